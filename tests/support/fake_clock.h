@@ -1,0 +1,45 @@
+#pragma once
+
+#include "utils/clock.h"
+#include "utils/one_shot_timer.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace pacelark::testing {
+
+// Installs a controllable clock and one-shot timer scheduler for the lifetime of the object.
+// Timers fire only when the test advances time.
+class FakeClock final : public TimerScheduler {
+public:
+    explicit FakeClock(Instant start = Instant(std::chrono::seconds(1'700'000'000)));
+    ~FakeClock() override;
+    FakeClock(const FakeClock&) = delete;
+    FakeClock& operator=(const FakeClock&) = delete;
+
+    Instant now() const { return now_; }
+    // Moves the clock forward, firing due timers in order at their moments.
+    void advance(Duration by);
+    // Sets the clock without firing anything (a clock set back or forward by the user).
+    void set(Instant to) { now_ = to; }
+    // Fires the earliest pending timer now, whatever its moment (an early firing).
+    bool fireNextEarly();
+    int pendingTimers() const { return static_cast<int>(pending_.size()); }
+    // Delay of the earliest pending timer from now, if any.
+    std::optional<Duration> nextDelay() const;
+
+    std::unique_ptr<OneShotTimer> start(Duration delay, std::function<void()> fire) override;
+
+private:
+    struct Pending {
+        Instant due;
+        std::function<void()> fire;
+    };
+    friend class FakeTimerHandle;
+    Instant now_;
+    std::multimap<Instant, std::shared_ptr<Pending>> pending_;
+    void cancel(const std::shared_ptr<Pending>& p);
+};
+
+}  // namespace pacelark::testing

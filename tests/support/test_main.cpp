@@ -1,0 +1,15 @@
+// Shared main for every test executable: a GUI application (offscreen platform) so that
+// tests can run the event loop and load views, and private data directories so that no test
+// touches a user's files.
+#include "support/temp_dirs.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    pacelark::testing::isolateUserDirectories();
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
