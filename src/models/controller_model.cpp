@@ -1,0 +1,132 @@
+#include "models/controller_model.h"
+
+#include "models/map_fields.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace pacelark {
+namespace {
+
+// Documents from other devices may hold extreme values; the arithmetic on them saturates
+// instead of overflowing.
+Duration saturatingSub(std::int64_t a, std::int64_t b)
+{
+    std::int64_t result = 0;
+    if (__builtin_sub_overflow(a, b, &result))
+        return b < 0 ? Duration::max() : Duration::min();
+    return Duration(result);
+}
+
+std::int64_t wholeMilliseconds(Duration duration)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+}
+
+}  // namespace
+
+MTimerController::MTimerController(Duration duration, std::optional<Duration> remainingDuration,
+                                   std::optional<Instant> started, std::optional<Instant> stopped)
+    : duration_(duration), remainingDuration_(remainingDuration), started_(started), stopped_(stopped)
+{
+}
+
+MTimerControllerPtr MTimerController::fromMap(const nlohmann::ordered_json& map)
+{
+    using namespace map_fields;
+    requireMap(map, "Timer controller");
+    return std::make_shared<const MTimerController>(requireMilliseconds(map, "duration"),
+                                                    optionalMilliseconds(map, "remaining_duration"),
+                                                    optionalInstant(map, "started"),
+                                                    optionalInstant(map, "stopped"));
+}
+
+nlohmann::ordered_json MTimerController::toMap() const
+{
+    using namespace map_fields;
+    nlohmann::ordered_json map = nlohmann::ordered_json::object();
+    map["duration"] = toMilliseconds(duration_);
+    map["remaining_duration"] = nullableMilliseconds(remainingDuration_);
+    map["started"] = nullableInstant(started_);
+    map["stopped"] = nullableInstant(stopped_);
+    return map;
+}
+
+MTimerControllerPtr MTimerController::copyWith(std::optional<Duration> duration,
+                                               std::optional<Instant> stopped) const
+{
+    return std::make_shared<const MTimerController>(duration.value_or(duration_), remainingDuration_,
+                                                    started_, stopped ? stopped : stopped_);
+}
+
+Duration MTimerController::elapsed() const
+{
+    return elapsedAt(clock::now());
+}
+
+Duration MTimerController::remaining() const
+{
+    return remainingAt(clock::now());
+}
+
+Timing MTimerController::timingState() const
+{
+    return timingAt(clock::now());
+}
+
+std::optional<Duration> MTimerController::timeUntilNextChange() const
+{
+    if (!isRunning())
+        return std::nullopt;
+    const Instant now = clock::now();
+    switch (timingAt(now)) {
+    case Timing::under: {
+        // The phase turns "close" when a fifth of the full duration is left.
+        const auto fifth = static_cast<std::int64_t>(std::llround(static_cast<double>(duration_.count()) * 0.2));
+        return saturatingSub(remainingAt(now).count(), fifth);
+    }
+    case Timing::close:
+        return remainingAt(now);
+    case Timing::over:
+        break;
+    }
+    return std::nullopt;
+}
+
+MTimerControllerPtr MTimerController::paused() const
+{
+    return copyWith(std::nullopt, clock::now());
+}
+
+MTimerControllerPtr MTimerController::playing() const
+{
+    const Instant now = clock::now();
+    return std::make_shared<const MTimerController>(duration_, remainingAt(now), now, std::nullopt);
+}
+
+Duration MTimerController::elapsedAt(Instant now) const
+{
+    if (!started_)
+        return Duration::zero();
+    const Instant end = stopped_.value_or(now);
+    return saturatingSub(end.time_since_epoch().count(), started_->time_since_epoch().count());
+}
+
+Duration MTimerController::remainingAt(Instant now) const
+{
+    return saturatingSub(remainingDuration_.value_or(duration_).count(), elapsedAt(now).count());
+}
+
+Timing MTimerController::timingAt(Instant now) const
+{
+    const std::int64_t left = wholeMilliseconds(remainingAt(now));
+    if (left < 1)
+        return Timing::over;
+    // A fifth of the full duration, never of the remaining duration at the last start.
+    const double fifth = static_cast<double>(wholeMilliseconds(duration_)) * 0.2;
+    return static_cast<double>(left) > fifth ? Timing::under : Timing::close;
+}
+
+}  // namespace pacelark

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "models/model.h"
+#include "utils/clock.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pacelark {
+
+class MTimerProfile;
+using MTimerProfilePtr = std::shared_ptr<const MTimerProfile>;
+
+// One timer entry of a schedule: its length and optional label.
+class MTimerProfile final : public Model {
+public:
+    // `entryId` identifies the entry during this run only and is never stored.
+    explicit MTimerProfile(Duration duration, std::optional<std::string> name = std::nullopt,
+                           std::optional<std::string> entryId = std::nullopt);
+
+    // Reads an entry of a schedule document and gives it a fresh 21-character entry id.
+    // Throws TypeError or RangeError.
+    static MTimerProfilePtr fromMap(const nlohmann::ordered_json& map);
+    // "name" (null when absent), "duration" in whole milliseconds.
+    nlohmann::ordered_json toMap() const override;
+    // Replaces the given fields and keeps the entry id.
+    MTimerProfilePtr copyWith(std::optional<Duration> duration = std::nullopt,
+                              std::optional<std::string> name = std::nullopt) const;
+
+    Duration duration() const { return duration_; }
+    const std::optional<std::string>& name() const { return name_; }
+    const std::optional<std::string>& entryId() const { return entryId_; }
+
+private:
+    Duration duration_;
+    std::optional<std::string> name_;
+    std::optional<std::string> entryId_;
+};
+
+}  // namespace pacelark
