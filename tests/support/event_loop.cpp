@@ -9,7 +9,7 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     QElapsedTimer elapsed;
     elapsed.start();
     while (!done()) {
-        if (elapsed.durationElapsed() > timeout)
+        if (elapsed.elapsed() > timeout.count())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
