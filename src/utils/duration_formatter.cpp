@@ -85,7 +85,7 @@ std::string DurationFormatter::formatHHMMSS(Duration duration)
     const std::int64_t h = t / 3'600'000'000;
     const std::int64_t m = t / 60'000'000 - 60 * h;
     const std::int64_t s = t / kMicrosPerSecond - 3600 * h - 60 * m;
-    // |h| < 2.6 million, so the magnitudes below cannot overflow.
+    // |h| < 2.6e9, so the products above and the magnitudes below cannot overflow.
     std::string text = t < 0 ? "-" : "";
     if (h != 0)
         text += std::to_string(h < 0 ? -h : h) + ":";
