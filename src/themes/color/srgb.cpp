@@ -101,12 +101,4 @@ Argb greyFromLstar(double lstar)
     return argbFromRgb(c, c, c);
 }
 
-Argb mixArgb(Argb from, Argb to, double amount)
-{
-    const double a = std::clamp(amount, 0.0, 1.0);
-    const auto mix = [a](int x, int y) { return clampChannel(x + (y - x) * a); };
-    return argbFromRgb(mix(redOf(from), redOf(to)), mix(greenOf(from), greenOf(to)),
-                       mix(blueOf(from), blueOf(to)));
-}
-
 }  // namespace pacelark::color

@@ -39,7 +39,4 @@ double lstarFromArgb(Argb argb);
 // The neutral grey of the given L*.
 Argb greyFromLstar(double lstar);
 
-// Straight mix of two colours' sRGB components, amount 0 (all `from`) to 1 (all `to`).
-Argb mixArgb(Argb from, Argb to, double amount);
-
 }  // namespace pacelark::color
