@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace pacelark::preference_keys {
+
+// Every key the device stores.
+inline constexpr const char* controllerId = "controller_id";
+inline constexpr const char* themeMode = "theme_mode";
+inline constexpr const char* lastRoute = "last_route";
+inline constexpr const char* controllerHistory = "controller_history";
+inline constexpr const char* importedSchedules = "importedSchedules";
+
+// Running state of one schedule: "schedule/<source>/<schedule>".
+inline std::string scheduleState(const std::string& sourceId, const std::string& scheduleId)
+{
+    return "schedule/" + sourceId + "/" + scheduleId;
+}
+
+}  // namespace pacelark::preference_keys
