@@ -88,9 +88,9 @@ double worstContrast(const ColorScheme& scheme, const QColor& color, const OnCol
 void blendOnColor(ColorScheme& scheme, const OnColorRule& rule, double amount)
 {
     const QColor original = scheme.*rule.on;
-    const double floor =
-        std::min(kReadableContrast, worstContrast(scheme, original, rule));
-    // Each halving keeps more of the original; a mix of under 1/256 no longer changes it.
+    const double floor = std::min(kReadableContrast, worstContrast(scheme, original, rule));
+    // The tint keeps the tone, but rounding to 8-bit channels can still cost a hair of
+    // contrast; halve the tint until it costs none, or leave the colour as it was.
     for (double share = amount; share >= 1.0 / 256.0; share /= 2.0) {
         const QColor candidate = tinted(original, scheme.*rule.toward, share);
         if (worstContrast(scheme, candidate, rule) >= floor) {
