@@ -9,6 +9,9 @@
 int main(int argc, char** argv)
 {
     pacelark::testing::isolateUserDirectories();
+    // Test discovery runs the executables at build time, where there may be no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
