@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Pacelark
+
+// The one window: a stack of pages that mirrors the router's page stack.
+ApplicationWindow {
+    id: window
+    required property var router
+    width: 1024
+    height: 720
+    minimumWidth: 360
+    minimumHeight: 480
+    visible: true
+    title: "Pacelark"
+
+    Material.theme: Material.System
+    Material.accent: Material.theme === Material.Dark ? "#7AB893" : "#276A49"
+    Material.primary: Material.accent
+
+    readonly property var pages: ({
+        "ModeSelectionPage": modeSelectionPage,
+        "ControllerSelectorPage": controllerSelectorPage,
+        "DisplayPage": displayPage,
+        "ScheduleListPage": scheduleListPage,
+        "SchedulePage": schedulePage,
+        "ScheduleEditorPage": scheduleEditorPage,
+        "SettingsPage": settingsPage,
+        "RouteErrorPage": routeErrorPage
+    })
+    Component { id: modeSelectionPage; ModeSelectionPage {} }
+    Component { id: controllerSelectorPage; ControllerSelectorPage {} }
+    Component { id: displayPage; DisplayPage {} }
+    Component { id: scheduleListPage; ScheduleListPage {} }
+    Component { id: schedulePage; SchedulePage {} }
+    Component { id: scheduleEditorPage; ScheduleEditorPage {} }
+    Component { id: settingsPage; SettingsPage {} }
+    Component { id: routeErrorPage; RouteErrorPage {} }
+
+    StackView {
+        id: stack
+        objectName: "pageStack"
+        anchors.fill: parent
+        focus: true
+    }
+
+    Connections {
+        target: window.router
+        function onStackChanged(keep, newPages) {
+            if (keep === 0)
+                stack.clear(StackView.Immediate)
+            else if (keep < stack.depth)
+                stack.pop(stack.get(keep - 1), newPages.length === 0 ? StackView.PopTransition : StackView.Immediate)
+            for (let i = 0; i < newPages.length; ++i) {
+                const animated = keep > 0 && i === newPages.length - 1
+                stack.push(window.pages[newPages[i].component], newPages[i].properties,
+                           animated ? StackView.PushTransition : StackView.Immediate)
+            }
+        }
+    }
+
+    Component.onCompleted: window.router.start()
+}

@@ -1,0 +1,61 @@
+#include "app/startup.h"
+
+#include "features/core/app_scope.h"
+#include "services/preferences/preferences_provider.h"
+
+#include <QFontDatabase>
+#include <QQuickStyle>
+
+#include <stdexcept>
+
+namespace pacelark {
+namespace {
+
+QCoro::Task<void> initialiseCloudClient()
+{
+    // The document database is chosen and opened here once its layer lands.
+    co_return;
+}
+
+}  // namespace
+
+std::unique_ptr<AppRuntime> makeRuntime(std::shared_ptr<PreferencesStore> preferences, AppInfo info)
+{
+    auto runtime = std::make_unique<AppRuntime>();
+    runtime->preferences = preferences;
+    runtime->appInfo = info;
+    runtime->container = std::make_unique<state::Container>(std::vector<state::Override>{
+        state::overrideWithValue(sharedPrefsProvider, preferences),
+        state::overrideWithValue(packageInfoProvider, info),
+    });
+    auto* container = runtime->container.get();
+    runtime->routeSaver = std::make_unique<RouteSaver>(*container);
+    auto* saver = runtime->routeSaver.get();
+    runtime->router = std::make_unique<Router>([container] { return lastRouteRedirect(*container); },
+                                               [saver](const QString& location) { saver->didChangeTop(location); });
+    AppScope::install(container, runtime->router.get());
+    return runtime;
+}
+
+void showRootWindow(AppRuntime& runtime)
+{
+    QFontDatabase::addApplicationFont(":/fonts/MaterialIcons-Regular.ttf");
+    runtime.engine = std::make_unique<QQmlApplicationEngine>();
+    runtime.engine->setInitialProperties({{"router", QVariant::fromValue(runtime.router.get())}});
+    runtime.engine->addImportPath("qrc:/qt/qml");
+    runtime.engine->load(QUrl("qrc:/qt/qml/Pacelark/App/qml/Main.qml"));
+    if (runtime.engine->rootObjects().isEmpty())
+        throw std::runtime_error("the root window could not be loaded");
+}
+
+QCoro::Task<std::unique_ptr<AppRuntime>> startUp()
+{
+    co_await initialiseCloudClient();
+    auto preferences = co_await PreferencesStore::openDefault();
+    const AppInfo info = readAppInfo();
+    auto runtime = makeRuntime(std::move(preferences), info);
+    showRootWindow(*runtime);
+    co_return runtime;
+}
+
+}  // namespace pacelark

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/router/route_saver.h"
+#include "app/router/router.h"
+#include "services/app_info/app_info.h"
+#include "services/preferences/preferences_store.h"
+#include "state/container.h"
+
+#include <QQmlApplicationEngine>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+namespace pacelark {
+
+// Everything start-up brings up, kept for the whole run.
+struct AppRuntime {
+    std::shared_ptr<PreferencesStore> preferences;
+    AppInfo appInfo;
+    std::unique_ptr<state::Container> container;
+    std::unique_ptr<RouteSaver> routeSaver;
+    std::unique_ptr<Router> router;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+};
+
+// Brings the app up in its fixed order, each step awaited before the next: the cloud client,
+// the preferences store, the application information, the state container with its two fixed
+// values, then the root window. Throws when a step fails; the window is then never shown.
+QCoro::Task<std::unique_ptr<AppRuntime>> startUp();
+
+// The state container and router over an opened store: the part of start-up that tests reuse.
+std::unique_ptr<AppRuntime> makeRuntime(std::shared_ptr<PreferencesStore> preferences, AppInfo info);
+
+// Loads the root window into the runtime's engine.
+void showRootWindow(AppRuntime& runtime);
+
+}  // namespace pacelark

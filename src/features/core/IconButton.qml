@@ -1,0 +1,18 @@
+import QtQuick
+import Pacelark
+import QtQuick.Controls
+
+// A round icon button with a tooltip, as app bars and rows use.
+ToolButton {
+    id: root
+    property string iconName
+    property string tooltip
+    property color iconColor: root.Material.foreground
+    text: iconName
+    font.family: "Material Icons"
+    font.pixelSize: 24
+    ToolTip.visible: tooltip.length > 0 && (hovered || visualFocus)
+    ToolTip.text: tooltip
+    ToolTip.delay: 500
+    Accessible.name: tooltip
+}

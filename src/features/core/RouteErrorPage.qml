@@ -1,0 +1,26 @@
+import QtQuick
+import Pacelark
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// Shown for a location that matches no page.
+Page {
+    property int routeKey
+    property string missingLocation
+    objectName: "routeErrorPage"
+    header: AppBar { title: "Page Not Found" }
+    ColumnLayout {
+        anchors.centerIn: parent
+        spacing: 16
+        Label {
+            text: "There is no page at " + missingLocation
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Button {
+            text: "Home"
+            highlighted: true
+            Layout.alignment: Qt.AlignHCenter
+            onClicked: Nav.go("/")
+        }
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "state/state.h"
+
+#include <QObject>
+#include <QQmlParserStatus>
+
+#include <memory>
+
+namespace pacelark {
+
+// Base of page view models: `build` watches providers and publishes properties; it runs again
+// whenever something it watched changes, at most once per batch, before the next frame.
+// Building starts when QML has set the page's properties.
+class ViewModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+public:
+    explicit ViewModel(QObject* parent = nullptr);
+    ~ViewModel() override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+protected:
+    virtual void build(state::Ref ref) = 0;
+    // Starts building (again) after a change of the view model's own inputs.
+    void restart();
+    state::Container& container() const;
+    bool isStarted() const { return consumer_ != nullptr; }
+
+private:
+    std::unique_ptr<state::Consumer> consumer_;
+};
+
+}  // namespace pacelark

@@ -1,0 +1,40 @@
+import QtQuick
+import Pacelark
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// Where a device starts: run timers here, or show another device's timer.
+Page {
+    id: page
+    property int routeKey
+    objectName: "modeSelectionPage"
+    header: AppBar { title: "Mode Selection" }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 16
+        // Both cards take an equal share of the height, whatever their content.
+        ModeCard {
+            objectName: "controllerModeCard"
+            iconName: "settings_remote"
+            title: "Controller Mode"
+            description: "Create and control a timer with this device."
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: 1
+            onClicked: Nav.go("/controller")
+        }
+        ModeCard {
+            objectName: "displayModeCard"
+            iconName: "tv"
+            title: "Display Mode"
+            description: "Display a timer controlled by another device."
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: 1
+            onClicked: Nav.go("/display")
+        }
+    }
+}
