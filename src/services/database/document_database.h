@@ -1,0 +1,82 @@
+#pragma once
+
+#include "services/database/database_error.h"
+#include "services/database/document_path.h"
+
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pacelark::db {
+
+using Json = nlohmann::ordered_json;
+
+// One document of a collection: its id and its content (a JSON object).
+struct Document {
+    std::string id;
+    Json data;
+
+    friend bool operator==(const Document&, const Document&) = default;
+};
+
+// An active listen. Destroying it or calling cancel() stops its events; once cancelled, its
+// callbacks are never called again (not even events already on their way).
+class ListenRegistration {
+public:
+    ListenRegistration() = default;
+    explicit ListenRegistration(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+    ~ListenRegistration() { cancel(); }
+    ListenRegistration(ListenRegistration&& other) noexcept;
+    ListenRegistration& operator=(ListenRegistration&& other) noexcept;
+    ListenRegistration(const ListenRegistration&) = delete;
+    ListenRegistration& operator=(const ListenRegistration&) = delete;
+
+    void cancel();
+    bool active() const { return static_cast<bool>(cancel_); }
+
+private:
+    std::function<void()> cancel_;
+};
+
+// The document database the product uses: documents at paths, each a JSON object written and
+// read whole. Contents are map forms: objects, arrays, integers, strings and nulls (booleans and
+// floating-point numbers are stored too). Object members come back in ascending byte order of
+// their keys, whatever order they were written in.
+//
+// Threading: call from the UI thread only. Tasks complete on the UI thread. Listen events and
+// errors arrive on the UI thread from its event loop, never from inside the call that started
+// the listen. Failures are DatabaseError exceptions (thrown from the tasks, passed to onError).
+class DocumentDatabase {
+public:
+    virtual ~DocumentDatabase() = default;
+
+    // The document's content, or nothing when it does not exist.
+    virtual QCoro::Task<std::optional<Json>> get(const DocumentPath& path) = 0;
+    // Replaces the whole document (creating it if needed); completes when the database has
+    // taken the write. Content must be a JSON object.
+    virtual QCoro::Task<void> set(const DocumentPath& path, Json content) = 0;
+    // Deletes the document; deleting a missing document succeeds.
+    virtual QCoro::Task<void> remove(const DocumentPath& path) = 0;
+    // Calls onEvent with the current content (nothing: the document does not exist) first and
+    // after every change. onError ends the listen.
+    virtual ListenRegistration listen(const DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,
+                                      std::function<void(std::exception_ptr)> onError)
+        = 0;
+    // Every document directly in the collection, in ascending id order.
+    virtual QCoro::Task<std::vector<Document>> getAll(const CollectionPath& path) = 0;
+    // Calls onEvent with every document of the collection (as getAll gives them) first and after
+    // every change. onError ends the listen.
+    virtual ListenRegistration listenAll(const CollectionPath& path, std::function<void(std::vector<Document>)> onEvent,
+                                         std::function<void(std::exception_ptr)> onError)
+        = 0;
+    // The number of documents directly in the collection, counted by the database.
+    virtual QCoro::Task<std::int64_t> count(const CollectionPath& path) = 0;
+};
+
+}  // namespace pacelark::db

@@ -1,0 +1,205 @@
+#include "services/database/firestore/firestore_database.h"
+
+#include "services/database/firestore/deferred.h"
+#include "services/database/firestore/rpc_client.h"
+#include "services/database/firestore/value_codec.h"
+#include "services/database/firestore/write_queue.h"
+#include "services/database/json_content.h"
+
+#include <algorithm>
+
+namespace pacelark::db::firestore {
+namespace {
+
+constexpr const char* kCountAlias = "count";
+
+v1::StructuredQuery collectionQuery(const CollectionPath& path)
+{
+    v1::StructuredQuery query;
+    query.add_from()->set_collection_id(path.id());
+    return query;
+}
+
+std::string lastSegment(const std::string& name)
+{
+    return name.substr(name.rfind('/') + 1);
+}
+
+template <typename T>
+void settle(Deferred<T>& deferred, std::optional<DatabaseError> error, T value)
+{
+    if (error)
+        deferred.fail(std::make_exception_ptr(*error));
+    else
+        deferred.resolve(std::move(value));
+}
+
+}  // namespace
+
+FirestoreDatabase::FirestoreDatabase(const FirestoreEndpoint& endpoint, RetryTiming timing)
+    : rpc_(std::make_unique<RpcClient>(endpoint)), timing_(timing)
+{
+    writes_ = std::make_unique<WriteQueue>(
+        [rpc = rpc_.get()](const v1::Write& write, std::function<void(std::optional<DatabaseError>)> done) {
+            rpc->commit(write, std::move(done));
+        },
+        timing.backoff);
+}
+
+FirestoreDatabase::~FirestoreDatabase()
+{
+    for (const auto& weak : sessions_) {
+        if (auto session = weak.lock())
+            session->stop();
+    }
+    writes_.reset();
+    rpc_->shutdown();
+}
+
+std::size_t FirestoreDatabase::pendingWrites() const
+{
+    return writes_->waiting();
+}
+
+std::string FirestoreDatabase::documentName(const DocumentPath& path) const
+{
+    return rpc_->endpoint().documentsRoot() + "/" + path.str();
+}
+
+std::string FirestoreDatabase::parentName(const CollectionPath& path) const
+{
+    const auto parent = path.parent();
+    return parent ? documentName(*parent) : rpc_->endpoint().documentsRoot();
+}
+
+QCoro::Task<std::optional<Json>> FirestoreDatabase::get(const DocumentPath& path)
+{
+    return fetch(documentName(path));
+}
+
+QCoro::Task<std::optional<Json>> FirestoreDatabase::fetch(std::string name)
+{
+    Deferred<std::optional<v1::Document>> result;
+    rpc_->getDocument(name, [result](std::optional<DatabaseError> error, std::optional<v1::Document> document) mutable {
+        settle(result, std::move(error), std::move(document));
+    });
+    const auto document = co_await result;
+    if (!document)
+        co_return std::nullopt;
+    co_return fieldsToContent(document->fields());
+}
+
+QCoro::Task<void> FirestoreDatabase::set(const DocumentPath& path, Json content)
+{
+    v1::Write write;
+    write.mutable_update()->set_name(documentName(path));
+    return [](FirestoreDatabase* self, v1::Write write, Json content) -> QCoro::Task<void> {
+        checkDocumentContent(content);
+        contentToFields(content, *write.mutable_update()->mutable_fields());
+        const std::string name = write.update().name();
+        co_await self->write(name, std::move(write));
+    }(this, std::move(write), std::move(content));
+}
+
+QCoro::Task<void> FirestoreDatabase::remove(const DocumentPath& path)
+{
+    v1::Write write;
+    write.set_delete_(documentName(path));
+    return this->write(documentName(path), std::move(write));
+}
+
+QCoro::Task<void> FirestoreDatabase::write(std::string name, v1::Write write)
+{
+    auto taken = writes_->enqueue(std::move(name), std::move(write));
+    co_await taken;
+}
+
+QCoro::Task<std::vector<Document>> FirestoreDatabase::getAll(const CollectionPath& path)
+{
+    v1::RunQueryRequest request;
+    request.set_parent(parentName(path));
+    *request.mutable_structured_query() = collectionQuery(path);
+    return query(std::move(request));
+}
+
+QCoro::Task<std::vector<Document>> FirestoreDatabase::query(v1::RunQueryRequest request)
+{
+    Deferred<std::vector<v1::Document>> result;
+    rpc_->runQuery(request, [result](std::optional<DatabaseError> error, std::vector<v1::Document> documents) mutable {
+        settle(result, std::move(error), std::move(documents));
+    });
+    auto documents = co_await result;
+    std::sort(documents.begin(), documents.end(), [](const auto& a, const auto& b) { return a.name() < b.name(); });
+    std::vector<Document> out;
+    for (const auto& document : documents)
+        out.push_back({lastSegment(document.name()), fieldsToContent(document.fields())});
+    co_return out;
+}
+
+QCoro::Task<std::int64_t> FirestoreDatabase::count(const CollectionPath& path)
+{
+    v1::RunAggregationQueryRequest request;
+    request.set_parent(parentName(path));
+    auto* aggregation = request.mutable_structured_aggregation_query();
+    *aggregation->mutable_structured_query() = collectionQuery(path);
+    auto* count = aggregation->add_aggregations();
+    count->set_alias(kCountAlias);
+    count->mutable_count();
+    return countWith(std::move(request));
+}
+
+QCoro::Task<std::int64_t> FirestoreDatabase::countWith(v1::RunAggregationQueryRequest request)
+{
+    Deferred<std::int64_t> result;
+    rpc_->count(request, [result](std::optional<DatabaseError> error, std::int64_t count) mutable {
+        settle(result, std::move(error), count);
+    });
+    co_return co_await result;
+}
+
+ListenRegistration FirestoreDatabase::listen(const DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,
+                                             std::function<void(std::exception_ptr)> onError)
+{
+    v1::Target target;
+    target.mutable_documents()->add_documents(documentName(path));
+    return startSession(
+        std::move(target),
+        [name = documentName(path), onEvent = std::move(onEvent)](const ListenSession::Snapshot& snapshot) {
+            const auto it = snapshot.find(name);
+            onEvent(it == snapshot.end() ? std::nullopt : std::optional<Json>(fieldsToContent(it->second.fields())));
+        },
+        std::move(onError));
+}
+
+ListenRegistration FirestoreDatabase::listenAll(const CollectionPath& path,
+                                                std::function<void(std::vector<Document>)> onEvent,
+                                                std::function<void(std::exception_ptr)> onError)
+{
+    v1::Target target;
+    target.mutable_query()->set_parent(parentName(path));
+    *target.mutable_query()->mutable_structured_query() = collectionQuery(path);
+    return startSession(
+        std::move(target),
+        [onEvent = std::move(onEvent)](const ListenSession::Snapshot& snapshot) {
+            std::vector<Document> documents;
+            for (const auto& [name, document] : snapshot)
+                documents.push_back({lastSegment(name), fieldsToContent(document.fields())});
+            onEvent(std::move(documents));
+        },
+        std::move(onError));
+}
+
+ListenRegistration FirestoreDatabase::startSession(v1::Target target,
+                                                   std::function<void(const ListenSession::Snapshot&)> onSnapshot,
+                                                   std::function<void(std::exception_ptr)> onError)
+{
+    auto session = std::make_shared<ListenSession>(
+        rpc_->context(), std::move(target), timing_,
+        ListenSession::Callbacks{std::move(onSnapshot), std::move(onError), [writes = writes_.get()] { writes->retryNow(); }});
+    std::erase_if(sessions_, [](const auto& weak) { return weak.expired(); });
+    sessions_.push_back(session);
+    session->start();
+    return ListenRegistration([session] { session->stop(); });
+}
+
+}  // namespace pacelark::db::firestore

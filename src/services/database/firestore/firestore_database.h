@@ -1,0 +1,53 @@
+#pragma once
+
+#include "services/database/document_database.h"
+#include "services/database/firestore/firestore_endpoint.h"
+#include "services/database/firestore/listen_session.h"
+
+#include <memory>
+#include <vector>
+
+namespace pacelark::db::firestore {
+
+class RpcClient;
+class WriteQueue;
+
+// Cloud Firestore over gRPC: reads with BatchGetDocuments, RunQuery and RunAggregationQuery,
+// writes with Commit (whole documents, queued while the server cannot be reached), listens with
+// one Listen stream per listen.
+class FirestoreDatabase final : public DocumentDatabase {
+public:
+    explicit FirestoreDatabase(const FirestoreEndpoint& endpoint, RetryTiming timing = {});
+    // Stops every listen and cancels the calls in flight. Writes still waiting are dropped.
+    ~FirestoreDatabase() override;
+
+    QCoro::Task<std::optional<Json>> get(const DocumentPath& path) override;
+    QCoro::Task<void> set(const DocumentPath& path, Json content) override;
+    QCoro::Task<void> remove(const DocumentPath& path) override;
+    ListenRegistration listen(const DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,
+                              std::function<void(std::exception_ptr)> onError) override;
+    QCoro::Task<std::vector<Document>> getAll(const CollectionPath& path) override;
+    ListenRegistration listenAll(const CollectionPath& path, std::function<void(std::vector<Document>)> onEvent,
+                                 std::function<void(std::exception_ptr)> onError) override;
+    QCoro::Task<std::int64_t> count(const CollectionPath& path) override;
+
+    // Writes not yet taken by the server.
+    std::size_t pendingWrites() const;
+
+private:
+    std::string documentName(const DocumentPath& path) const;
+    std::string parentName(const CollectionPath& path) const;
+    QCoro::Task<std::optional<Json>> fetch(std::string name);
+    QCoro::Task<void> write(std::string name, v1::Write write);
+    QCoro::Task<std::vector<Document>> query(v1::RunQueryRequest request);
+    QCoro::Task<std::int64_t> countWith(v1::RunAggregationQueryRequest request);
+    ListenRegistration startSession(v1::Target target, std::function<void(const ListenSession::Snapshot&)> onSnapshot,
+                                    std::function<void(std::exception_ptr)> onError);
+
+    std::unique_ptr<RpcClient> rpc_;
+    RetryTiming timing_;
+    std::unique_ptr<WriteQueue> writes_;
+    std::vector<std::weak_ptr<ListenSession>> sessions_;
+};
+
+}  // namespace pacelark::db::firestore

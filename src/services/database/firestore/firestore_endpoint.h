@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pacelark::db::firestore {
+
+// Where and as whom the cloud client connects: the server, its transport security, the
+// project, and the headers that identify the app.
+struct FirestoreEndpoint {
+    std::string target;        // "host:port"
+    bool secure = true;        // TLS with the system's trusted roots
+    bool emulator = false;     // sends the owner credentials that emulators accept
+    std::string projectId;
+    std::string appId;         // sent as x-firebase-gmpid when not empty
+    // Upper bound of the channel's own pause between connection attempts.
+    std::chrono::milliseconds maxChannelReconnectDelay{std::chrono::seconds(10)};
+
+    // "projects/<project>/databases/(default)"
+    std::string databaseName() const;
+    // "projects/<project>/databases/(default)/documents"
+    std::string documentsRoot() const;
+
+    // The production service. Throws DatabaseError(InvalidArgument) for an unusable project id.
+    static FirestoreEndpoint production(std::string projectId, std::string appId);
+    // An emulator at "host:port" (the form of FIRESTORE_EMULATOR_HOST), without TLS. Throws
+    // DatabaseError(InvalidArgument) for a malformed address or an unusable project id.
+    static FirestoreEndpoint emulatorAt(std::string_view hostPort, std::string projectId);
+};
+
+}  // namespace pacelark::db::firestore

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "services/database/firestore/backoff.h"
+#include "services/database/firestore/listen_stream.h"
+#include "services/database/firestore/watch_target_state.h"
+#include "utils/one_shot_timer.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace pacelark::db::firestore {
+
+// How a listen copes with a bad connection: when a silent stream counts as dead, and the pauses
+// between reconnections.
+struct RetryTiming {
+    Duration idleTimeout = std::chrono::seconds(120);
+    BackoffPolicy backoff;
+};
+
+// Keeps one target listened across streams: applies each stream's messages, delivers every
+// consistent snapshot that differs from the last one delivered, and reconnects with backoff
+// when a stream fails or falls silent, resuming from the last snapshot's token. Timers go
+// through TimerScheduler. UI thread only; once stopped it never calls back.
+class ListenSession : public std::enable_shared_from_this<ListenSession> {
+public:
+    using Snapshot = WatchTargetState::Documents;
+    struct Callbacks {
+        std::function<void(const Snapshot&)> onSnapshot;
+        std::function<void(std::exception_ptr)> onError;  // the listen has ended
+        std::function<void()> onServerReached;             // a message came in
+    };
+
+    ListenSession(RpcContext rpc, v1::Target target, RetryTiming timing, Callbacks callbacks);
+
+    void start();
+    void stop();
+
+private:
+    void openStream();
+    void dropStream();
+    void onMessage(const v1::ListenResponse& response);
+    void onClosed(const grpc::Status& status);
+    void scheduleReconnect();
+    void restartIdleTimer();
+    void deliver();
+    void fail(const DatabaseError& error);
+    // Runs `work` on this session if it is still alive, running and on stream `generation`.
+    template <typename F>
+    static auto guarded(std::weak_ptr<ListenSession> weak, int generation, F work);
+
+    RpcContext rpc_;
+    v1::Target target_;
+    RetryTiming timing_;
+    Callbacks callbacks_;
+    WatchTargetState state_;
+    Backoff backoff_;
+    std::shared_ptr<ListenStream> stream_;
+    int generation_ = 0;
+    bool stopped_ = false;
+    std::unique_ptr<OneShotTimer> idleTimer_;
+    std::unique_ptr<OneShotTimer> reconnectTimer_;
+    std::optional<Snapshot> delivered_;
+};
+
+}  // namespace pacelark::db::firestore

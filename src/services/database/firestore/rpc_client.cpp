@@ -1,0 +1,257 @@
+#include "services/database/firestore/rpc_client.h"
+
+#include <chrono>
+
+namespace pacelark::db::firestore {
+namespace {
+
+constexpr auto kCallDeadline = std::chrono::seconds(60);
+
+std::shared_ptr<grpc::Channel> makeChannel(const FirestoreEndpoint& endpoint)
+{
+    grpc::ChannelArguments args;
+    // A connection of our own, never shared with another client in this process.
+    args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+    const int maxDelay = static_cast<int>(endpoint.maxChannelReconnectDelay.count());
+    args.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, std::min(1000, maxDelay));
+    args.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, std::min(1000, maxDelay));
+    args.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, maxDelay);
+    const auto credentials = endpoint.secure ? grpc::SslCredentials(grpc::SslCredentialsOptions())
+                                             : grpc::InsecureChannelCredentials();
+    return grpc::CreateCustomChannel(endpoint.target, credentials, args);
+}
+
+// Reads every response of a server-streaming call, then hands them and the status to the UI
+// thread. Owns itself (through the registry and self_) until the call is over.
+template <typename Request, typename Response>
+class CollectingReader final : public grpc::ClientReadReactor<Response> {
+public:
+    using Done = std::function<void(grpc::Status, std::vector<Response>)>;
+    using Starter = void (v1::Firestore::Stub::async_interface::*)(grpc::ClientContext*, const Request*,
+                                                                     grpc::ClientReadReactor<Response>*);
+
+    static void start(const RpcContext& rpc, Starter starter, const Request& request, Done done)
+    {
+        auto reader = std::shared_ptr<CollectingReader>(new CollectingReader(rpc, request, std::move(done)));
+        reader->self_ = reader;
+        rpc.prepare(reader->context_, false);
+        rpc.registry->add(std::shared_ptr<grpc::ClientContext>(reader, &reader->context_));
+        (rpc.stub->async()->*starter)(&reader->context_, &reader->request_, reader.get());
+        reader->StartRead(&reader->current_);
+        reader->StartCall();
+    }
+
+    void OnReadDone(bool ok) override
+    {
+        if (!ok)
+            return;
+        responses_.push_back(std::move(current_));
+        current_.Clear();
+        this->StartRead(&current_);
+    }
+
+    void OnDone(const grpc::Status& status) override
+    {
+        mailbox_->post([done = std::move(done_), status, responses = std::move(responses_)]() mutable {
+            done(status, std::move(responses));
+        });
+        registry_->remove(&context_);
+        const auto self = std::move(self_);
+    }
+
+private:
+    CollectingReader(const RpcContext& rpc, const Request& request, Done done)
+        : request_(request), done_(std::move(done)), mailbox_(rpc.mailbox), registry_(rpc.registry)
+    {
+    }
+
+    grpc::ClientContext context_;
+    Request request_;
+    Response current_;
+    std::vector<Response> responses_;
+    Done done_;
+    std::shared_ptr<MainThreadMailbox> mailbox_;
+    std::shared_ptr<CallRegistry> registry_;
+    std::shared_ptr<CollectingReader> self_;
+};
+
+// Commit's context lives in the state that its completion callback owns.
+struct CommitCall {
+    grpc::ClientContext context;
+    v1::CommitRequest request;
+    v1::CommitResponse response;
+};
+
+std::optional<DatabaseError> errorOf(const grpc::Status& status)
+{
+    if (status.ok())
+        return std::nullopt;
+    return errorFromStatus(status);
+}
+
+}  // namespace
+
+DatabaseError errorFromStatus(const grpc::Status& status)
+{
+    const int code = static_cast<int>(status.error_code());
+    const auto known = code >= 1 && code <= 16 ? static_cast<ErrorCode>(code) : ErrorCode::Unknown;
+    return DatabaseError(known, status.error_message());
+}
+
+bool isRetryable(ErrorCode code)
+{
+    switch (code) {
+    case ErrorCode::Cancelled:
+    case ErrorCode::Unknown:
+    case ErrorCode::DeadlineExceeded:
+    case ErrorCode::ResourceExhausted:
+    case ErrorCode::Aborted:
+    case ErrorCode::Internal:
+    case ErrorCode::Unavailable:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CallRegistry::add(std::shared_ptr<grpc::ClientContext> context)
+{
+    bool cancel = false;
+    {
+        std::lock_guard lock(mutex_);
+        cancel = shuttingDown_;
+        contexts_.emplace(context.get(), context);
+    }
+    if (cancel)
+        context->TryCancel();
+}
+
+void CallRegistry::remove(grpc::ClientContext* context)
+{
+    std::shared_ptr<grpc::ClientContext> last;
+    std::lock_guard lock(mutex_);
+    if (auto it = contexts_.find(context); it != contexts_.end()) {
+        last = std::move(it->second);
+        contexts_.erase(it);
+    }
+    if (contexts_.empty())
+        idle_.notify_all();
+}
+
+void CallRegistry::cancelAllAndWait(std::chrono::milliseconds timeout)
+{
+    std::vector<std::shared_ptr<grpc::ClientContext>> running;
+    {
+        std::lock_guard lock(mutex_);
+        shuttingDown_ = true;
+        for (const auto& [raw, context] : contexts_)
+            running.push_back(context);
+    }
+    for (const auto& context : running)
+        context->TryCancel();
+    running.clear();
+    std::unique_lock lock(mutex_);
+    idle_.wait_for(lock, timeout, [this] { return contexts_.empty(); });
+}
+
+void RpcContext::prepare(grpc::ClientContext& context, bool longLived) const
+{
+    const std::string database = endpoint.databaseName();
+    context.AddMetadata("google-cloud-resource-prefix", database);
+    context.AddMetadata("x-goog-request-params", "database=" + database);
+    context.AddMetadata("x-goog-api-client", "gl-cpp/" + std::to_string(__cplusplus) + " fire/pacelark grpc/" + grpc::Version());
+    if (!endpoint.appId.empty())
+        context.AddMetadata("x-firebase-gmpid", endpoint.appId);
+    if (endpoint.emulator)
+        context.AddMetadata("authorization", "Bearer owner");
+    if (!longLived)
+        context.set_deadline(std::chrono::system_clock::now() + kCallDeadline);
+}
+
+RpcClient::RpcClient(const FirestoreEndpoint& endpoint)
+    : rpc_{endpoint, v1::Firestore::NewStub(makeChannel(endpoint)), std::make_shared<MainThreadMailbox>(),
+           std::make_shared<CallRegistry>()}
+{
+}
+
+RpcClient::~RpcClient()
+{
+    shutdown();
+}
+
+void RpcClient::shutdown()
+{
+    rpc_.mailbox->close();
+    rpc_.registry->cancelAllAndWait(std::chrono::seconds(5));
+}
+
+void RpcClient::getDocument(const std::string& name,
+                            std::function<void(std::optional<DatabaseError>, std::optional<v1::Document>)> done)
+{
+    v1::BatchGetDocumentsRequest request;
+    request.set_database(rpc_.endpoint.databaseName());
+    request.add_documents(name);
+    using Reader = CollectingReader<v1::BatchGetDocumentsRequest, v1::BatchGetDocumentsResponse>;
+    Reader::start(rpc_, &v1::Firestore::Stub::async_interface::BatchGetDocuments, request,
+                  [name, done = std::move(done)](grpc::Status status, std::vector<v1::BatchGetDocumentsResponse> responses) {
+                      if (!status.ok())
+                          return done(errorFromStatus(status), std::nullopt);
+                      for (auto& response : responses) {
+                          if (response.has_found() && response.found().name() == name)
+                              return done(std::nullopt, std::move(*response.mutable_found()));
+                          if (response.missing() == name)
+                              return done(std::nullopt, std::nullopt);
+                      }
+                      done(DatabaseError(ErrorCode::Internal, "the server did not answer for the document"), std::nullopt);
+                  });
+}
+
+void RpcClient::runQuery(const v1::RunQueryRequest& request,
+                         std::function<void(std::optional<DatabaseError>, std::vector<v1::Document>)> done)
+{
+    using Reader = CollectingReader<v1::RunQueryRequest, v1::RunQueryResponse>;
+    Reader::start(rpc_, &v1::Firestore::Stub::async_interface::RunQuery, request,
+                  [done = std::move(done)](grpc::Status status, std::vector<v1::RunQueryResponse> responses) {
+                      std::vector<v1::Document> documents;
+                      for (auto& response : responses) {
+                          if (response.has_document())
+                              documents.push_back(std::move(*response.mutable_document()));
+                      }
+                      done(errorOf(status), std::move(documents));
+                  });
+}
+
+void RpcClient::count(const v1::RunAggregationQueryRequest& request,
+                      std::function<void(std::optional<DatabaseError>, std::int64_t)> done)
+{
+    using Reader = CollectingReader<v1::RunAggregationQueryRequest, v1::RunAggregationQueryResponse>;
+    const std::string alias = request.structured_aggregation_query().aggregations(0).alias();
+    Reader::start(rpc_, &v1::Firestore::Stub::async_interface::RunAggregationQuery, request,
+                  [alias, done = std::move(done)](grpc::Status status, std::vector<v1::RunAggregationQueryResponse> responses) {
+                      if (!status.ok())
+                          return done(errorFromStatus(status), 0);
+                      for (const auto& response : responses) {
+                          const auto& fields = response.result().aggregate_fields();
+                          if (auto it = fields.find(alias); it != fields.end() && it->second.has_integer_value())
+                              return done(std::nullopt, it->second.integer_value());
+                      }
+                      done(DatabaseError(ErrorCode::Internal, "the server sent no count"), 0);
+                  });
+}
+
+void RpcClient::commit(const v1::Write& write, std::function<void(std::optional<DatabaseError>)> done)
+{
+    auto call = std::make_shared<CommitCall>();
+    call->request.set_database(rpc_.endpoint.databaseName());
+    *call->request.add_writes() = write;
+    rpc_.prepare(call->context, false);
+    rpc_.registry->add(std::shared_ptr<grpc::ClientContext>(call, &call->context));
+    rpc_.stub->async()->Commit(&call->context, &call->request, &call->response,
+                               [call, mailbox = rpc_.mailbox, registry = rpc_.registry,
+                                done = std::move(done)](grpc::Status status) {
+                                   mailbox->post([done, status] { done(errorOf(status)); });
+                                   registry->remove(&call->context);
+                               });
+}
+
+}  // namespace pacelark::db::firestore

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "services/database/database_error.h"
+#include "services/database/firestore/firestore_endpoint.h"
+#include "services/database/firestore/main_thread_mailbox.h"
+
+#include <google/firestore/v1/firestore.grpc.pb.h>
+#include <grpcpp/grpcpp.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <map>
+#include <vector>
+
+namespace pacelark::db::firestore {
+
+namespace v1 = google::firestore::v1;
+
+// The DatabaseError for a failed call.
+DatabaseError errorFromStatus(const grpc::Status& status);
+// Whether trying the same call again later may succeed.
+bool isRetryable(ErrorCode code);
+
+// The calls in flight, so that they can all be cancelled and waited for at shutdown. Each entry
+// keeps its call's state alive until the call is over. gRPC may finish a call inline, inside
+// TryCancel, so no lock is held while cancelling.
+class CallRegistry {
+public:
+    void add(std::shared_ptr<grpc::ClientContext> context);
+    void remove(grpc::ClientContext* context);
+    // After this, add() cancels at once.
+    void cancelAllAndWait(std::chrono::milliseconds timeout);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::map<grpc::ClientContext*, std::shared_ptr<grpc::ClientContext>> contexts_;
+    bool shuttingDown_ = false;
+};
+
+// Everything a call needs: the stub, the headers, the way back to the UI thread.
+struct RpcContext {
+    FirestoreEndpoint endpoint;
+    std::shared_ptr<v1::Firestore::Stub> stub;
+    std::shared_ptr<MainThreadMailbox> mailbox;
+    std::shared_ptr<CallRegistry> registry;
+
+    // Adds the headers the service expects; a deadline unless the call is a long-lived stream.
+    void prepare(grpc::ClientContext& context, bool longLived) const;
+};
+
+// The Firestore calls the database makes, started on the UI thread over one channel (with gRPC's
+// callback API, on gRPC's threads); every answer comes back on the UI thread. Error values are
+// nullopt on success.
+class RpcClient {
+public:
+    explicit RpcClient(const FirestoreEndpoint& endpoint);
+    ~RpcClient();
+
+    const FirestoreEndpoint& endpoint() const { return rpc_.endpoint; }
+    const RpcContext& context() const { return rpc_; }
+
+    // The document, nothing when it does not exist.
+    void getDocument(const std::string& name,
+                     std::function<void(std::optional<DatabaseError>, std::optional<v1::Document>)> done);
+    void commit(const v1::Write& write, std::function<void(std::optional<DatabaseError>)> done);
+    void runQuery(const v1::RunQueryRequest& request,
+                  std::function<void(std::optional<DatabaseError>, std::vector<v1::Document>)> done);
+    void count(const v1::RunAggregationQueryRequest& request,
+               std::function<void(std::optional<DatabaseError>, std::int64_t)> done);
+
+    // Drops every answer still to come and cancels the calls in flight.
+    void shutdown();
+
+private:
+    RpcContext rpc_;
+};
+
+}  // namespace pacelark::db::firestore

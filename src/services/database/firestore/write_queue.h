@@ -1,0 +1,61 @@
+#pragma once
+
+#include "services/database/database_error.h"
+#include "services/database/firestore/backoff.h"
+#include "services/database/firestore/deferred.h"
+#include "utils/one_shot_timer.h"
+
+#include <google/firestore/v1/write.pb.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace pacelark::db::firestore {
+
+namespace v1 = google::firestore::v1;
+
+// Sends whole-document writes to the server one at a time, in order. While the server cannot be
+// reached the writes wait, and a later write of the same document replaces the one still
+// waiting (both callers learn the outcome of the later one). Writes that failed for a passing
+// reason are sent again after a backoff pause, or at once when the server is heard from;
+// writes that the server rejects complete with its error. UI thread only.
+class WriteQueue {
+public:
+    // Sends one write; calls `done` on the UI thread with nothing on success.
+    using Sender = std::function<void(const v1::Write&, std::function<void(std::optional<DatabaseError>)> done)>;
+
+    WriteQueue(Sender sender, BackoffPolicy backoff);
+    ~WriteQueue();
+    WriteQueue(const WriteQueue&) = delete;
+    WriteQueue& operator=(const WriteQueue&) = delete;
+
+    // Resolves when the server has taken the write (or a later one of the same document).
+    Deferred<std::monostate> enqueue(std::string documentName, v1::Write write);
+    // The server answered something: a write waiting for a retry goes now.
+    void retryNow();
+    // Writes not yet taken by the server, the one on its way included.
+    std::size_t waiting() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::string documentName;
+        v1::Write write;
+        std::vector<Deferred<std::monostate>> waiters;
+    };
+
+    void sendNext();
+    void onSent(std::optional<DatabaseError> error);
+
+    Sender sender_;
+    Backoff backoff_;
+    std::deque<Entry> entries_;  // front() is the one being sent or retried
+    bool sending_ = false;
+    bool waitingToRetry_ = false;
+    std::unique_ptr<OneShotTimer> retryTimer_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace pacelark::db::firestore

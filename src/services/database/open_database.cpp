@@ -1,0 +1,52 @@
+#include "services/database/open_database.h"
+
+#include "services/database/cloud_options.h"
+#include "services/database/firestore/firestore_database.h"
+#include "services/database/sqlite/sqlite_database.h"
+
+#include <cstdlib>
+
+namespace pacelark::db {
+
+bool CloudOptions::anySet() const
+{
+    for (const auto* option :
+         {&apiKey, &appId, &messagingSenderId, &projectId, &authDomain, &storageBucket, &measurementId}) {
+        if (!option->empty())
+            return true;
+    }
+    return false;
+}
+
+CloudOptions CloudOptions::fromBuild()
+{
+    return {build::kApiKey,    build::kAppId,      build::kMessagingSenderId, build::kProjectId,
+            build::kAuthDomain, build::kStorageBucket, build::kMeasurementId};
+}
+
+std::unique_ptr<DocumentDatabase> openDatabase(const CloudOptions& options, std::optional<std::string> emulatorHost,
+                                               std::optional<QString> sqliteFile)
+{
+    if (options.anySet() && options.projectId.empty())
+        throw DatabaseError(ErrorCode::InvalidArgument, "the cloud connection options name no project id");
+    if (emulatorHost) {
+        const std::string project = options.projectId.empty() ? kEmulatorProjectId : options.projectId;
+        auto endpoint = firestore::FirestoreEndpoint::emulatorAt(*emulatorHost, project);
+        endpoint.appId = options.appId;
+        return std::make_unique<firestore::FirestoreDatabase>(endpoint);
+    }
+    if (!options.projectId.empty())
+        return std::make_unique<firestore::FirestoreDatabase>(
+            firestore::FirestoreEndpoint::production(options.projectId, options.appId));
+    return std::make_unique<SqliteDatabase>(sqliteFile ? *sqliteFile : SqliteDatabase::defaultFilePath());
+}
+
+std::unique_ptr<DocumentDatabase> openConfiguredDatabase()
+{
+    std::optional<std::string> emulatorHost;
+    if (const char* host = std::getenv("FIRESTORE_EMULATOR_HOST"); host && *host)
+        emulatorHost = host;
+    return openDatabase(CloudOptions::fromBuild(), emulatorHost);
+}
+
+}  // namespace pacelark::db

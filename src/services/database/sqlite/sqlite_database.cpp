@@ -1,0 +1,197 @@
+#include "services/database/sqlite/sqlite_database.h"
+
+#include "services/database/json_content.h"
+#include "services/database/sqlite/sqlite_document_store.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace pacelark::db {
+
+// One listen: a document (id set) or a whole collection, with the revisions last delivered.
+struct SqliteDatabase::Listener {
+    std::string collection;
+    std::optional<std::string> id;
+    std::function<void(std::optional<Json>)> onDocument;
+    std::function<void(std::vector<Document>)> onCollection;
+    std::function<void(std::exception_ptr)> onError;
+    bool active = true;
+    bool delivered = false;
+    std::vector<std::pair<std::string, std::int64_t>> revisions;
+
+    void stop()
+    {
+        active = false;
+        onDocument = nullptr;
+        onCollection = nullptr;
+        onError = nullptr;
+    }
+};
+
+SqliteDatabase::SqliteDatabase(const QString& filePath, std::chrono::milliseconds pollInterval)
+    : store_(std::make_unique<SqliteDocumentStore>(filePath.toStdString()))
+{
+    seenDataVersion_ = store_->dataVersion();
+    pollTimer_.setInterval(pollInterval);
+    QObject::connect(&pollTimer_, &QTimer::timeout, &context_, [this] { pollForeignWrites(); });
+}
+
+SqliteDatabase::~SqliteDatabase()
+{
+    *alive_ = false;
+}
+
+QString SqliteDatabase::defaultFilePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        throw DatabaseError(ErrorCode::Unavailable, "no application data folder for the database file");
+    return folder + "/documents.sqlite3";
+}
+
+QCoro::Task<std::optional<Json>> SqliteDatabase::get(const DocumentPath& path)
+{
+    auto stored = store_->get(path.parent().str(), path.id());
+    if (!stored)
+        co_return std::nullopt;
+    co_return std::move(stored->content);
+}
+
+QCoro::Task<void> SqliteDatabase::set(const DocumentPath& path, Json content)
+{
+    checkDocumentContent(content);
+    store_->put(path.parent().str(), path.id(), content);
+    scheduleRefresh();
+    co_return;
+}
+
+QCoro::Task<void> SqliteDatabase::remove(const DocumentPath& path)
+{
+    store_->erase(path.parent().str(), path.id());
+    scheduleRefresh();
+    co_return;
+}
+
+QCoro::Task<std::vector<Document>> SqliteDatabase::getAll(const CollectionPath& path)
+{
+    std::vector<Document> documents;
+    for (auto& stored : store_->list(path.str()))
+        documents.push_back({std::move(stored.id), std::move(stored.content)});
+    co_return documents;
+}
+
+QCoro::Task<std::int64_t> SqliteDatabase::count(const CollectionPath& path)
+{
+    co_return store_->count(path.str());
+}
+
+ListenRegistration SqliteDatabase::listen(const DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,
+                                          std::function<void(std::exception_ptr)> onError)
+{
+    auto listener = std::make_shared<Listener>();
+    listener->collection = path.parent().str();
+    listener->id = path.id();
+    listener->onDocument = std::move(onEvent);
+    listener->onError = std::move(onError);
+    return addListener(std::move(listener));
+}
+
+ListenRegistration SqliteDatabase::listenAll(const CollectionPath& path,
+                                             std::function<void(std::vector<Document>)> onEvent,
+                                             std::function<void(std::exception_ptr)> onError)
+{
+    auto listener = std::make_shared<Listener>();
+    listener->collection = path.str();
+    listener->onCollection = std::move(onEvent);
+    listener->onError = std::move(onError);
+    return addListener(std::move(listener));
+}
+
+ListenRegistration SqliteDatabase::addListener(std::shared_ptr<Listener> listener)
+{
+    std::weak_ptr<Listener> weak = listener;
+    listeners_.emplace(nextListenerId_++, std::move(listener));
+    if (!pollTimer_.isActive())
+        pollTimer_.start();
+    scheduleRefresh();
+    return ListenRegistration([weak] {
+        if (auto listener = weak.lock())
+            listener->stop();
+    });
+}
+
+void SqliteDatabase::scheduleRefresh()
+{
+    if (refreshQueued_ || listeners_.empty())
+        return;
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(&context_, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+void SqliteDatabase::pollForeignWrites()
+{
+    std::int64_t version = 0;
+    try {
+        version = store_->dataVersion();
+    } catch (const DatabaseError&) {
+        return;  // Checked again at the next tick.
+    }
+    if (version != seenDataVersion_) {
+        seenDataVersion_ = version;
+        refresh();
+    }
+}
+
+void SqliteDatabase::refresh()
+{
+    refreshQueued_ = false;
+    std::vector<std::shared_ptr<Listener>> current;
+    for (const auto& [id, listener] : listeners_)
+        current.push_back(listener);
+    for (const auto& listener : current) {
+        if (listener->active && !refreshListener(*listener))
+            return;
+    }
+    std::erase_if(listeners_, [](const auto& entry) { return !entry.second->active; });
+    if (listeners_.empty())
+        pollTimer_.stop();
+}
+
+bool SqliteDatabase::refreshListener(Listener& listener)
+{
+    const auto alive = alive_;
+    try {
+        std::vector<StoredDocument> documents;
+        if (listener.id) {
+            if (auto stored = store_->get(listener.collection, *listener.id))
+                documents.push_back(std::move(*stored));
+        } else {
+            documents = store_->list(listener.collection);
+        }
+        std::vector<std::pair<std::string, std::int64_t>> revisions;
+        for (const auto& document : documents)
+            revisions.emplace_back(document.id, document.revision);
+        if (listener.delivered && revisions == listener.revisions)
+            return true;
+        listener.delivered = true;
+        listener.revisions = std::move(revisions);
+        if (listener.id) {
+            auto onEvent = listener.onDocument;
+            onEvent(documents.empty() ? std::nullopt : std::optional<Json>(std::move(documents.front().content)));
+        } else {
+            std::vector<Document> event;
+            for (auto& document : documents)
+                event.push_back({std::move(document.id), std::move(document.content)});
+            auto onEvent = listener.onCollection;
+            onEvent(std::move(event));
+        }
+    } catch (const DatabaseError&) {
+        auto onError = listener.onError;
+        listener.stop();
+        if (onError)
+            onError(std::current_exception());
+    }
+    return *alive;
+}
+
+}  // namespace pacelark::db
