@@ -1,0 +1,17 @@
+#pragma once
+
+#include "state/state.h"
+
+#include <cstdint>
+#include <string>
+
+namespace pacelark {
+
+// This device's controller id: the stored one, or a new one whose length follows the number
+// of controllers in the database, stored for every later start.
+extern const std::shared_ptr<const state::FutureProvider<std::string>> controllerIdProvider;
+
+// The number of controller documents, counted by the database (0 when it gives no count).
+QCoro::Task<std::int64_t> getIdCount();
+
+}  // namespace pacelark

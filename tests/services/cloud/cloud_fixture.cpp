@@ -1,0 +1,123 @@
+#include "cloud_fixture.h"
+
+#include <QTimer>
+#include <qcoro/qcorotimer.h>
+
+namespace pacelark::testing {
+namespace {
+
+class MemoryPreferences final : public PreferencesPersister {
+public:
+    std::map<std::string, PreferenceValue> load() override { return {}; }
+    void write(const std::string&, const PreferenceValue&) override {}
+};
+
+db::DocumentPath docPath(const std::string& path)
+{
+    return *db::DocumentPath::parse(path);
+}
+
+}  // namespace
+
+QCoro::Task<void> ObservedDatabase::gate()
+{
+    while (holdReads) {
+        QTimer t;
+        t.setSingleShot(true);
+        t.start(1);
+        co_await t;
+    }
+    if (failReads)
+        throw db::DatabaseError(db::ErrorCode::Unavailable, "offline");
+}
+
+QCoro::Task<std::optional<db::Json>> ObservedDatabase::get(const db::DocumentPath& path)
+{
+    ++operations;
+    auto p = path;
+    co_await gate();
+    co_return co_await inner_->get(p);
+}
+
+QCoro::Task<void> ObservedDatabase::set(const db::DocumentPath& path, db::Json content)
+{
+    ++operations;
+    return inner_->set(path, std::move(content));
+}
+
+QCoro::Task<void> ObservedDatabase::remove(const db::DocumentPath& path)
+{
+    ++operations;
+    return inner_->remove(path);
+}
+
+db::ListenRegistration ObservedDatabase::listen(const db::DocumentPath& path,
+                                                std::function<void(std::optional<db::Json>)> onEvent,
+                                                std::function<void(std::exception_ptr)> onError)
+{
+    ++operations;
+    ++activeListens;
+    auto inner = std::make_shared<db::ListenRegistration>(inner_->listen(path, std::move(onEvent), std::move(onError)));
+    return db::ListenRegistration([this, inner] {
+        --activeListens;
+        inner->cancel();
+    });
+}
+
+QCoro::Task<std::vector<db::Document>> ObservedDatabase::getAll(const db::CollectionPath& path)
+{
+    ++operations;
+    auto p = path;
+    co_await gate();
+    co_return co_await inner_->getAll(p);
+}
+
+db::ListenRegistration ObservedDatabase::listenAll(const db::CollectionPath& path,
+                                                   std::function<void(std::vector<db::Document>)> onEvent,
+                                                   std::function<void(std::exception_ptr)> onError)
+{
+    ++operations;
+    ++activeListens;
+    auto inner = std::make_shared<db::ListenRegistration>(inner_->listenAll(path, std::move(onEvent), std::move(onError)));
+    return db::ListenRegistration([this, inner] {
+        --activeListens;
+        inner->cancel();
+    });
+}
+
+QCoro::Task<std::int64_t> ObservedDatabase::count(const db::CollectionPath& path)
+{
+    ++operations;
+    if (failCount)
+        throw db::DatabaseError(db::ErrorCode::Unavailable, "offline");
+    return inner_->count(path);
+}
+
+CloudFixture::CloudFixture()
+{
+    const QString file = freshTempDir() + "/documents.sqlite";
+    database = std::make_shared<ObservedDatabase>(db::openDatabase(db::CloudOptions{}, std::nullopt, file));
+    installDefaultDatabase(database);
+    preferences = runTask(PreferencesStore::open(std::make_unique<MemoryPreferences>()));
+    container = std::make_unique<state::Container>(
+        std::vector<state::Override>{state::overrideWithValue(sharedPrefsProvider, preferences)});
+}
+
+CloudFixture::~CloudFixture()
+{
+    container.reset();
+    drainEvents();
+    installDefaultDatabase(nullptr);
+}
+
+void CloudFixture::put(const std::string& path, db::Json content)
+{
+    runTask(database->inner().set(docPath(path), std::move(content)));
+}
+
+std::optional<db::Json> CloudFixture::fetch(const std::string& path)
+{
+    return runTask(database->inner().get(docPath(path)));
+}
+
+}  // namespace pacelark::testing

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "services/cloud/default_database.h"
+#include "services/database/open_database.h"
+#include "services/preferences/preferences_provider.h"
+#include "support/event_loop.h"
+#include "support/temp_dirs.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace pacelark::testing {
+
+// Passes every operation to a real database, counting them; can fail counts and hold reads.
+class ObservedDatabase final : public db::DocumentDatabase {
+public:
+    explicit ObservedDatabase(std::unique_ptr<db::DocumentDatabase> inner) : inner_(std::move(inner)) {}
+
+    int operations = 0;
+    int activeListens = 0;
+    bool failCount = false;
+    bool failReads = false;
+    bool holdReads = false;
+
+    QCoro::Task<std::optional<db::Json>> get(const db::DocumentPath& path) override;
+    QCoro::Task<void> set(const db::DocumentPath& path, db::Json content) override;
+    QCoro::Task<void> remove(const db::DocumentPath& path) override;
+    db::ListenRegistration listen(const db::DocumentPath& path, std::function<void(std::optional<db::Json>)> onEvent,
+                                  std::function<void(std::exception_ptr)> onError) override;
+    QCoro::Task<std::vector<db::Document>> getAll(const db::CollectionPath& path) override;
+    db::ListenRegistration listenAll(const db::CollectionPath& path,
+                                     std::function<void(std::vector<db::Document>)> onEvent,
+                                     std::function<void(std::exception_ptr)> onError) override;
+    QCoro::Task<std::int64_t> count(const db::CollectionPath& path) override;
+
+    db::DocumentDatabase& inner() { return *inner_; }
+
+private:
+    QCoro::Task<void> gate();
+    std::unique_ptr<db::DocumentDatabase> inner_;
+};
+
+// A container over an in-memory preferences store and an observed embedded database.
+struct CloudFixture {
+    CloudFixture();
+    ~CloudFixture();
+    std::shared_ptr<ObservedDatabase> database;
+    std::shared_ptr<PreferencesStore> preferences;
+    std::unique_ptr<state::Container> container;
+    // Writes a document directly, as another device would.
+    void put(const std::string& path, db::Json content);
+    std::optional<db::Json> fetch(const std::string& path);
+};
+
+}  // namespace pacelark::testing
