@@ -75,7 +75,7 @@ void NodeBase::notifyWatchers(bool exceptFutureWatchers)
     std::vector<NodeBase*> watchers;
     watchers.reserve(watchers_.size());
     for (auto& [w, kinds] : watchers_) {
-        if (!exceptFutureWatchers || (kinds & WatchValue))
+        if ((kinds & WatchValue) || (!exceptFutureWatchers && (kinds & WatchFuture)))
             watchers.push_back(w);
     }
     for (NodeBase* w : watchers)

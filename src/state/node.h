@@ -61,7 +61,8 @@ public:
 
     // How a watcher depends on this node: on its value, or only on the settled result of its
     // computations (an awaited future).
-    enum WatchKind { WatchValue = 1, WatchFuture = 2 };
+    // (WatchHolder: only keeps the node alive, for those that hold its state holder.)
+    enum WatchKind { WatchValue = 1, WatchFuture = 2, WatchHolder = 4 };
     void addWatcher(NodeBase* watcher, WatchKind kind = WatchValue);
     void removeWatcher(NodeBase* watcher);
     void addListenerCount(int delta);

@@ -83,6 +83,12 @@ public:
             node_->setValue(std::move(next));
     }
     bool isMounted() const { return node_ != nullptr; }
+    // Recomputes now if something the provider watches has changed since its last computation.
+    void refreshIfStale()
+    {
+        if (node_)
+            node_->ensureFresh();
+    }
     // `co_await future()`: the next settled value (data, or the error rethrown).
     FutureAwaiter<T> future() const
     {

@@ -56,12 +56,12 @@ public:
     {
         return valueNode(provider, false).value();
     }
-    // The provider's state holder; watching it keeps the provider alive and redoes this
-    // computation when the provider is rebuilt.
+    // The provider's state holder; watching it keeps the provider alive (the holder lives as
+    // long as the provider), without following its state.
     template <typename P>
     std::shared_ptr<typename P::NotifierType> watchNotifier(const std::shared_ptr<const P>& provider)
     {
-        return typedNode(provider, true).notifier();
+        return static_cast<typename P::NodeType&>(use(provider, true, NodeBase::WatchHolder)).notifier();
     }
     template <typename P>
     std::shared_ptr<typename P::NotifierType> readNotifier(const std::shared_ptr<const P>& provider)

@@ -59,12 +59,14 @@ QCoro::Task<void> copySchedule(std::string scheduleId, std::string sourceId, std
     const auto target = schedulePath(targetControllerId, newScheduleId);
     if (!source || !target)
         throw DocumentNotFoundError("controllers/" + sourceId + "/schedules/" + scheduleId);
-    auto found = co_await ModelDoc<MSchedule>(*source).get();
+    const ModelDoc<MSchedule> sourceDoc(*source);
+    const ModelDoc<MSchedule> targetDoc(*target);
+    auto found = co_await sourceDoc.get();
     if (!found)
         throw DocumentNotFoundError(source->str());
     const MSchedulePtr original = *found;
     auto copy = original->copyWith("Copy of " + original->name());
-    co_await ModelDoc<MSchedule>(*target).set(std::move(copy));
+    co_await targetDoc.set(std::move(copy));
 }
 
 }  // namespace pacelark

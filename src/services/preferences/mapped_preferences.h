@@ -20,6 +20,9 @@ class MappedPreferences : public state::Notifier<std::optional<T>>,
                           public std::enable_shared_from_this<MappedPreferences<T>> {
 public:
     explicit MappedPreferences(PrefMapper<T> mapper) : mapper_(std::move(mapper)) {}
+    // Every write is news, even of a value equal to the old one: record equality leaves out
+    // fields (a timer's running state) that watchers need.
+    bool updateShouldNotify(const std::optional<T>&, const std::optional<T>&) const override { return true; }
 
     std::optional<T> build() override
     {
@@ -49,6 +52,8 @@ class MappedPreferencesList : public state::Notifier<std::vector<T>>,
                               public std::enable_shared_from_this<MappedPreferencesList<T>> {
 public:
     explicit MappedPreferencesList(PrefMapper<T> mapper) : mapper_(std::move(mapper)) {}
+    // Reference equality leaves out the name, so every change is news.
+    bool updateShouldNotify(const std::vector<T>&, const std::vector<T>&) const override { return true; }
 
     std::vector<T> build() override
     {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "models/schedule_model.h"
+#include "models/schedule_state.h"
+#include "services/cloud/controller_service.h"
+#include "services/preferences/mapped_preferences.h"
+#include "state/state.h"
+#include "utils/async_mutex.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace pacelark {
+
+// Runs one schedule on this device: keeps each timer's running state in the preferences,
+// reconciles it with the schedule document, carries out the schedule page's commands and
+// publishes the active timer to this device's controller document.
+//
+// Commands run one at a time: a command issued while an earlier one waits for its write runs
+// after it, on the state it left, so rapid taps can never leave two timers running.
+class LocalSchedule : public state::AsyncNotifier<ScheduleState>,
+                      public std::enable_shared_from_this<LocalSchedule> {
+public:
+    LocalSchedule(std::string sourceId, std::string scheduleId)
+        : sourceId_(std::move(sourceId)), scheduleId_(std::move(scheduleId)) {}
+
+    QCoro::Task<ScheduleState> build() override;
+
+    QCoro::Task<void> startTimer(int index);
+    QCoro::Task<void> stopTimer();
+    QCoro::Task<void> resetTimer(int index);
+    QCoro::Task<void> resetAll();
+    QCoro::Task<void> setActiveIndex(int index);
+
+    // The current state; while recomputing the previous one. Throws the failure when there is
+    // no value, or a logic_error while loading for the first time.
+    ScheduleState valueState() const;
+    MTimerControllerPtr activeTimer() const { return valueState().activeTimer(); }
+
+private:
+    using Command = std::function<std::optional<int>(ScheduleState&)>;
+    // Runs `change` on the current state, stores the result, then publishes the timer at the
+    // index it returns (if any).
+    QCoro::Task<void> run(Command change);
+    void why(MTimerControllerPtr record);
+
+    std::string sourceId_;
+    std::string scheduleId_;
+    std::shared_ptr<TimerController> controller_;
+    std::shared_ptr<MappedPreferences<ScheduleState>> stored_;
+    AsyncMutex commands_;
+};
+
+using LocalScheduleProvider = state::AsyncNotifierProvider<LocalSchedule>;
+extern const state::Family<std::pair<std::string, std::string>, LocalScheduleProvider> localScheduleProvider;
+
+// The running state reconciled with the schedule's timers, by position.
+ScheduleState reconcile(const MSchedule& schedule, const std::optional<ScheduleState>& stored);
+
+}  // namespace pacelark

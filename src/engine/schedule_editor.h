@@ -1,0 +1,63 @@
+#pragma once
+
+#include "models/schedule_model.h"
+#include "services/cloud/schedule_service.h"
+#include "state/state.h"
+#include "utils/one_shot_timer.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pacelark {
+
+// Which schedule an editor edits; the default schedule is compared by identity, so each
+// navigation that hands over a new default gets an editor of its own.
+struct EditorKey {
+    std::string sourceId;
+    std::string scheduleId;
+    MSchedulePtr defaultSchedule;
+    bool operator==(const EditorKey&) const = default;
+};
+
+// Edits one schedule; every change is written at once, as the whole schedule.
+//
+// Until the stored schedule has been read once, changes are shown but held back; when the
+// read arrives they are applied to the stored schedule and written, so the initial state never
+// replaces a stored schedule. A read that fails for another reason than a missing document is
+// tried again until it succeeds.
+class ScheduleEditor : public state::Notifier<MSchedulePtr>, public std::enable_shared_from_this<ScheduleEditor> {
+public:
+    explicit ScheduleEditor(EditorKey key) : key_(std::move(key)) {}
+    MSchedulePtr build() override;
+
+    void setName(const std::string& name);
+    void add(MTimerProfilePtr timer);
+    void remove(int index);
+    void reorder(int oldIndex, int newIndex);
+    void setTimerName(int index, const std::string& name);
+    void setTimerDuration(int index, Duration duration);
+
+    bool hasLoaded() const { return loaded_; }
+
+private:
+    // A change as a function of the schedule: nothing when it changes nothing. Throws
+    // std::out_of_range for a position outside the timers.
+    using Edit = std::function<MSchedulePtr(const MSchedulePtr&)>;
+    void apply(Edit edit);
+    void _update(MSchedulePtr next);
+    void load();
+    void loaded(MSchedulePtr stored);
+
+    EditorKey key_;
+    std::shared_ptr<Schedule> _scheduleNotifier;
+    bool loaded_ = false;
+    std::vector<Edit> held_;
+    std::unique_ptr<OneShotTimer> retry_;
+};
+
+using ScheduleEditorProvider = state::NotifierProvider<ScheduleEditor>;
+extern const state::Family<EditorKey, ScheduleEditorProvider> scheduleEditorProvider;
+
+}  // namespace pacelark

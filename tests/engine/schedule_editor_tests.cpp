@@ -1,0 +1,132 @@
+#include "cloud_fixture.h"
+#include "engine/schedule_editor.h"
+
+#include <gtest/gtest.h>
+
+using namespace pacelark;
+using namespace std::chrono_literals;
+using pacelark::testing::CloudFixture;
+using pacelark::testing::drainEvents;
+using pacelark::testing::runTask;
+using pacelark::testing::waitUntil;
+
+namespace {
+
+const char* kPath = "controllers/own001/schedules/s1";
+
+db::Json doc(const std::string& name, std::vector<std::string> timers)
+{
+    db::Json list = db::Json::array();
+    for (const auto& t : timers)
+        list.push_back({{"name", t}, {"duration", 60000}});
+    return {{"name", name}, {"timers", list}};
+}
+
+struct Editor {
+    Editor(CloudFixture& f, MSchedulePtr fallback = nullptr)
+        : f(f), provider(scheduleEditorProvider(EditorKey{"own001", "s1", std::move(fallback)})),
+          sub(state::listen(*f.container, provider, [](auto*, auto&) {}))
+    {
+    }
+    ScheduleEditor& operator*() { return *state::readNotifier(*f.container, provider); }
+    ScheduleEditor* operator->() { return state::readNotifier(*f.container, provider).get(); }
+    MSchedulePtr state() { return state::read(*f.container, provider); }
+    std::vector<std::string> storedNames()
+    {
+        drainEvents();
+        std::vector<std::string> names;
+        if (auto d = f.fetch(kPath))
+            for (const auto& t : (*d)["timers"])
+                names.push_back(t["name"].is_null() ? "(none)" : t["name"].get<std::string>());
+        return names;
+    }
+    CloudFixture& f;
+    std::shared_ptr<const ScheduleEditorProvider> provider;
+    state::Subscription sub;
+};
+
+}  // namespace
+
+TEST(ScheduleEditor, ReorderUsesTheGapConventionAndWritesEveryTime)
+{
+    const struct {
+        int from, to;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {0, 2, {"B", "A", "C"}}, {0, 3, {"B", "C", "A"}}, {2, 0, {"C", "A", "B"}},
+        {1, 1, {"A", "B", "C"}}, {1, 2, {"A", "B", "C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + "->" + std::to_string(c.to));
+        CloudFixture f;
+        f.put(kPath, doc("Talks", {"A", "B", "C"}));
+        Editor e(f);
+        ASSERT_TRUE(waitUntil([&] { return e->hasLoaded(); }));
+        f.put(kPath, doc("Talks", {}));  // so the write is visible even when the order stays
+        e->reorder(c.from, c.to);
+        ASSERT_TRUE(waitUntil([&] { return e.storedNames() == c.expected; }));
+    }
+}
+
+TEST(ScheduleEditor, UnchangedValuesWriteNothingAndBadPositionsChangeNothing)
+{
+    CloudFixture f;
+    f.put(kPath, doc("Talks", {"A"}));
+    Editor e(f);
+    ASSERT_TRUE(waitUntil([&] { return e->hasLoaded(); }));
+    const int before = f.database->operations;
+    e->setName("Talks");
+    e->setTimerName(0, "A");
+    e->setTimerDuration(0, 60s);
+    drainEvents();
+    EXPECT_EQ(f.database->operations, before);
+
+    EXPECT_THROW(e->remove(1), std::out_of_range);
+    EXPECT_THROW(e->reorder(0, 2), std::out_of_range);
+    EXPECT_THROW(e->setTimerName(-1, "x"), std::out_of_range);
+    drainEvents();
+    EXPECT_EQ(f.database->operations, before);
+
+    e->remove(0);
+    ASSERT_TRUE(waitUntil([&] { return f.fetch(kPath) && (*f.fetch(kPath))["timers"].empty(); }));
+}
+
+TEST(ScheduleEditor, AnEmptyNameOnAnUnnamedTimerIsAChange)
+{
+    CloudFixture f;
+    f.put(kPath, {{"name", "Talks"}, {"timers", {{{"name", nullptr}, {"duration", 60000}}}}});
+    Editor e(f);
+    ASSERT_TRUE(waitUntil([&] { return e->hasLoaded(); }));
+    e->setTimerName(0, "");
+    ASSERT_TRUE(waitUntil([&] { return e.storedNames() == std::vector<std::string>{""}; }));
+}
+
+TEST(ScheduleEditor, ADefaultScheduleIsWrittenOnlyWithTheFirstChange)
+{
+    CloudFixture f;
+    auto fallback = std::make_shared<const MSchedule>("Schedule 4", std::vector<MTimerProfilePtr>{});
+    Editor e(f, fallback);
+    ASSERT_TRUE(waitUntil([&] { return e->hasLoaded(); }));
+    EXPECT_EQ(e.state(), fallback);
+    EXPECT_FALSE(f.fetch(kPath).has_value());
+    e->add(std::make_shared<const MTimerProfile>(Duration(60s), std::nullopt, std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return f.fetch(kPath).has_value(); }));
+    EXPECT_EQ((*f.fetch(kPath))["name"], "Schedule 4");
+    EXPECT_EQ(e.storedNames(), std::vector<std::string>{"(none)"});
+}
+
+TEST(ScheduleEditor, ChangesBeforeTheLoadAreAppliedToTheStoredSchedule)
+{
+    CloudFixture f;
+    f.put(kPath, doc("Stored", {"A", "B"}));
+    Editor e(f, std::make_shared<const MSchedule>("New Schedule", std::vector<MTimerProfilePtr>{}));
+    // Made before the stored schedule has been read: the editor shows the initial state.
+    ASSERT_FALSE(e->hasLoaded());
+    e->setName("Renamed");
+    e->add(std::make_shared<const MTimerProfile>(Duration(60s), std::string("C"), std::nullopt));
+    EXPECT_EQ(e.state()->name(), "Renamed");
+    EXPECT_EQ((*f.fetch(kPath))["name"], std::string("Stored")) << "nothing written before the load";
+    ASSERT_TRUE(waitUntil([&] { return e.storedNames() == std::vector<std::string>{"A", "B", "C"}; }));
+    EXPECT_EQ((*f.fetch(kPath))["name"], std::string("Renamed"));
+    EXPECT_EQ(e.state()->timers().size(), 3u);
+}
