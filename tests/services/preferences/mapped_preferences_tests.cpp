@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace pacelark;
 using pacelark::testing::runTask;
 
@@ -14,22 +17,29 @@ namespace {
 // Counts writes and can hold them back, so tests see the order of state change and write.
 class RecordingPersister final : public PreferencesPersister {
 public:
-    explicit RecordingPersister(std::map<std::string, PreferenceValue> initial, int* writes)
-        : initial_(std::move(initial)), writes_(writes) {}
+    RecordingPersister(std::map<std::string, PreferenceValue> initial, int* writes, std::atomic<bool>* hold)
+        : initial_(std::move(initial)), writes_(writes), hold_(hold) {}
     std::map<std::string, PreferenceValue> load() override { return initial_; }
-    void write(const std::string&, const PreferenceValue&) override { ++*writes_; }
+    void write(const std::string&, const PreferenceValue&) override
+    {
+        while (*hold_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++*writes_;
+    }
 
 private:
     std::map<std::string, PreferenceValue> initial_;
     int* writes_;
+    std::atomic<bool>* hold_;
 };
 
 struct Fixture {
     explicit Fixture(std::map<std::string, PreferenceValue> initial = {})
-        : store(runTask(PreferencesStore::open(std::make_unique<RecordingPersister>(std::move(initial), &writes))))
+        : store(runTask(PreferencesStore::open(std::make_unique<RecordingPersister>(std::move(initial), &writes, &hold))))
     {
     }
     int writes = 0;
+    std::atomic<bool> hold = false;  // holds writes on the writer thread until released
     std::shared_ptr<PreferencesStore> store;
     state::Container container{{state::overrideWithValue(sharedPrefsProvider, store)}};
 };
@@ -69,13 +79,17 @@ TEST(RecordPreferences, SetChangesStateOnlyAfterTheWriteButListsChangeFirst)
     auto s1 = state::listen(f.container, record, [](auto*, auto&) {});
     auto s2 = state::listen(f.container, list, [](auto*, auto&) {});
 
+    f.hold = true;
     auto setting = state::readNotifier(f.container, record)->set(ScheduleState{"X", {}, std::nullopt});
     EXPECT_EQ(state::read(f.container, record), std::nullopt) << "state waits for the write";
+    f.hold = false;
     runTask(std::move(setting));
     EXPECT_TRUE(state::read(f.container, record).has_value());
 
+    f.hold = true;
     auto adding = state::readNotifier(f.container, list)->add(ImportedSchedule("src123", "s1", std::nullopt));
     EXPECT_EQ(state::read(f.container, list).size(), 1u) << "the list changes before its write";
+    f.hold = false;
     runTask(std::move(adding));
 }
 
