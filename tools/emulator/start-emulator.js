@@ -8,7 +8,16 @@
 "use strict";
 
 const { ServerCredentials } = require("@grpc/grpc-js");
-const { FirestoreServer } = require("@firestore-emulator/server");
+const { FirestoreServer, FirestoreStateDocument } = require("@firestore-emulator/server");
+
+// Firestore replaces the whole document on an update without a field mask; this emulator merges
+// the new fields into the old ones instead. Clearing the fields first makes it behave as the
+// service does (a masked update still merges).
+const mergingSet = FirestoreStateDocument.prototype.set;
+FirestoreStateDocument.prototype.set = function (date, fields, updateMask = []) {
+  if (updateMask.length === 0) this.fields = {};
+  return mergingSet.call(this, date, fields, updateMask);
+};
 
 const port = Number.parseInt(process.argv[2] ?? "0", 10);
 if (!Number.isInteger(port) || port < 0 || port > 65535) {

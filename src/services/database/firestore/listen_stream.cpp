@@ -7,7 +7,8 @@ namespace pacelark::db::firestore {
 class ListenReactor final : public grpc::ClientBidiReactor<v1::ListenRequest, v1::ListenResponse> {
 public:
     ListenReactor(const RpcContext& rpc, const v1::ListenRequest& request, ListenStream::Handlers handlers)
-        : request_(request), handlers_(std::move(handlers)), mailbox_(rpc.mailbox), registry_(rpc.registry)
+        : ticket_(rpc.registry), request_(request), handlers_(std::move(handlers)), mailbox_(rpc.mailbox),
+          registry_(rpc.registry)
     {
         rpc.prepare(context_, true);
     }
@@ -46,6 +47,7 @@ public:
     }
 
 private:
+    CallRegistry::Ticket ticket_;
     grpc::ClientContext context_;
     v1::ListenRequest request_;
     v1::ListenResponse response_;

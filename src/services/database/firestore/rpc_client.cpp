@@ -61,10 +61,12 @@ public:
 
 private:
     CollectingReader(const RpcContext& rpc, const Request& request, Done done)
-        : request_(request), done_(std::move(done)), mailbox_(rpc.mailbox), registry_(rpc.registry)
+        : ticket_(rpc.registry), request_(request), done_(std::move(done)), mailbox_(rpc.mailbox),
+          registry_(rpc.registry)
     {
     }
 
+    CallRegistry::Ticket ticket_;
     grpc::ClientContext context_;
     Request request_;
     Response current_;
@@ -77,6 +79,8 @@ private:
 
 // Commit's context lives in the state that its completion callback owns.
 struct CommitCall {
+    explicit CommitCall(std::shared_ptr<CallRegistry> registry) : ticket(std::move(registry)) {}
+    CallRegistry::Ticket ticket;
     grpc::ClientContext context;
     v1::CommitRequest request;
     v1::CommitResponse response;
@@ -114,6 +118,19 @@ bool isRetryable(ErrorCode code)
     }
 }
 
+CallRegistry::Ticket::Ticket(std::shared_ptr<CallRegistry> registry) : registry_(std::move(registry))
+{
+    std::lock_guard lock(registry_->mutex_);
+    ++registry_->alive_;
+}
+
+CallRegistry::Ticket::~Ticket()
+{
+    std::lock_guard lock(registry_->mutex_);
+    if (--registry_->alive_ == 0)
+        registry_->idle_.notify_all();
+}
+
 void CallRegistry::add(std::shared_ptr<grpc::ClientContext> context)
 {
     bool cancel = false;
@@ -134,8 +151,6 @@ void CallRegistry::remove(grpc::ClientContext* context)
         last = std::move(it->second);
         contexts_.erase(it);
     }
-    if (contexts_.empty())
-        idle_.notify_all();
 }
 
 void CallRegistry::cancelAllAndWait(std::chrono::milliseconds timeout)
@@ -151,7 +166,7 @@ void CallRegistry::cancelAllAndWait(std::chrono::milliseconds timeout)
         context->TryCancel();
     running.clear();
     std::unique_lock lock(mutex_);
-    idle_.wait_for(lock, timeout, [this] { return contexts_.empty(); });
+    idle_.wait_for(lock, timeout, [this] { return alive_ == 0; });
 }
 
 void RpcContext::prepare(grpc::ClientContext& context, bool longLived) const
@@ -241,7 +256,7 @@ void RpcClient::count(const v1::RunAggregationQueryRequest& request,
 
 void RpcClient::commit(const v1::Write& write, std::function<void(std::optional<DatabaseError>)> done)
 {
-    auto call = std::make_shared<CommitCall>();
+    auto call = std::make_shared<CommitCall>(rpc_.registry);
     call->request.set_database(rpc_.endpoint.databaseName());
     *call->request.add_writes() = write;
     rpc_.prepare(call->context, false);

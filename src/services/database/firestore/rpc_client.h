@@ -30,15 +30,31 @@ bool isRetryable(ErrorCode code);
 // TryCancel, so no lock is held while cancelling.
 class CallRegistry {
 public:
+    // The first member of every call's state: counts the call as alive until the state is gone,
+    // its ClientContext (and with it a reference to the channel) included.
+    class Ticket {
+    public:
+        explicit Ticket(std::shared_ptr<CallRegistry> registry);
+        ~Ticket();
+        Ticket(const Ticket&) = delete;
+        Ticket& operator=(const Ticket&) = delete;
+
+    private:
+        std::shared_ptr<CallRegistry> registry_;
+    };
+
     void add(std::shared_ptr<grpc::ClientContext> context);
     void remove(grpc::ClientContext* context);
-    // After this, add() cancels at once.
+    // Cancels every call and waits until all their states are destroyed, so that the channel's
+    // last reference is then dropped by the caller, never on one of gRPC's own threads (where
+    // dropping it deadlocks gRPC). After this, add() cancels at once.
     void cancelAllAndWait(std::chrono::milliseconds timeout);
 
 private:
     std::mutex mutex_;
     std::condition_variable idle_;
     std::map<grpc::ClientContext*, std::shared_ptr<grpc::ClientContext>> contexts_;
+    std::size_t alive_ = 0;
     bool shuttingDown_ = false;
 };
 

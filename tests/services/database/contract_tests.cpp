@@ -1,0 +1,216 @@
+// The behaviour every document database gives, checked against each implementation: the
+// embedded SQLite database and Firestore (through the emulator).
+#include "database_test_support.h"
+#include "services/database/firestore/firestore_database.h"
+#include "services/database/json_content.h"
+#include "services/database/sqlite/sqlite_database.h"
+#include "support/temp_dirs.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace pacelark::testing {
+namespace {
+
+using db::Document;
+using db::Json;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+struct Backend {
+    std::string name;
+    std::function<std::unique_ptr<db::DocumentDatabase>()> open;
+};
+
+std::string backendName(const ::testing::TestParamInfo<Backend>& info)
+{
+    return info.param.name;
+}
+
+Backend sqliteBackend()
+{
+    return {"Sqlite", [] { return std::make_unique<db::SqliteDatabase>(freshTempDir() + "/documents.sqlite3"); }};
+}
+
+Backend firestoreBackend()
+{
+    return {"Firestore", [] {
+                return std::make_unique<db::firestore::FirestoreDatabase>(
+                    emulatorEndpoint(sharedEmulator(), uniqueProjectId()));
+            }};
+}
+
+class DatabaseContract : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        try {
+            database = GetParam().open();
+        } catch (const std::exception& error) {
+            GTEST_FAIL() << error.what();
+        }
+    }
+
+    std::optional<Json> get(std::string_view path) { return runTask(database->get(doc(path))); }
+    void set(std::string_view path, Json content) { runTask(database->set(doc(path), std::move(content))); }
+    void remove(std::string_view path) { runTask(database->remove(doc(path))); }
+
+    std::unique_ptr<db::DocumentDatabase> database;
+};
+
+TEST_P(DatabaseContract, SetGetAndRemoveOneDocument)
+{
+    EXPECT_EQ(get("controllers/abc123"), std::nullopt);
+    set("controllers/abc123", {{"duration", 60000}, {"started", nullptr}});
+    EXPECT_EQ(get("controllers/abc123"), Json({{"duration", 60000}, {"started", nullptr}}));
+    remove("controllers/abc123");
+    EXPECT_EQ(get("controllers/abc123"), std::nullopt);
+    // Deleting what is not there succeeds.
+    remove("controllers/abc123");
+}
+
+TEST_P(DatabaseContract, SetReplacesTheWholeDocument)
+{
+    set("controllers/abc123/schedules/s1", {{"name", "Talk"}, {"timers", Json::array({{{"duration", 1}}})}});
+    set("controllers/abc123/schedules/s1", {{"name", "Renamed"}});
+    EXPECT_EQ(get("controllers/abc123/schedules/s1"), Json({{"name", "Renamed"}}));
+}
+
+TEST_P(DatabaseContract, ValuesComeBackExactlyWithKeysInOrder)
+{
+    // The emulator keeps integers as JavaScript numbers, exact up to 2^53; the full 64-bit range
+    // is checked where values are encoded.
+    constexpr std::int64_t kLargest = (std::int64_t{1} << 53) - 1;
+    const Json written = {
+        {"zeta", 1},
+        {"alpha", Json::array({-5, "text", nullptr, Json::array(), Json::object(), Json::array({1, Json::array({2})})})},
+        {"nested", {{"b", {{"deeper", nullptr}}}, {"a", -kLargest}}},
+        {"max", kLargest},
+        {"negative", -1},
+        {"empty text", ""},
+        {"unicode ✓", "Grüße, 世界 🎉"},
+        {"flag", true},
+        {"ratio", 0.25},
+        {"nothing", nullptr},
+    };
+    set("values/all", written);
+    const auto read = get("values/all");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, db::withSortedKeys(written));
+    EXPECT_EQ(read->begin().key(), "alpha");
+    EXPECT_EQ(read->at("nested").begin().key(), "a");
+}
+
+TEST_P(DatabaseContract, RejectsContentThatIsNotADocument)
+{
+    for (const Json& bad : {Json::array({1}), Json("text"), Json({{"big", std::numeric_limits<std::uint64_t>::max()}}),
+                            Json({{"broken", std::string("\xff\xfe")}})}) {
+        try {
+            set("values/bad", bad);
+            ADD_FAILURE() << "accepted " << bad.dump(-1, ' ', false, Json::error_handler_t::replace);
+        } catch (const db::DatabaseError& error) {
+            EXPECT_EQ(error.code(), db::ErrorCode::InvalidArgument);
+        }
+    }
+    EXPECT_EQ(get("values/bad"), std::nullopt);
+}
+
+TEST_P(DatabaseContract, DocumentListenSeesMissingCreatedChangedAndDeleted)
+{
+    DocumentRecorder recorder;
+    auto registration = database->listen(doc("controllers/abc123"), recorder.onEvent(), recorder.onError());
+    ASSERT_TRUE(recorder.waitFor(1));
+    set("controllers/abc123", {{"duration", 1000}});
+    ASSERT_TRUE(recorder.waitFor(2));
+    set("controllers/abc123", {{"duration", 2000}});
+    ASSERT_TRUE(recorder.waitFor(3));
+    remove("controllers/abc123");
+    ASSERT_TRUE(recorder.waitFor(4));
+    EXPECT_THAT(recorder.events, ElementsAre(std::nullopt, Json({{"duration", 1000}}), Json({{"duration", 2000}}), std::nullopt));
+    EXPECT_THAT(recorder.errors, IsEmpty());
+}
+
+TEST_P(DatabaseContract, CollectionListenSeesCreateChangeAndDelete)
+{
+    CollectionRecorder recorder;
+    auto registration = database->listenAll(collection("controllers/abc123/schedules"), recorder.onEvent(), recorder.onError());
+    ASSERT_TRUE(recorder.waitFor(1));
+    set("controllers/abc123/schedules/b", {{"name", "B"}});
+    ASSERT_TRUE(recorder.waitFor(2));
+    set("controllers/abc123/schedules/a", {{"name", "A"}});
+    ASSERT_TRUE(recorder.waitFor(3));
+    set("controllers/abc123/schedules/b", {{"name", "B2"}});
+    ASSERT_TRUE(recorder.waitFor(4));
+    remove("controllers/abc123/schedules/a");
+    ASSERT_TRUE(recorder.waitFor(5));
+    // Writes elsewhere are not changes of this collection.
+    set("controllers/abc123", {{"duration", 1}});
+    set("controllers/other1/schedules/a", {{"name", "elsewhere"}});
+    set("controllers/abc123/schedules/b/deeper/x", {{"name", "below"}});
+    drainEvents();
+    EXPECT_THAT(recorder.events,
+                ElementsAre(IsEmpty(), ElementsAre(Document{"b", {{"name", "B"}}}),
+                            ElementsAre(Document{"a", {{"name", "A"}}}, Document{"b", {{"name", "B"}}}),
+                            ElementsAre(Document{"a", {{"name", "A"}}}, Document{"b", {{"name", "B2"}}}),
+                            ElementsAre(Document{"b", {{"name", "B2"}}})));
+    EXPECT_THAT(recorder.errors, IsEmpty());
+}
+
+TEST_P(DatabaseContract, CancelledListensNeverCallBack)
+{
+    DocumentRecorder control;
+    DocumentRecorder cancelled;
+    DocumentRecorder cancelledInside;
+    DocumentRecorder destroyed;
+    auto controlRegistration = database->listen(doc("controllers/abc123"), control.onEvent(), control.onError());
+    auto registration = database->listen(doc("controllers/abc123"), cancelled.onEvent(), cancelled.onError());
+    db::ListenRegistration inside;
+    inside = database->listen(
+        doc("controllers/abc123"),
+        [&](std::optional<Json> event) {
+            cancelledInside.events.push_back(std::move(event));
+            inside.cancel();
+        },
+        cancelledInside.onError());
+    auto scoped = std::make_unique<db::ListenRegistration>(
+        database->listen(doc("controllers/abc123"), destroyed.onEvent(), destroyed.onError()));
+    ASSERT_TRUE(control.waitFor(1));
+    ASSERT_TRUE(waitUntil([&] {
+        return cancelled.events.size() == 1 && cancelledInside.events.size() == 1 && destroyed.events.size() == 1;
+    }));
+
+    registration.cancel();
+    scoped.reset();
+    set("controllers/abc123", {{"duration", 1}});
+    ASSERT_TRUE(control.waitFor(2));
+    drainEvents();
+    EXPECT_EQ(destroyed.events.size(), 1u);
+    EXPECT_EQ(cancelled.events.size(), 1u);
+    EXPECT_EQ(cancelledInside.events.size(), 1u);
+    EXPECT_FALSE(inside.active());
+}
+
+TEST_P(DatabaseContract, GetAllAndCountSeeOnlyTheDirectDocuments)
+{
+    EXPECT_THAT(runTask(database->getAll(collection("controllers/abc123/schedules"))), IsEmpty());
+    EXPECT_EQ(runTask(database->count(collection("controllers"))), 0);
+    set("controllers/abc123/schedules/s2", {{"name", "Two"}});
+    set("controllers/abc123/schedules/s1", {{"name", "One"}});
+    set("controllers/abc123/schedules/s1/notes/n", {{"name", "deeper"}});
+    set("controllers/other1/schedules/s3", {{"name", "Elsewhere"}});
+    set("controllers/abc123", {{"duration", 5}});
+    set("controllers/zzz999", {{"duration", 6}});
+
+    EXPECT_THAT(runTask(database->getAll(collection("controllers/abc123/schedules"))),
+                ElementsAre(Document{"s1", {{"name", "One"}}}, Document{"s2", {{"name", "Two"}}}));
+    EXPECT_EQ(runTask(database->count(collection("controllers/abc123/schedules"))), 2);
+    // other1 has schedules but no controller document of its own.
+    EXPECT_EQ(runTask(database->count(collection("controllers"))), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DatabaseContract, ::testing::Values(sqliteBackend(), firestoreBackend()), backendName);
+
+}  // namespace
+}  // namespace pacelark::testing
