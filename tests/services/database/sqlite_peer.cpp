@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     int status = 1;
-    auto task = [&]() -> QCoro::Task<void> {
+    // Named, so that what it captures outlives the coroutine's pauses.
+    auto runAndQuit = [&]() -> QCoro::Task<void> {
         try {
             SqliteDatabase database(args.value(1));
             co_await run(database, args);
@@ -55,7 +56,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", error.what());
         }
         app.quit();
-    }();
+    };
+    auto task = runAndQuit();
     if (!task.isReady())
         app.exec();
     return status;

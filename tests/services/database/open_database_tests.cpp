@@ -1,0 +1,80 @@
+#include "database_test_support.h"
+#include "services/database/firestore/firestore_database.h"
+#include "services/database/open_database.h"
+#include "services/database/sqlite/sqlite_database.h"
+#include "support/temp_dirs.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace pacelark::testing {
+namespace {
+
+using db::CloudOptions;
+
+TEST(OpenDatabase, PicksTheBackendFromTheOptionsAndTheEmulatorAddress)
+{
+    CloudOptions cloud;
+    cloud.projectId = "pacelark-prod";
+    cloud.appId = "1:123:web:abc";
+    CloudOptions keyOnly;
+    keyOnly.apiKey = "secret-key";
+    const QString file = freshTempDir() + "/documents.sqlite3";
+
+    auto embedded = db::openDatabase({}, std::nullopt, file);
+    EXPECT_TRUE(dynamic_cast<db::SqliteDatabase*>(embedded.get()));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    // Opening a cloud client connects to nothing yet.
+    EXPECT_TRUE(dynamic_cast<db::firestore::FirestoreDatabase*>(db::openDatabase(cloud, std::nullopt).get()));
+    EXPECT_TRUE(dynamic_cast<db::firestore::FirestoreDatabase*>(db::openDatabase({}, "127.0.0.1:8080").get()));
+    EXPECT_TRUE(dynamic_cast<db::firestore::FirestoreDatabase*>(db::openDatabase(cloud, "[::1]:8080").get()));
+
+    struct Failure {
+        CloudOptions options;
+        std::optional<std::string> emulator;
+    };
+    CloudOptions badProject;
+    badProject.projectId = "a/b";
+    for (const auto& [options, emulator] : {Failure{keyOnly, std::nullopt}, Failure{{}, "localhost"},
+                                            Failure{{}, "localhost:0"}, Failure{{}, ":8080"},
+                                            Failure{{}, "host:80/path"}, Failure{badProject, std::nullopt}}) {
+        try {
+            db::openDatabase(options, emulator, file);
+            ADD_FAILURE() << "opened with emulator " << emulator.value_or("none");
+        } catch (const db::DatabaseError& error) {
+            EXPECT_EQ(error.code(), db::ErrorCode::InvalidArgument);
+            EXPECT_EQ(std::string(error.what()).find("secret-key"), std::string::npos);
+        }
+    }
+}
+
+TEST(OpenDatabase, WithoutACloudProjectTheAppUsesTheEmbeddedFileInItsDataFolder)
+{
+    if (CloudOptions::fromBuild().anySet())
+        GTEST_SKIP() << "this build names a cloud project";
+    ::unsetenv("FIRESTORE_EMULATOR_HOST");
+    auto database = db::openConfiguredDatabase();
+    ASSERT_TRUE(dynamic_cast<db::SqliteDatabase*>(database.get()));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    EXPECT_TRUE(folder.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/documents.sqlite3"));
+}
+
+TEST(OpenDatabase, TheEmulatorAddressFromTheEnvironmentSelectsTheCloudClient)
+{
+    EmulatorProcess* emulator = nullptr;
+    try {
+        emulator = &sharedEmulator();
+    } catch (const std::exception& error) {
+        GTEST_FAIL() << error.what();
+    }
+    ::setenv("FIRESTORE_EMULATOR_HOST", emulator->hostPort().c_str(), 1);
+    auto database = db::openConfiguredDatabase();
+    ::unsetenv("FIRESTORE_EMULATOR_HOST");
+    ASSERT_TRUE(dynamic_cast<db::firestore::FirestoreDatabase*>(database.get()));
+    runTask(database->set(doc("controllers/abc123"), {{"duration", 7}}));
+    EXPECT_EQ(runTask(database->get(doc("controllers/abc123"))), db::Json({{"duration", 7}}));
+}
+
+}  // namespace
+}  // namespace pacelark::testing

@@ -1,0 +1,159 @@
+// The embedded database shared by several connections and processes on one machine.
+#include "database_test_support.h"
+#include "services/database/sqlite/sqlite_database.h"
+#include "support/temp_dirs.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <gmock/gmock.h>
+#include <sqlite3.h>
+
+namespace pacelark::testing {
+namespace {
+
+using db::Document;
+using db::Json;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Runs SQL on the file behind the database's back, as a damaged or foreign file would look.
+std::vector<std::string> rawSql(const QString& file, const std::string& sql)
+{
+    sqlite3* handle = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &handle);
+    std::vector<std::string> rows;
+    char* error = nullptr;
+    sqlite3_exec(
+        handle, sql.c_str(),
+        [](void* out, int, char** values, char**) {
+            static_cast<std::vector<std::string>*>(out)->push_back(values[0] ? values[0] : "");
+            return 0;
+        },
+        &rows, &error);
+    EXPECT_EQ(error, nullptr) << error;
+    sqlite3_free(error);
+    sqlite3_close(handle);
+    return rows;
+}
+
+class SqliteSharing : public ::testing::Test {
+protected:
+    std::unique_ptr<QProcess> startPeer(const QStringList& arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->start(PACELARK_SQLITE_PEER, QStringList{file} + arguments);
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+    void expectPeerSucceeded(QProcess& process)
+    {
+        ASSERT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(60)));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+
+    QString file = freshTempDir() + "/documents.sqlite3";
+};
+
+TEST_F(SqliteSharing, ConnectionsSeeEachOthersWritesWithinAPollInterval)
+{
+    db::SqliteDatabase writer(file);
+    db::SqliteDatabase reader(file);
+    DocumentRecorder document;
+    CollectionRecorder schedules;
+    auto documentRegistration = reader.listen(doc("controllers/abc123"), document.onEvent(), document.onError());
+    auto collectionRegistration =
+        reader.listenAll(collection("controllers/abc123/schedules"), schedules.onEvent(), schedules.onError());
+    ASSERT_TRUE(document.waitFor(1));
+    ASSERT_TRUE(schedules.waitFor(1));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    runTask(writer.set(doc("controllers/abc123"), {{"duration", 1}}));
+    ASSERT_TRUE(document.waitFor(2));
+    // A poll interval is 25 ms; a busy machine gets some slack.
+    EXPECT_LT(elapsed.elapsed(), 500);
+
+    runTask(writer.set(doc("controllers/abc123/schedules/s1"), {{"name", "One"}}));
+    ASSERT_TRUE(schedules.waitFor(2));
+    runTask(writer.remove(doc("controllers/abc123/schedules/s1")));
+    ASSERT_TRUE(schedules.waitFor(3));
+    EXPECT_THAT(document.events, ElementsAre(std::nullopt, Json({{"duration", 1}})));
+    EXPECT_THAT(schedules.events, ElementsAre(IsEmpty(), ElementsAre(Document{"s1", {{"name", "One"}}}), IsEmpty()));
+}
+
+TEST_F(SqliteSharing, AnotherProcessesWriteIsHeard)
+{
+    db::SqliteDatabase database(file);
+    DocumentRecorder recorder;
+    auto registration = database.listen(doc("controllers/abc123"), recorder.onEvent(), recorder.onError());
+    ASSERT_TRUE(recorder.waitFor(1));
+    auto peer = startPeer({"set", "controllers/abc123", R"({"duration":42})"});
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(recorder.events.back(), Json({{"duration", 42}}));
+    expectPeerSucceeded(*peer);
+}
+
+TEST_F(SqliteSharing, WritersInSeveralProcessesAtOnceLoseAndCorruptNothing)
+{
+    constexpr int kEach = 150;
+    db::SqliteDatabase database(file);
+    auto first = startPeer({"write-many", "controllers/abc123/schedules", "first-", QString::number(kEach)});
+    auto second = startPeer({"write-many", "controllers/abc123/schedules", "second-", QString::number(kEach)});
+    for (int i = 0; i < kEach; ++i)
+        runTask(database.set(*collection("controllers/abc123/schedules").document("own-" + std::to_string(i)),
+                             {{"n", i}}));
+    expectPeerSucceeded(*first);
+    expectPeerSucceeded(*second);
+    EXPECT_EQ(runTask(database.count(collection("controllers/abc123/schedules"))), 3 * kEach);
+    EXPECT_THAT(rawSql(file, "PRAGMA integrity_check"), ElementsAre("ok"));
+}
+
+TEST_F(SqliteSharing, StoredValuesOfUnexpectedTypesComeBackAsTheyAre)
+{
+    db::SqliteDatabase database(file);
+    runTask(database.set(doc("controllers/abc123"), {{"duration", 1}}));
+    rawSql(file, R"(UPDATE documents SET content = '{"duration":1.5,"started":true,"x":{"y":[false]}}')");
+    EXPECT_EQ(runTask(database.get(doc("controllers/abc123"))),
+              Json({{"duration", 1.5}, {"started", true}, {"x", {{"y", Json::array({false})}}}}));
+}
+
+TEST_F(SqliteSharing, UnreadableStoredContentFailsReadsAndEndsListens)
+{
+    db::SqliteDatabase database(file);
+    runTask(database.set(doc("controllers/abc123"), {{"duration", 1}}));
+    DocumentRecorder recorder;
+    auto registration = database.listen(doc("controllers/abc123"), recorder.onEvent(), recorder.onError());
+    ASSERT_TRUE(recorder.waitFor(1));
+
+    for (const char* content : {"not json", "[1,2]"}) {
+        rawSql(file, "UPDATE documents SET content = '" + std::string(content) + "'");
+        try {
+            runTask(database.get(doc("controllers/abc123")));
+            ADD_FAILURE() << "read " << content;
+        } catch (const db::DatabaseError& error) {
+            EXPECT_EQ(error.code(), db::ErrorCode::DataLoss);
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return !recorder.errors.empty(); }));
+    EXPECT_EQ(recorder.events.size(), 1u);
+    // The listen has ended: a repaired document is not delivered.
+    runTask(database.set(doc("controllers/abc123"), {{"duration", 2}}));
+    drainEvents();
+    EXPECT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.errors.size(), 1u);
+}
+
+TEST_F(SqliteSharing, AFileFromANewerVersionIsRefused)
+{
+    { db::SqliteDatabase database(file); }
+    rawSql(file, "PRAGMA user_version = 99");
+    try {
+        db::SqliteDatabase database(file);
+        ADD_FAILURE() << "opened";
+    } catch (const db::DatabaseError& error) {
+        EXPECT_EQ(error.code(), db::ErrorCode::FailedPrecondition);
+    }
+}
+
+}  // namespace
+}  // namespace pacelark::testing
