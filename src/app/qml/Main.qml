@@ -14,9 +14,15 @@ ApplicationWindow {
     visible: true
     title: "Pacelark"
 
-    Material.theme: Material.System
-    Material.accent: Material.theme === Material.Dark ? "#7AB893" : "#276A49"
-    Material.primary: Material.accent
+    // The user's theme in the form in effect; AppColors.current follows it, and every colour
+    // below fades over 200 ms when the theme or mode changes. The page stack stays as it is.
+    // Material.primary is what the Material tool bar (AppBar) is filled with.
+    WindowTheme { id: windowTheme }
+    Material.theme: windowTheme.dark ? Material.Dark : Material.Light
+    Material.accent: AppColors.current.pageAccent
+    Material.primary: AppColors.current.appBarBackground
+    Material.background: AppColors.current.pageBackground
+    Material.foreground: AppColors.current.pageForeground
 
     readonly property var pages: ({
         "ModeSelectionPage": modeSelectionPage,

@@ -1,14 +1,38 @@
 import QtQuick
-import Pacelark
 import QtQuick.Controls
+import QtQuick.Layouts
+import Pacelark
 
-// Placeholder until this screen is built: shows its app bar only.
+// The settings: theme mode, contact and support links, legal pages, version and build number.
 Page {
     id: page
     property int routeKey
+    objectName: "settingsPage"
+
+    SettingsViewModel { id: settingsModel }
 
     header: AppBar {
         title: "Settings"
         showBack: page.StackView.index > 0
+    }
+    background: Rectangle { color: settingsModel.colors.listBackground }
+
+    Flickable {
+        id: flickable
+        anchors.fill: parent
+        contentHeight: list.implicitHeight + 24
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: list
+            objectName: "settingsList"
+            spacing: 0
+            width: Math.min(flickable.width - 32, 720)
+            x: (flickable.width - width) / 2
+            ThemeSection { viewModel: settingsModel }
+            ContactSection { viewModel: settingsModel }
+            AboutSection { viewModel: settingsModel }
+        }
     }
 }

@@ -24,6 +24,11 @@ struct Backend {
     std::function<std::unique_ptr<db::DocumentDatabase>()> open;
 };
 
+void PrintTo(const Backend& backend, std::ostream* out)
+{
+    *out << backend.name;
+}
+
 std::string backendName(const ::testing::TestParamInfo<Backend>& info)
 {
     return info.param.name;
