@@ -1,0 +1,110 @@
+// How much processor time a running timer view costs: a full-screen-sized display with its
+// ring, shown for a while offscreen, with and without skipping ticks that change no pixel.
+//
+//   timer_display_bench [seconds per run, default 10] [timer duration in minutes, default 60]
+#include "features/core/timer_record.h"
+
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(PacelarkPlugin)
+
+namespace {
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+const char* kScene = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Pacelark
+ApplicationWindow {
+    width: 1920; height: 1080; visible: true
+    Material.accent: "#276A49"
+    property alias display: display
+    TimerDisplay { id: display; anchors.fill: parent; anchors.margins: 24; showArc: true }
+}
+)";
+
+struct Run {
+    double cpuPerWallSecond;
+    int frames;
+};
+
+Run measure(QQmlEngine& engine, bool skipInvisibleChanges, int seconds, std::chrono::minutes duration)
+{
+    QQmlComponent component(&engine);
+    component.setData(kScene, QUrl("qrc:/bench/TimerDisplayBench.qml"));
+    std::unique_ptr<QObject> root(component.create());
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    if (!window) {
+        std::fprintf(stderr, "scene did not load: %s\n", qPrintable(component.errorString()));
+        std::exit(1);
+    }
+    auto* display = root->property("display").value<QObject*>();
+    display->setProperty("skipInvisibleChanges", skipInvisibleChanges);
+    const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+    auto record = std::make_shared<const pacelark::MTimerController>(duration, std::nullopt, now, std::nullopt);
+    display->setProperty("controller", QVariant::fromValue(pacelark::TimerRecord(record)));
+
+    std::atomic<int> frames{0};
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
+    // Let the first frames settle before measuring.
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+
+    frames = 0;
+    const double cpuBefore = processCpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    return {(processCpuSeconds() - cpuBefore) / wall, frames.load()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle("Material");
+    QFontDatabase::addApplicationFont(":/fonts/MaterialIcons-Regular.ttf");
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    const auto duration = std::chrono::minutes(argc > 2 ? std::atoi(argv[2]) : 60);
+
+    QQmlEngine engine;
+    engine.addImportPath("qrc:/qt/qml");
+    std::printf("running timer of %d min, 1920x1080, %d s per run\n", static_cast<int>(duration.count()), seconds);
+    for (bool skip : {false, true}) {
+        const Run run = measure(engine, skip, seconds, duration);
+        std::printf("%-34s cpu %.3f s per wall s, %.1f frames/s\n",
+                    skip ? "skipping invisible ticks:" : "repainting every changed fraction:", run.cpuPerWallSecond,
+                    run.frames / static_cast<double>(seconds));
+    }
+    return 0;
+}

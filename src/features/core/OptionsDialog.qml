@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import Pacelark
+
+// An alert with an optional title and message and one text button per option, in order.
+// Focus starts on the first button; Tab moves along the row, Enter presses.
+AppDialog {
+    id: dialog
+    objectName: "optionsDialog"
+
+    contentItem: Flickable {
+        visible: dialog.hasMessage
+        implicitWidth: Math.min(messageLabel.implicitWidth, 560 - dialog.leftPadding - dialog.rightPadding)
+        implicitHeight: dialog.hasMessage ? messageLabel.implicitHeight : 0
+        contentHeight: messageLabel.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        Label {
+            id: messageLabel
+            objectName: "dialogMessage"
+            width: parent.width
+            text: dialog.message
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+        }
+    }
+
+    footer: DialogButtonRow {
+        id: buttons
+        labels: dialog.labels
+        onChosen: index => dialog.choose(index)
+    }
+
+    onOpened: if (buttons.firstButton) buttons.firstButton.forceActiveFocus()
+}
