@@ -42,6 +42,7 @@ ApplicationWindow {
     Component { id: scheduleEditorPage; ScheduleEditorPage {} }
     Component { id: settingsPage; SettingsPage {} }
     Component { id: routeErrorPage; RouteErrorPage {} }
+    DialogHost { objectName: "dialogHost" }
 
     StackView {
         id: stack
