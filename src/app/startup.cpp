@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
 #include "features/core/app_scope.h"
+#include "services/cloud/default_database.h"
+#include "services/database/open_database.h"
 #include "services/preferences/preferences_provider.h"
 
 #include <QFontDatabase>
@@ -11,9 +13,11 @@
 namespace pacelark {
 namespace {
 
+// Cloud Firestore when the build names a cloud project (or an emulator is given), else the
+// embedded database in the user's data folder.
 QCoro::Task<void> initialiseCloudClient()
 {
-    // The document database is chosen and opened here once its layer lands.
+    installDefaultDatabase(db::openConfiguredDatabase());
     co_return;
 }
 

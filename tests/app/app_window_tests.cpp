@@ -1,9 +1,12 @@
 // Loads the real root window offscreen and drives it as a user would.
 #include "app/startup.h"
+#include "services/cloud/default_database.h"
+#include "services/database/open_database.h"
 #include "services/preferences/file_persister.h"
 #include "support/event_loop.h"
 #include "support/temp_dirs.h"
 
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -22,6 +25,7 @@ namespace {
 struct App {
     explicit App(const QString& prefsFile)
     {
+        installDefaultDatabase(db::openDatabase(db::CloudOptions{}, std::nullopt, QFileInfo(prefsFile).absolutePath() + "/documents.sqlite"));
         auto store = runTask(PreferencesStore::open(std::make_unique<FilePersister>(prefsFile)));
         runtime = makeRuntime(store, AppInfo{"1.2.3", "45"});
         showRootWindow(*runtime);
@@ -31,6 +35,8 @@ struct App {
     {
         runtime->engine.reset();
         pacelark::testing::drainEvents();
+        runtime.reset();
+        installDefaultDatabase(nullptr);
     }
     QQuickItem* find(const char* name) const { return window->findChild<QQuickItem*>(name); }
     QString location() const { return runtime->router->location(); }
