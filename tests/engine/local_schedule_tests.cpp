@@ -56,6 +56,8 @@ CloudFixture& ownedFixture(CloudFixture& f, std::vector<int> minutes = {5, 10, 1
 
 }  // namespace
 
+class EngineEndToEnd : public ::testing::TestWithParam<pacelark::testing::Backend> {};
+
 TEST(Reconcile, MatchesRunningStateToTimersByPosition)
 {
     const Instant t0{std::chrono::seconds(1'700'000'000)};
@@ -169,10 +171,10 @@ TEST(LocalSchedule, AStoredActiveIndexBeyondTheTimersIsLoweredAndStored)
     ASSERT_TRUE(waitUntil([&] { return f.preferences->getString("schedule/own001/s1")->find("\"activeIndex\":2") != std::string::npos; }));
 }
 
-TEST(EngineEndToEnd, ADisplayFollowsTheStartedTimerAndChangesPhaseOnTime)
+TEST_P(EngineEndToEnd, ADisplayFollowsTheStartedTimerAndChangesPhaseOnTime)
 {
     pacelark::testing::FakeClock clock;
-    CloudFixture f;
+    CloudFixture f(GetParam());
     Runner r(ownedFixture(f, {10}));
     runTask(r.holder()->startTimer(0));
     ASSERT_TRUE(waitUntil([&] { return r.published().has_value(); }));
@@ -194,3 +196,7 @@ TEST(EngineEndToEnd, ADisplayFollowsTheStartedTimerAndChangesPhaseOnTime)
     drainEvents();
     EXPECT_EQ(state::read(*f.container, display).requireValue()->timingState(), Timing::over);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, EngineEndToEnd,
+                         ::testing::Values(pacelark::testing::Backend::Embedded, pacelark::testing::Backend::Emulator),
+                         [](const auto& info) { return pacelark::testing::backendName(info.param); });

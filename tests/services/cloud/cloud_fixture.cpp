@@ -1,5 +1,7 @@
 #include "cloud_fixture.h"
 
+#include "emulator_process.h"
+
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
 
@@ -93,10 +95,22 @@ QCoro::Task<std::int64_t> ObservedDatabase::count(const db::CollectionPath& path
     return inner_->count(path);
 }
 
-CloudFixture::CloudFixture()
+std::string backendName(Backend backend)
 {
-    const QString file = freshTempDir() + "/documents.sqlite";
-    database = std::make_shared<ObservedDatabase>(db::openDatabase(db::CloudOptions{}, std::nullopt, file));
+    return backend == Backend::Embedded ? "Embedded" : "Emulator";
+}
+
+CloudFixture::CloudFixture(Backend backend)
+{
+    std::unique_ptr<db::DocumentDatabase> inner;
+    if (backend == Backend::Emulator) {
+        static EmulatorProcess emulator;
+        emulator.restart();
+        inner = db::openDatabase(db::CloudOptions{}, emulator.hostPort());
+    } else {
+        inner = db::openDatabase(db::CloudOptions{}, std::nullopt, freshTempDir() + "/documents.sqlite");
+    }
+    database = std::make_shared<ObservedDatabase>(std::move(inner));
     installDefaultDatabase(database);
     preferences = runTask(PreferencesStore::open(std::make_unique<MemoryPreferences>()));
     container = std::make_unique<state::Container>(

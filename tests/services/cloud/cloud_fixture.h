@@ -41,9 +41,12 @@ private:
     std::unique_ptr<db::DocumentDatabase> inner_;
 };
 
-// A container over an in-memory preferences store and an observed embedded database.
+enum class Backend { Embedded, Emulator };
+
+// A container over an in-memory preferences store and an observed database: the embedded one,
+// or Cloud Firestore through the local emulator (started once, emptied for every fixture).
 struct CloudFixture {
-    CloudFixture();
+    explicit CloudFixture(Backend backend = Backend::Embedded);
     ~CloudFixture();
     std::shared_ptr<ObservedDatabase> database;
     std::shared_ptr<PreferencesStore> preferences;
@@ -52,5 +55,7 @@ struct CloudFixture {
     void put(const std::string& path, db::Json content);
     std::optional<db::Json> fetch(const std::string& path);
 };
+
+std::string backendName(Backend backend);
 
 }  // namespace pacelark::testing

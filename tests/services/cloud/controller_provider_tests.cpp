@@ -37,6 +37,8 @@ bool failsWith(const state::AsyncValue<MTimerControllerPtr>& v)
 
 }  // namespace
 
+class ControllerProviderListens : public ::testing::TestWithParam<pacelark::testing::Backend> {};
+
 TEST(ControllerProvider, UnusableIdsFailWithoutTouchingTheDatabase)
 {
     const struct {
@@ -54,9 +56,9 @@ TEST(ControllerProvider, UnusableIdsFailWithoutTouchingTheDatabase)
     }
 }
 
-TEST(ControllerProvider, ReadsFollowsAndFallsBackToTheDefault)
+TEST_P(ControllerProviderListens, ReadsFollowsAndFallsBackToTheDefault)
 {
-    CloudFixture f;
+    CloudFixture f(GetParam());
     f.put("controllers/abc123", kRunning);
     auto p = defaultTimerControllerProvider(std::string("abc123"));
     auto sub = state::listen(*f.container, p, [](auto*, auto&) {});
@@ -83,9 +85,9 @@ TEST(ControllerProvider, ReadsFollowsAndFallsBackToTheDefault)
     EXPECT_FALSE(f.fetch("controllers/zzz999").has_value()) << "a default is never written";
 }
 
-TEST(ControllerProvider, DisposalDuringTheFirstReadLeavesNoListen)
+TEST_P(ControllerProviderListens, DisposalDuringTheFirstReadLeavesNoListen)
 {
-    CloudFixture f;
+    CloudFixture f(GetParam());
     f.put("controllers/abc123", kRunning);
     f.database->holdReads = true;
     auto p = defaultTimerControllerProvider(std::string("abc123"));
@@ -117,3 +119,7 @@ TEST(ControllerProvider, OwnControllerPublishesEvenBeforeItsDocumentExists)
     ASSERT_TRUE(waitUntil([&] { return f.fetch("controllers/" + *id).has_value(); }));
     EXPECT_EQ((*f.fetch("controllers/" + *id))["duration"], 90000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ControllerProviderListens,
+                         ::testing::Values(pacelark::testing::Backend::Embedded, pacelark::testing::Backend::Emulator),
+                         [](const auto& info) { return pacelark::testing::backendName(info.param); });

@@ -30,9 +30,13 @@ std::vector<std::string> names(const ScheduleEntries& entries)
 
 }  // namespace
 
-TEST(ScheduleProvider, AMissingScheduleIsRepairedWhenAnotherDeviceCreatesIt)
+class ScheduleProviderListens : public ::testing::TestWithParam<pacelark::testing::Backend> {};
+
+class ScheduleListListens : public ::testing::TestWithParam<pacelark::testing::Backend> {};
+
+TEST_P(ScheduleProviderListens, AMissingScheduleIsRepairedWhenAnotherDeviceCreatesIt)
 {
-    CloudFixture f;
+    CloudFixture f(GetParam());
     auto p = defaultScheduleProvider("abc123", "s1");
     auto sub = state::listen(*f.container, p, [](auto*, auto&) {});
     ASSERT_TRUE(waitUntil([&] { return state::read(*f.container, p).isError(); }));
@@ -61,9 +65,9 @@ TEST(ScheduleProvider, DefaultIsShownWithoutWritingAndSetReplacesTheDocument)
     ASSERT_TRUE(waitUntil([&] { return state::read(*f.container, p).requireValue()->name() == "new"; }));
 }
 
-TEST(ScheduleList, FollowsCreateChangeAndDelete)
+TEST_P(ScheduleListListens, FollowsCreateChangeAndDelete)
 {
-    CloudFixture f;
+    CloudFixture f(GetParam());
     f.put("controllers/abc123/schedules/a", scheduleDoc("Alpha"));
     auto p = scheduleListProvider("abc123");
     auto sub = state::listen(*f.container, p, [](auto*, auto&) {});
@@ -77,9 +81,9 @@ TEST(ScheduleList, FollowsCreateChangeAndDelete)
     EXPECT_FALSE(f.fetch("controllers/abc123/schedules/a").has_value());
 }
 
-TEST(ScheduleList, AFailedFirstLoadStaysFailedUntilLoadedAfresh)
+TEST_P(ScheduleListListens, AFailedFirstLoadStaysFailedUntilLoadedAfresh)
 {
-    CloudFixture f;
+    CloudFixture f(GetParam());
     f.database->failReads = true;
     auto p = scheduleListProvider("abc123");
     auto sub = state::listen(*f.container, p, [](auto*, auto&) {});
@@ -110,3 +114,11 @@ TEST(CopySchedule, CopiesUnderANewNameAndFailsForAMissingSource)
     EXPECT_THROW(runTask(copySchedule("nope", "src001", "c3", "own001")), DocumentNotFoundError);
     EXPECT_FALSE(f.fetch("controllers/own001/schedules/c3").has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ScheduleProviderListens,
+                         ::testing::Values(pacelark::testing::Backend::Embedded, pacelark::testing::Backend::Emulator),
+                         [](const auto& info) { return pacelark::testing::backendName(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Backends, ScheduleListListens,
+                         ::testing::Values(pacelark::testing::Backend::Embedded, pacelark::testing::Backend::Emulator),
+                         [](const auto& info) { return pacelark::testing::backendName(info.param); });
