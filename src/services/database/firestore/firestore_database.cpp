@@ -1,6 +1,7 @@
 #include "services/database/firestore/firestore_database.h"
 
 #include "services/database/firestore/deferred.h"
+#include "services/database/firestore/listen_session.h"
 #include "services/database/firestore/rpc_client.h"
 #include "services/database/firestore/value_codec.h"
 #include "services/database/firestore/write_queue.h"
@@ -190,7 +191,7 @@ ListenRegistration FirestoreDatabase::listenAll(const CollectionPath& path,
 }
 
 ListenRegistration FirestoreDatabase::startSession(v1::Target target,
-                                                   std::function<void(const ListenSession::Snapshot&)> onSnapshot,
+                                                   std::function<void(const Snapshot&)> onSnapshot,
                                                    std::function<void(std::exception_ptr)> onError)
 {
     auto session = std::make_shared<ListenSession>(

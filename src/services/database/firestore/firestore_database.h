@@ -2,13 +2,24 @@
 
 #include "services/database/document_database.h"
 #include "services/database/firestore/firestore_endpoint.h"
-#include "services/database/firestore/listen_session.h"
+#include "services/database/firestore/retry_timing.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
+namespace google::firestore::v1 {
+class Document;
+class RunAggregationQueryRequest;
+class RunQueryRequest;
+class Target;
+class Write;
+}  // namespace google::firestore::v1
+
 namespace pacelark::db::firestore {
 
+namespace v1 = google::firestore::v1;
+class ListenSession;
 class RpcClient;
 class WriteQueue;
 
@@ -41,7 +52,8 @@ private:
     QCoro::Task<void> write(std::string name, v1::Write write);
     QCoro::Task<std::vector<Document>> query(v1::RunQueryRequest request);
     QCoro::Task<std::int64_t> countWith(v1::RunAggregationQueryRequest request);
-    ListenRegistration startSession(v1::Target target, std::function<void(const ListenSession::Snapshot&)> onSnapshot,
+    using Snapshot = std::map<std::string, v1::Document>;
+    ListenRegistration startSession(v1::Target target, std::function<void(const Snapshot&)> onSnapshot,
                                     std::function<void(std::exception_ptr)> onError);
 
     std::unique_ptr<RpcClient> rpc_;

@@ -2,6 +2,7 @@
 
 #include "services/database/firestore/backoff.h"
 #include "services/database/firestore/listen_stream.h"
+#include "services/database/firestore/retry_timing.h"
 #include "services/database/firestore/watch_target_state.h"
 #include "utils/one_shot_timer.h"
 
@@ -11,13 +12,6 @@
 #include <optional>
 
 namespace pacelark::db::firestore {
-
-// How a listen copes with a bad connection: when a silent stream counts as dead, and the pauses
-// between reconnections.
-struct RetryTiming {
-    Duration idleTimeout = std::chrono::seconds(120);
-    BackoffPolicy backoff;
-};
 
 // Keeps one target listened across streams: applies each stream's messages, delivers every
 // consistent snapshot that differs from the last one delivered, and reconnects with backoff

@@ -157,17 +157,21 @@ void SqliteDatabase::refresh()
         pollTimer_.stop();
 }
 
+std::vector<StoredDocument> SqliteDatabase::read(const Listener& listener)
+{
+    if (!listener.id)
+        return store_->list(listener.collection);
+    std::vector<StoredDocument> documents;
+    if (auto stored = store_->get(listener.collection, *listener.id))
+        documents.push_back(std::move(*stored));
+    return documents;
+}
+
 bool SqliteDatabase::refreshListener(Listener& listener)
 {
     const auto alive = alive_;
     try {
-        std::vector<StoredDocument> documents;
-        if (listener.id) {
-            if (auto stored = store_->get(listener.collection, *listener.id))
-                documents.push_back(std::move(*stored));
-        } else {
-            documents = store_->list(listener.collection);
-        }
+        auto documents = read(listener);
         std::vector<std::pair<std::string, std::int64_t>> revisions;
         for (const auto& document : documents)
             revisions.emplace_back(document.id, document.revision);
@@ -175,16 +179,7 @@ bool SqliteDatabase::refreshListener(Listener& listener)
             return true;
         listener.delivered = true;
         listener.revisions = std::move(revisions);
-        if (listener.id) {
-            auto onEvent = listener.onDocument;
-            onEvent(documents.empty() ? std::nullopt : std::optional<Json>(std::move(documents.front().content)));
-        } else {
-            std::vector<Document> event;
-            for (auto& document : documents)
-                event.push_back({std::move(document.id), std::move(document.content)});
-            auto onEvent = listener.onCollection;
-            onEvent(std::move(event));
-        }
+        deliver(listener, std::move(documents));
     } catch (const DatabaseError&) {
         auto onError = listener.onError;
         listener.stop();
@@ -192,6 +187,20 @@ bool SqliteDatabase::refreshListener(Listener& listener)
             onError(std::current_exception());
     }
     return *alive;
+}
+
+void SqliteDatabase::deliver(Listener& listener, std::vector<StoredDocument> documents)
+{
+    if (listener.id) {
+        const auto onEvent = listener.onDocument;
+        onEvent(documents.empty() ? std::nullopt : std::optional<Json>(std::move(documents.front().content)));
+        return;
+    }
+    std::vector<Document> event;
+    for (auto& document : documents)
+        event.push_back({std::move(document.id), std::move(document.content)});
+    const auto onEvent = listener.onCollection;
+    onEvent(std::move(event));
 }
 
 }  // namespace pacelark::db

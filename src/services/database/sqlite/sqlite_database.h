@@ -13,6 +13,7 @@
 namespace pacelark::db {
 
 class SqliteDocumentStore;
+struct StoredDocument;
 
 // The embedded database: the documents in one SQLite file on this machine. Listens see this
 // object's writes at once and writes by other connections or processes on the same file within
@@ -46,6 +47,8 @@ private:
     void refresh();
     // Delivers the listener's state if it changed; false if this database was destroyed meanwhile.
     bool refreshListener(Listener& listener);
+    std::vector<StoredDocument> read(const Listener& listener);
+    void deliver(Listener& listener, std::vector<StoredDocument> documents);
     void pollForeignWrites();
 
     std::unique_ptr<SqliteDocumentStore> store_;
