@@ -1,0 +1,161 @@
+// Renders every page of the app, light and dark, and the display page in its three timer
+// themes, into PNG files: `pacelark_gallery <output folder>`. Runs offscreen on sample data in
+// a private data folder; touches nothing of the user's.
+#include "app/startup.h"
+#include "services/cloud/default_database.h"
+#include "services/database/open_database.h"
+#include "services/preferences/file_persister.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/QQmlExtensionPlugin>
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(PacelarkPlugin)
+Q_IMPORT_QML_PLUGIN(Pacelark_AppPlugin)
+
+using namespace pacelark;
+using namespace std::chrono;
+
+namespace {
+
+void pump(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+template <typename T>
+T wait(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    auto run = [&]() -> QCoro::Task<void> { result = co_await task; };
+    auto running = run();
+    while (!result)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return std::move(*result);
+}
+
+void wait(QCoro::Task<void> task)
+{
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        co_await task;
+        done = true;
+    };
+    auto running = run();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+std::string instantText(system_clock::time_point t)
+{
+    const std::time_t seconds = system_clock::to_time_t(t);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S.000", &local);
+    return buffer;
+}
+
+// A running timer of `total` seconds with `left` seconds left (negative: overtime).
+db::Json runningTimer(int total, int left)
+{
+    const auto started = system_clock::now() - seconds(total - left);
+    return {{"duration", total * 1000}, {"remaining_duration", total * 1000}, {"started", instantText(started)},
+            {"stopped", nullptr}};
+}
+
+db::DocumentPath doc(const std::string& path)
+{
+    return *db::DocumentPath::parse(path);
+}
+
+void seed(db::DocumentDatabase& database, PreferencesStore& prefs)
+{
+    wait(prefs.setString("controller_id", "demo01"));
+    db::Json timers = db::Json::array({{{"name", "Welcome"}, {"duration", 300000}},
+                                       {{"name", "Keynote"}, {"duration", 1800000}},
+                                       {{"name", "Questions"}, {"duration", 600000}}});
+    wait(database.set(doc("controllers/demo01/schedules/s1"), {{"name", "Conference Day"}, {"timers", timers}}));
+    wait(database.set(doc("controllers/demo01/schedules/s2"), {{"name", "Team Standup"}, {"timers", db::Json::array()}}));
+    // The schedule's running state: the first timer in warning, the second in overtime.
+    db::Json state = {{"name", "Conference Day"},
+                      {"timers", db::Json::array({{{"timer", runningTimer(300, 45)}, {"name", "Welcome"}},
+                                                  {{"timer", runningTimer(1800, -95)}, {"name", "Keynote"}},
+                                                  {{"timer", {{"duration", 600000}, {"remaining_duration", nullptr},
+                                                              {"started", nullptr}, {"stopped", nullptr}}},
+                                                   {"name", "Questions"}}})},
+                      {"activeIndex", 0}};
+    wait(prefs.setString("schedule/demo01/s1", state.dump()));
+    wait(prefs.setString("controller_history", R"({"demo01":"Main Stage","x1y2z3":""})"));
+}
+
+void shoot(AppRuntime& runtime, const QString& location, const QString& file)
+{
+    runtime.router->go(location);
+    pump(900);
+    auto* window = qobject_cast<QQuickWindow*>(runtime.engine->rootObjects().first());
+    if (!window->grabWindow().save(file))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+    else
+        std::printf("%s\n", qPrintable(file));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", data.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle("Material");
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    QDir().mkpath(out);
+
+    std::shared_ptr<db::DocumentDatabase> database =
+        db::openDatabase(db::CloudOptions{}, std::nullopt, data.path() + "/documents.sqlite");
+    installDefaultDatabase(database);
+    auto prefs = wait(PreferencesStore::open(std::make_unique<FilePersister>(data.path() + "/preferences.json")));
+    seed(*database, *prefs);
+
+    auto runtime = makeRuntime(prefs, readAppInfo());
+    showRootWindow(*runtime);
+    auto* window = qobject_cast<QQuickWindow*>(runtime->engine->rootObjects().first());
+    window->resize(1100, 760);
+
+    const std::pair<QString, QString> pages[] = {
+        {"/", "mode-selection"},        {"/controller", "schedule-list"},
+        {"/controller/demo01/s1", "schedule"}, {"/controller/demo01/s1/edit", "schedule-editor"},
+        {"/display", "controller-selector"}, {"/display/settings", "settings"},
+    };
+    for (const char* mode : {"light", "dark"}) {
+        wait(prefs->setString("theme_mode", mode));
+        runtime->router->go("/");
+        pump(400);
+        for (const auto& [location, name] : pages)
+            shoot(*runtime, location, out + "/" + name + "-" + mode + ".png");
+        const std::pair<db::Json, QString> phases[] = {
+            {runningTimer(600, 400), "default"}, {runningTimer(600, 90), "warning"}, {runningTimer(600, -75), "overtime"}};
+        for (const auto& [record, phase] : phases) {
+            wait(database->set(doc("controllers/demo01"), record));
+            shoot(*runtime, "/display/demo01", out + "/display-" + phase + "-" + mode + ".png");
+            runtime->router->go("/display");
+            pump(200);
+        }
+    }
+    runtime->engine.reset();
+    return 0;
+}
