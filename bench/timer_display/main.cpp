@@ -82,7 +82,12 @@ Run measure(QQmlEngine& engine, bool skipInvisibleChanges, int seconds, std::chr
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    return {(processCpuSeconds() - cpuBefore) / wall, frames.load()};
+    const Run run{(processCpuSeconds() - cpuBefore) / wall, frames.load()};
+    // PACELARK_VIEW_SHOTS=<dir> keeps a picture of the view for looking at.
+    const QString shots = qEnvironmentVariable("PACELARK_VIEW_SHOTS");
+    if (!shots.isEmpty())
+        window->grabWindow().save(shots + "/timer_display_bench.png");
+    return run;
 }
 
 }  // namespace

@@ -7,6 +7,9 @@ import Pacelark
 AppDialog {
     id: dialog
     objectName: "optionsDialog"
+    // Without a message only the title (if any) and the buttons take room.
+    topPadding: hasMessage ? (title.length > 0 ? 16 : 24) : (title.length > 0 ? 0 : 12)
+    bottomPadding: hasMessage ? 16 : 0
 
     contentItem: Flickable {
         visible: dialog.hasMessage

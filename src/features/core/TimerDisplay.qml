@@ -19,8 +19,8 @@ Item {
     readonly property alias fraction: timerState.fraction
     readonly property alias refreshing: timerState.refreshing
 
-    implicitWidth: label.implicitWidth + 2 * label.margin
-    implicitHeight: label.implicitHeight + 2 * label.margin
+    implicitWidth: measure.implicitWidth + 2 * label.margin
+    implicitHeight: measure.implicitHeight + 2 * label.margin
 
     TimerDisplayState { id: timerState }
 
@@ -43,20 +43,46 @@ Item {
             color: root.ringColor
         }
 
+        // The text at the given style, only to measure it.
+        Text {
+            id: measure
+            objectName: "timerTextMeasure"
+            visible: false
+            text: timerState.text
+            font: root.font
+            textFormat: Text.PlainText
+        }
+
+        // The shown text is laid out and rasterised at the fitted size rather than magnified,
+        // so glyphs stay sharp and whole at any size; the small rest is made up by scaling.
         Text {
             id: label
             objectName: "timerText"
-            // The margin is laid out before scaling, so it scales with the text.
+            // The margin is part of the box before fitting, so it grows with the text.
             readonly property real margin: root.showArc ? 8 : 0
-            readonly property real boxWidth: implicitWidth + 2 * margin
-            readonly property real boxHeight: implicitHeight + 2 * margin
+            readonly property real fit: measure.implicitWidth > 0 && measure.implicitHeight > 0
+                ? Math.min(area.width / (measure.implicitWidth + 2 * margin),
+                           area.height / (measure.implicitHeight + 2 * margin))
+                : 1
+            readonly property real growth: font.pixelSize / Math.max(1, measure.fontInfo.pixelSize)
+            readonly property real scaledMargin: margin * growth
             anchors.centerIn: parent
             anchors.alignWhenCentered: false
             text: timerState.text
-            font: root.font
-            color: root.color
             textFormat: Text.PlainText
-            scale: boxWidth > 0 && boxHeight > 0 ? Math.min(area.width / boxWidth, area.height / boxHeight) : 1
+            renderType: Text.NativeRendering
+            color: root.color
+            font: Qt.font({
+                family: root.font.family,
+                weight: root.font.weight,
+                italic: root.font.italic,
+                letterSpacing: root.font.letterSpacing * fit,
+                pixelSize: Math.max(1, Math.floor(measure.fontInfo.pixelSize * fit))
+            })
+            scale: implicitWidth > 0 && implicitHeight > 0
+                ? Math.min(area.width / (implicitWidth + 2 * scaledMargin),
+                           area.height / (implicitHeight + 2 * scaledMargin))
+                : 1
         }
     }
 }

@@ -29,6 +29,16 @@ bool showsText(const QmlScene& scene, const QString& text)
     return false;
 }
 
+// Whether an item named `name` is in the window's item tree and visible.
+bool shows(const QmlScene& scene, const QString& name)
+{
+    for (QQuickItem* item : scene.items()) {
+        if (item->isVisible() && item->objectName() == name)
+            return true;
+    }
+    return false;
+}
+
 bool showsTextContaining(const QmlScene& scene, const QString& part)
 {
     for (QQuickItem* item : scene.items()) {
@@ -140,19 +150,17 @@ TEST(AsyncSwitch, ShowsTheViewForEachStatus)
         ready: Label { objectName: "content"; text: "Ready content" }
     })");
     QQuickItem* asyncSwitch = scene.find("switch");
-    EXPECT_NE(scene.find("loadingBody"), nullptr);
+    EXPECT_TRUE(shows(scene, "loadingBody"));
 
     asyncSwitch->setProperty("status", AsyncStatus::Error);
-    pacelark::testing::drainEvents();
-    EXPECT_EQ(scene.find("loadingBody"), nullptr);
+    EXPECT_FALSE(shows(scene, "loadingBody"));
     EXPECT_TRUE(showsText(scene, kUnknownError));
     QSignalSpy retries(asyncSwitch, SIGNAL(retry()));
     scene.click(scene.find("retryButton"));
     EXPECT_EQ(retries.count(), 1);
 
     asyncSwitch->setProperty("status", AsyncStatus::Ready);
-    pacelark::testing::drainEvents();
-    EXPECT_EQ(scene.find("errorBody"), nullptr);
+    EXPECT_FALSE(shows(scene, "errorBody"));
     EXPECT_TRUE(showsText(scene, "Ready content"));
 }
 

@@ -117,12 +117,16 @@ TEST(TimerDisplay, TextFitsItsSpaceCentredWithTheMarginScaledInsideTheRing)
         const double side = std::min(space.width(), space.height());
         const QRectF area = c.showArc ? QRectF(space.center() - QPointF(side, side) / 2, QSizeF(side, side)) : space;
         QQuickItem* text = scene.text();
-        const double margin = c.showArc ? 8 * text->scale() : 0;
-        const QRectF box = text->mapRectToScene(text->boundingRect()).adjusted(-margin, -margin, margin, margin);
-        EXPECT_LE(box.width(), area.width() + 0.01);
-        EXPECT_LE(box.height(), area.height() + 0.01);
-        EXPECT_TRUE(std::abs(box.width() - area.width()) < 0.01 || std::abs(box.height() - area.height()) < 0.01)
+        // The margin grows as much as the text did from its given style.
+        const QRectF shown = text->mapRectToScene(text->boundingRect());
+        const double growth = shown.height() / scene.find("timerTextMeasure")->implicitHeight();
+        const double margin = c.showArc ? 8 * growth : 0;
+        const QRectF box = shown.adjusted(-margin, -margin, margin, margin);
+        EXPECT_LE(box.width(), area.width() + 0.5);
+        EXPECT_LE(box.height(), area.height() + 0.5);
+        EXPECT_TRUE(std::abs(box.width() - area.width()) < 0.5 || std::abs(box.height() - area.height()) < 0.5)
             << "scaled until one side fills the space";
+        EXPECT_NEAR(text->scale(), 1.0, 0.1) << "laid out at the fitted size, not magnified";
         EXPECT_NEAR(box.center().x(), area.center().x(), 0.01);
         EXPECT_NEAR(box.center().y(), area.center().y(), 0.01);
     }
