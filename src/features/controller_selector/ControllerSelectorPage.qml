@@ -1,14 +1,63 @@
 import QtQuick
-import Pacelark
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import Pacelark
 
-// Placeholder until this screen is built: shows its app bar only.
+// The start page of display mode: the controllers this device has connected to, each opened
+// by a tap and forgotten by swiping it away, and a last row to connect to a new one.
 Page {
     id: page
+    objectName: "controllerSelectorPage"
     property int routeKey
+
+    ControllerSelectorViewModel { id: selector }
 
     header: AppBar {
         title: "Connected Controllers"
-        showBack: page.StackView.index > 0
+        IconButton {
+            objectName: "controllerModeButton"
+            iconName: "settings_remote"
+            tooltip: "Switch to controller mode"
+            onClicked: selector.switchToControllerMode()
+        }
+        IconButton {
+            objectName: "settingsButton"
+            iconName: "settings"
+            tooltip: "Settings"
+            onClicked: selector.openSettings()
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "controllerList"
+        anchors.fill: parent
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: selector.controllers
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: ControllerRow {
+            width: list.width
+            onOpened: selector.open(controllerId)
+            onDismissed: selector.forget(controllerId)
+        }
+
+        footer: ItemDelegate {
+            objectName: "connectRow"
+            width: list.width
+            focusPolicy: Qt.StrongFocus
+            contentItem: Label {
+                text: "+ Connect to new controller"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: 16
+                color: AppColors.current.primary
+            }
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            onClicked: selector.connectToNew()
+        }
     }
 }

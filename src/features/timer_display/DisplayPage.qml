@@ -1,14 +1,78 @@
 import QtQuick
-import Pacelark
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import Pacelark
 
-// Placeholder until this screen is built: shows its app bar only.
-Page {
+// One controller's timer, large and live, in the timer's theme: the whole page (app bar,
+// background, timer) changes colour as the timer nears its end and runs over. A toggle at the
+// bottom right (or F11) shows the page full screen; Escape leaves full screen.
+ThemedPage {
     id: page
+    objectName: "displayPage"
     property int routeKey
     property string controllerId
+    themeState: display.theme
+
+    DisplayViewModel {
+        id: display
+        objectName: "displayViewModel"
+        controllerId: page.controllerId
+        view: page
+    }
+
     header: AppBar {
-        title: ""
+        objectName: "displayAppBar"
+        visible: !display.fullScreen
         showBack: page.StackView.index > 0
+    }
+
+    Shortcut {
+        sequence: "F11"
+        enabled: page.StackView.status === StackView.Active || page.StackView.view === null
+        onActivated: display.toggleFullScreen()
+    }
+    Shortcut {
+        sequence: "Escape"
+        enabled: display.fullScreen
+        onActivated: display.setFullScreen(false)
+    }
+
+    Item {
+        id: area
+        objectName: "displayArea"
+        anchors.fill: parent
+        anchors.margins: 64
+
+        AsyncSwitch {
+            id: content
+            anchors.fill: parent
+            status: display.status
+            ready: Component {
+                TimerDisplay {
+                    objectName: "displayTimer"
+                    controller: display.record
+                    showArc: true
+                }
+            }
+            loading: Component {
+                Item {
+                    BusyIndicator {
+                        objectName: "displayLoading"
+                        anchors.centerIn: parent
+                        running: true
+                    }
+                }
+            }
+            onRetry: display.retry()
+        }
+
+        IconButton {
+            objectName: "fullScreenButton"
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            iconName: display.fullScreen ? "fullscreen_exit" : "fullscreen"
+            tooltip: display.fullScreen ? "Exit full screen" : "Full screen"
+            onClicked: display.toggleFullScreen()
+        }
     }
 }

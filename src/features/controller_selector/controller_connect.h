@@ -1,0 +1,30 @@
+#pragma once
+
+#include "features/controller_selector/controller_history.h"
+#include "state/state.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace pacelark {
+
+// The location of the display page that follows controller `id` (the id percent-encoded as
+// one path segment).
+QString displayLocation(const QString& id);
+
+// Connecting to a new controller: asks for its id (starting with `initial`), fetches that
+// controller's record afresh, and when it exists remembers the id in `history` and opens its
+// display. When it cannot be fetched (too short an id, no such document, no connection) it
+// says so and asks again with the typed id. Cancelling, or an empty answer, ends it. Every
+// step that touches the page first checks that `page` is still there; once it is gone the flow
+// ends without a trace.
+QCoro::Task<void> connectToController(QPointer<QObject> page, state::Container& container,
+                                      std::shared_ptr<ControllerHistory> history,
+                                      std::optional<QString> initial = std::nullopt);
+
+}  // namespace pacelark

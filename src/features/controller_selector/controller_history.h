@@ -1,0 +1,47 @@
+#pragma once
+
+#include "services/preferences/preferences_provider.h"
+#include "state/state.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pacelark {
+
+// A controller this device has connected to: its id and the name shown for it (empty: none).
+struct RememberedController {
+    std::string id;
+    std::string name;
+    bool operator==(const RememberedController&) const = default;
+};
+
+// The remembered controllers, in the order they were first added.
+using ControllerHistoryEntries = std::vector<RememberedController>;
+
+// The stored form: one compact JSON object, members in order, each id valued with its name.
+std::string encodeControllerHistory(const ControllerHistoryEntries& entries);
+// Reads the stored form. Text that is not a JSON object of texts reads as an empty history.
+ControllerHistoryEntries decodeControllerHistory(const std::string& text);
+
+// The controllers this device remembers, held in the "controller_history" preference. The
+// preference is the source of truth: the history is rebuilt whenever it changes, and stored
+// text that cannot be read is left as it is until the next change replaces it.
+class ControllerHistory : public state::Notifier<ControllerHistoryEntries> {
+public:
+    ControllerHistoryEntries build() override;
+    // Remembers `id` with an empty name: appended when new, otherwise kept in its place with
+    // its name cleared. Writes without waiting; a failed write is not reported.
+    void set(const std::string& id);
+    // Forgets `id`; nothing changes when it is not remembered. Writes as set does.
+    void remove(const std::string& id);
+
+private:
+    void store(ControllerHistoryEntries next);
+    std::shared_ptr<Preferences> preference_;
+};
+
+using ControllerHistoryProvider = state::NotifierProvider<ControllerHistory>;
+extern const std::shared_ptr<const ControllerHistoryProvider> controllerHistoryProvider;
+
+}  // namespace pacelark

@@ -1,0 +1,44 @@
+#include "features/controller_selector/controller_selector_view_model.h"
+
+#include "features/controller_selector/controller_connect.h"
+#include "features/core/app_scope.h"
+
+namespace pacelark {
+
+ControllerSelectorViewModel::ControllerSelectorViewModel(QObject* parent)
+    : ViewModel(parent), controllers_(new ControllerListModel(this))
+{
+}
+
+void ControllerSelectorViewModel::build(state::Ref ref)
+{
+    controllers_->setEntries(ref.watch(controllerHistoryProvider));
+}
+
+void ControllerSelectorViewModel::open(const QString& controllerId)
+{
+    AppScope::navigation().go(displayLocation(controllerId));
+}
+
+void ControllerSelectorViewModel::forget(const QString& controllerId)
+{
+    state::readNotifier(container(), controllerHistoryProvider)->remove(controllerId.toStdString());
+}
+
+void ControllerSelectorViewModel::connectToNew()
+{
+    auto history = state::readNotifier(container(), controllerHistoryProvider);
+    connectToController(QPointer<QObject>(this), container(), std::move(history));
+}
+
+void ControllerSelectorViewModel::switchToControllerMode()
+{
+    AppScope::navigation().go("/controller");
+}
+
+void ControllerSelectorViewModel::openSettings()
+{
+    AppScope::navigation().go("/display/settings");
+}
+
+}  // namespace pacelark

@@ -1,0 +1,108 @@
+#include "features/timer_display/display_view_model.h"
+
+#include "engine/updating_timer.h"
+#include "features/core/theme_resolver.h"
+#include "services/cloud/controller_service.h"
+#include "themes/theme_provider.h"
+
+#include <QQuickWindow>
+
+namespace pacelark {
+namespace {
+
+// Always an explicit id: an absent one would mean this device's own controller.
+std::optional<std::string> followedId(const QString& controllerId)
+{
+    return controllerId.toStdString();
+}
+
+}  // namespace
+
+DisplayViewModel::DisplayViewModel(QObject* parent) : ViewModel(parent)
+{
+}
+
+DisplayViewModel::~DisplayViewModel()
+{
+    if (windowModes_)
+        windowModes_->setSystemUiMode(SystemUiMode::edgeToEdge);
+    if (wakeLock_)
+        wakeLock_->disable();
+}
+
+void DisplayViewModel::setControllerId(const QString& id)
+{
+    if (id == controllerId_)
+        return;
+    controllerId_ = id;
+    emit controllerIdChanged();
+    if (isStarted())
+        restart();
+}
+
+void DisplayViewModel::setView(QQuickItem* view)
+{
+    if (view == view_)
+        return;
+    view_ = view;
+    emit viewChanged();
+}
+
+void DisplayViewModel::build(state::Ref ref)
+{
+    // Asked at every build, so a redraw for a new record or theme asserts it again.
+    wakeLock_ = ref.read(screenWakeLockProvider);
+    wakeLock_->enable();
+
+    const auto value = ref.watch(updatingTimerControllerProvider(followedId(controllerId_)));
+    const ThemeStatePtr userTheme = ref.watch(themeProvider);
+    // The record at hand: the current one, or the last one kept while reloading or failed.
+    const auto& kept = value.valueOrNull();
+    record_ = kept ? TimerRecord(*kept) : TimerRecord();
+    theme_ = themeStateToQml(kept ? themeFromTimer(**kept, userTheme) : userTheme);
+    status_ = shownStatus(value);
+    emit changed();
+}
+
+AsyncStatus::Status DisplayViewModel::shownStatus(const state::AsyncValue<MTimerControllerPtr>& value)
+{
+    if (!value.isLoading())
+        retrying_ = false;
+    // A retry keeps the error card until its fetch has ended.
+    if (retrying_ && value.hasError())
+        return AsyncStatus::Error;
+    return AsyncStatus::of(value);
+}
+
+void DisplayViewModel::retry()
+{
+    retrying_ = true;
+    // The document itself is fetched again: the failed fetch would otherwise be handed back
+    // to the recomputed timer as it was.
+    container().invalidate(*defaultTimerControllerProvider(followedId(controllerId_)));
+    container().invalidate(*updatingTimerControllerProvider(followedId(controllerId_)));
+}
+
+void DisplayViewModel::toggleFullScreen()
+{
+    setFullScreen(!fullScreen_);
+}
+
+void DisplayViewModel::setFullScreen(bool on)
+{
+    if (on == fullScreen_)
+        return;
+    fullScreen_ = on;
+    emit fullScreenChanged();
+    if (WindowModes* modes = windowModes())
+        modes->setSystemUiMode(on ? SystemUiMode::immersive : SystemUiMode::manual);
+}
+
+WindowModes* DisplayViewModel::windowModes()
+{
+    if (!windowModes_ && view_ && view_->window())
+        windowModes_ = std::make_unique<DesktopWindowModes>(view_->window());
+    return windowModes_.get();
+}
+
+}  // namespace pacelark

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "features/core/async_status.h"
+#include "features/core/timer_record.h"
+#include "features/core/view_model.h"
+#include "services/platform/screen_wake_lock.h"
+#include "services/platform/window_modes.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace pacelark {
+
+// The display page: follows one controller's timer, gives the page the timer's theme, keeps
+// the screen awake while the page is open, and switches the page's window to full screen and
+// back. Leaving the page restores the window and lets the screen sleep.
+class DisplayViewModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString controllerId READ controllerId WRITE setControllerId NOTIFY controllerIdChanged)
+    // The page; its window is the one that goes full screen.
+    Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(int status READ status NOTIFY changed)
+    Q_PROPERTY(pacelark::TimerRecord record READ record NOTIFY changed)
+    Q_PROPERTY(QVariant theme READ theme NOTIFY changed)
+    Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY fullScreenChanged)
+public:
+    explicit DisplayViewModel(QObject* parent = nullptr);
+    ~DisplayViewModel() override;
+
+    QString controllerId() const { return controllerId_; }
+    void setControllerId(const QString& id);
+    QQuickItem* view() const { return view_; }
+    void setView(QQuickItem* view);
+    int status() const { return status_; }
+    const TimerRecord& record() const { return record_; }
+    QVariant theme() const { return theme_; }
+    bool fullScreen() const { return fullScreen_; }
+
+    Q_INVOKABLE void toggleFullScreen();
+    Q_INVOKABLE void setFullScreen(bool on);
+    // Fetches the controller again; the error stays on screen until the fetch ends.
+    Q_INVOKABLE void retry();
+
+signals:
+    void controllerIdChanged();
+    void viewChanged();
+    void changed();
+    void fullScreenChanged();
+
+protected:
+    void build(state::Ref ref) override;
+
+private:
+    WindowModes* windowModes();
+    AsyncStatus::Status shownStatus(const state::AsyncValue<MTimerControllerPtr>& value);
+
+    QString controllerId_;
+    QPointer<QQuickItem> view_;
+    std::unique_ptr<WindowModes> windowModes_;
+    std::shared_ptr<ScreenWakeLock> wakeLock_;
+    AsyncStatus::Status status_ = AsyncStatus::Loading;
+    TimerRecord record_;
+    QVariant theme_;
+    bool fullScreen_ = false;
+    bool retrying_ = false;
+};
+
+}  // namespace pacelark

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointer>
+#include <QWindow>
+
+namespace pacelark {
+
+// How much of the screen a page takes: immersive hides everything but the page (full
+// screen); manual (system bars shown) and edge-to-edge both show the normal window.
+enum class SystemUiMode { immersive, manual, edgeToEdge };
+
+// Changes the presentation of the window a page is shown in. Requests return at once and
+// report nothing.
+class WindowModes {
+public:
+    virtual ~WindowModes() = default;
+    virtual void setSystemUiMode(SystemUiMode mode) = 0;
+};
+
+// Window modes of one desktop window: immersive is the window full screen; leaving it
+// restores the state the window had before (normal or maximised). A window that is gone is
+// left alone.
+class DesktopWindowModes final : public WindowModes {
+public:
+    explicit DesktopWindowModes(QWindow* window) : window_(window) {}
+    void setSystemUiMode(SystemUiMode mode) override;
+
+private:
+    QPointer<QWindow> window_;
+    Qt::WindowStates before_ = Qt::WindowNoState;
+    bool madeFullScreen_ = false;
+};
+
+}  // namespace pacelark

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "cloud_fixture.h"
+#include "features/core/dialog_request.h"
+#include "features/core/navigation.h"
+#include "qml_scene.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace pacelark::testing {
+
+// Records what pages ask of the page stack.
+class RecordingNavigation final : public Navigation {
+public:
+    void go(const QString& location, std::any) override { locations << "go " + location; }
+    void push(const QString& location, std::any) override { locations << "push " + location; }
+    void back() override { locations << "back"; }
+    std::any extraOf(int) const override { return {}; }
+    void overlayChanged() override {}
+    QStringList locations;
+};
+
+// The dialogs pages open, caught as requests that the test answers.
+class DialogRecorder {
+public:
+    DialogRecorder();
+    ~DialogRecorder();
+    // Waits for the next dialog opened after the ones already taken; null if none opens.
+    DialogRequest* next();
+    int opened() const { return static_cast<int>(requests_.size()); }
+
+private:
+    QMetaObject::Connection connection_;
+    std::vector<QPointer<DialogRequest>> requests_;
+    std::size_t taken_ = 0;
+};
+
+// A page under test: real providers over the embedded database (extra overrides allowed), a
+// recording navigation, and the page in a window of its own. Destroying it closes the page
+// before the container goes.
+struct PageFixture {
+    explicit PageFixture(std::vector<state::Override> overrides = {});
+    ~PageFixture();
+
+    // Loads QML standing inside a Material ApplicationWindow that imports Pacelark.
+    void load(const QByteArray& body, QSize size = {480, 640});
+    // The preference text of `key`, as stored.
+    std::optional<std::string> stored(const std::string& key) const;
+    void store(const std::string& key, const std::string& text);
+
+    CloudFixture cloud;
+    RecordingNavigation navigation;
+    DialogRecorder dialogs;
+    std::unique_ptr<QmlScene> scene;
+};
+
+}  // namespace pacelark::testing

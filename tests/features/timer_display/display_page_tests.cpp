@@ -1,0 +1,206 @@
+// The display page over the embedded database: following a controller document written by
+// another device, the timer's themes, loading and errors, full screen and the wake lock.
+#include "display_fixture.h"
+#include "features/core/theme_resolver.h"
+#include "models/controller_model.h"
+#include "services/preferences/preference_keys.h"
+#include "support/event_loop.h"
+#include "support/fake_clock.h"
+#include "themes/app_theme.h"
+
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace pacelark;
+using namespace std::chrono_literals;
+using pacelark::testing::DisplayFixture;
+using pacelark::testing::FakeClock;
+using pacelark::testing::QmlScene;
+using pacelark::testing::waitUntil;
+
+namespace {
+
+const std::string kDoc = "controllers/abc123";
+
+db::Json timer(Duration duration, std::optional<Instant> started = std::nullopt,
+               std::optional<Instant> stopped = std::nullopt, std::optional<Duration> remaining = std::nullopt)
+{
+    return MTimerController(duration, remaining, started, stopped).toMap();
+}
+
+ThemeStatePtr shownTheme(const DisplayFixture& display)
+{
+    return themeStateFromQml(display.viewModel()->property("theme"));
+}
+
+bool showsFamily(const DisplayFixture& display, ThemeFamily family, ThemeMode mode)
+{
+    const ThemeStatePtr theme = shownTheme(display);
+    return theme && theme->theme()->family() == family && theme->mode() == mode;
+}
+
+// Waits until the page has faded to the form's page background.
+bool fadedTo(const DisplayFixture& display, const ThemeForm& form)
+{
+    return waitUntil([&] { return display.colour("pageBackground") == form.pageBackground; });
+}
+
+}  // namespace
+
+TEST(DisplayPage, FollowsTheControllerDocumentWrittenByAnotherDevice)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    display.cloud.put(kDoc, timer(5min));
+    display.open("abc123");
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "05:00"; }));
+    QQuickItem* shown = display.find("displayTimer");
+    EXPECT_DOUBLE_EQ(shown->property("fraction").toDouble(), 1.0) << "a timer never started shows a full ring";
+    EXPECT_TRUE(shown->property("showArc").toBool());
+    EXPECT_TRUE(showsFamily(display, ThemeFamily::standard, ThemeMode::system));
+
+    display.recordStatuses();
+    display.cloud.put(kDoc, timer(5min, clock.now()));
+    clock.advance(2s);
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "04:58"; }));
+    EXPECT_TRUE(shown->property("refreshing").toBool());
+
+    display.cloud.put(kDoc, timer(5min, clock.now() - 2s, clock.now()));
+    ASSERT_TRUE(waitUntil([&] { return !display.find("displayTimer")->property("refreshing").toBool(); }));
+    clock.advance(10s);
+    pacelark::testing::drainEvents();
+    EXPECT_EQ(display.timerText(), "04:58") << "paused";
+    EXPECT_GE(display.statuses.size(), 2u);
+    for (const int status : display.statuses)
+        EXPECT_EQ(status, AsyncStatus::Ready) << "a new document shows no loading";
+}
+
+TEST(DisplayPage, InDarkModeTurnsToTheLightWarningThenOvertimeTheme)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    display.store(preference_keys::themeMode, "dark");
+    display.cloud.put(kDoc, timer(100s, clock.now()));
+    display.open("abc123");
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "01:40"; }));
+    EXPECT_TRUE(showsFamily(display, ThemeFamily::standard, ThemeMode::dark));
+    const AppTheme standard;
+    ASSERT_TRUE(fadedTo(display, standard.dark()));
+    QmlScene::saveShot(display.scene->grab(), "display-dark");
+
+    clock.advance(79s);
+    pacelark::testing::drainEvents();
+    EXPECT_TRUE(showsFamily(display, ThemeFamily::standard, ThemeMode::dark)) << "21 % left";
+    clock.advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return showsFamily(display, ThemeFamily::warning, ThemeMode::light); }));
+    const WarningAppTheme warning;
+    ASSERT_TRUE(fadedTo(display, warning.light()));
+    EXPECT_EQ(display.colour("appBarBackground"), warning.light().appBarBackground);
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "00:20"; }));
+    QmlScene::saveShot(display.scene->grab(), "display-warning");
+
+    clock.advance(20s);
+    ASSERT_TRUE(waitUntil([&] { return showsFamily(display, ThemeFamily::overtime, ThemeMode::light); }));
+    const OvertimeAppTheme overtime;
+    ASSERT_TRUE(fadedTo(display, overtime.light()));
+    clock.advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "-00:01"; }));
+    QmlScene::saveShot(display.scene->grab(), "display-overtime");
+}
+
+TEST(DisplayPage, ShowsLoadingOnlyForTheFirstFetch)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    display.cloud.put(kDoc, timer(90s));
+    display.cloud.database->holdReads = true;
+    display.open("abc123");
+    ASSERT_TRUE(waitUntil([&] { return display.find("displayLoading") != nullptr; }));
+    EXPECT_TRUE(display.find("displayLoading")->property("running").toBool());
+    display.cloud.database->holdReads = false;
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "01:30"; }));
+    EXPECT_TRUE(waitUntil([&] { return display.find("displayLoading") == nullptr; }));
+}
+
+TEST(DisplayPage, RetryKeepsTheErrorUntilTheNewFetchEnds)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    display.open("abc123");
+    ASSERT_TRUE(waitUntil([&] { return display.find("errorBody") != nullptr; }));
+    EXPECT_EQ(display.find("errorMessage")->property("text").toString(),
+              "An unknown error occurred. Please check your connection or try again.");
+    EXPECT_TRUE(display.find("fullScreenButton")->isVisible());
+    EXPECT_TRUE(display.find("displayAppBar")->isVisible());
+
+    display.cloud.put(kDoc, timer(42s));
+    display.cloud.database->holdReads = true;
+    const int operationsBefore = display.cloud.database->operations;
+    display.recordStatuses();
+    display.scene->click(display.find("retryButton"));
+    ASSERT_TRUE(waitUntil([&] { return display.cloud.database->operations > operationsBefore; }));
+    pacelark::testing::drainEvents();
+    EXPECT_NE(display.find("errorBody"), nullptr) << "the error card stays while the fetch runs";
+    for (const int status : display.statuses)
+        EXPECT_EQ(status, AsyncStatus::Error);
+    display.cloud.database->holdReads = false;
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "00:42"; }));
+}
+
+TEST(DisplayPage, FullScreenHidesTheAppBarAndLeavingRestoresTheWindow)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    display.cloud.put(kDoc, timer(5min, clock.now() - 1min));
+    display.open("abc123");
+    QQuickWindow* window = display.scene->window();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(waitUntil([&] { return !display.timerText().isEmpty(); }));
+    QQuickItem* toggle = display.find("fullScreenButton");
+    EXPECT_EQ(toggle->property("iconName").toString(), "fullscreen");
+
+    display.scene->click(toggle);
+    ASSERT_TRUE(waitUntil([&] { return window->windowStates().testFlag(Qt::WindowFullScreen); }));
+    EXPECT_FALSE(display.find("displayAppBar")->isVisible());
+    EXPECT_EQ(toggle->property("iconName").toString(), "fullscreen_exit");
+    EXPECT_FALSE(toggle->property("tooltip").toString().isEmpty());
+    pacelark::testing::drainEvents();
+    QmlScene::saveShot(display.scene->grab(), "display-fullscreen");
+
+    display.scene->click(toggle);
+    ASSERT_TRUE(waitUntil([&] { return !window->windowStates().testFlag(Qt::WindowFullScreen); }));
+    EXPECT_TRUE(display.find("displayAppBar")->isVisible());
+    EXPECT_EQ(toggle->property("iconName").toString(), "fullscreen");
+
+    display.scene->key(Qt::Key_F11);
+    ASSERT_TRUE(waitUntil([&] { return window->windowStates().testFlag(Qt::WindowFullScreen); }));
+    display.scene->key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !window->windowStates().testFlag(Qt::WindowFullScreen); }));
+
+    display.scene->key(Qt::Key_F11);
+    ASSERT_TRUE(waitUntil([&] { return window->windowStates().testFlag(Qt::WindowFullScreen); }));
+    display.close();
+    ASSERT_TRUE(waitUntil([&] { return !window->windowStates().testFlag(Qt::WindowFullScreen); }));
+}
+
+TEST(DisplayPage, HoldsTheWakeLockWhileOpen)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    display.cloud.put(kDoc, timer(5min));
+    display.open("abc123");
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "05:00"; }));
+    EXPECT_TRUE(display.wakeLock->held);
+    const int enables = display.wakeLock->enables;
+    EXPECT_GE(enables, 1);
+
+    display.cloud.put(kDoc, timer(4min));
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "04:00"; }));
+    EXPECT_GT(display.wakeLock->enables, enables) << "asserted again at every build";
+
+    display.close();
+    ASSERT_TRUE(waitUntil([&] { return display.page() == nullptr; }));
+    EXPECT_FALSE(display.wakeLock->held);
+}
