@@ -60,23 +60,13 @@ void DisplayViewModel::build(state::Ref ref)
     const auto& kept = value.valueOrNull();
     record_ = kept ? TimerRecord(*kept) : TimerRecord();
     theme_ = themeStateToQml(kept ? themeFromTimer(**kept, userTheme) : userTheme);
-    status_ = shownStatus(value);
+    // A retry keeps the error on screen until its fetch has ended.
+    status_ = AsyncStatus::of(value);
     emit changed();
-}
-
-AsyncStatus::Status DisplayViewModel::shownStatus(const state::AsyncValue<MTimerControllerPtr>& value)
-{
-    if (!value.isLoading())
-        retrying_ = false;
-    // A retry keeps the error card until its fetch has ended.
-    if (retrying_ && value.hasError())
-        return AsyncStatus::Error;
-    return AsyncStatus::of(value);
 }
 
 void DisplayViewModel::retry()
 {
-    retrying_ = true;
     // The document itself is fetched again: the failed fetch would otherwise be handed back
     // to the recomputed timer as it was.
     container().invalidate(*defaultTimerControllerProvider(followedId(controllerId_)));

@@ -58,7 +58,6 @@ protected:
 
 private:
     WindowModes* windowModes();
-    AsyncStatus::Status shownStatus(const state::AsyncValue<MTimerControllerPtr>& value);
 
     QString controllerId_;
     QPointer<QQuickItem> view_;
@@ -68,7 +67,6 @@ private:
     TimerRecord record_;
     QVariant theme_;
     bool fullScreen_ = false;
-    bool retrying_ = false;
 };
 
 }  // namespace pacelark
