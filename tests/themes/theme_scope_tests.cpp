@@ -4,7 +4,9 @@
 #include "features/core/theme_colors.h"
 #include "features/core/theme_resolver.h"
 #include "memory_preferences.h"
-#include "themes/qml_scene.h"
+#include "features/core/app_scope.h"
+#include "features/core/qml_scene.h"
+#include "recording_navigation.h"
 #include "themes/theme_provider.h"
 
 #include <QElapsedTimer>
@@ -30,13 +32,13 @@ protected:
                                 state::overrideWithValue(platformBrightnessSourceProvider,
                                                          std::shared_ptr<PlatformBrightness>(platform))}};
     testing::RecordingNavigation navigation;
-    testing::QmlScene scene;
 };
 
 TEST_F(ThemeViews, WindowThemeFadesAppColorsToTheFormInEffectOver200ms)
 {
-    QObject* root = scene.create("import QtQuick\nimport Pacelark\nItem { property alias theme: t\n WindowTheme { id: t } }");
-    auto* windowTheme = root->property("theme").value<WindowTheme*>();
+    testing::QmlScene scene("WindowTheme { objectName: \"windowTheme\" }\n"
+                            "property color seen: AppColors.current.pageBackground");
+    auto* windowTheme = scene.find<WindowTheme>("windowTheme");
     ASSERT_NE(windowTheme, nullptr);
     const ThemeStatePtr user = userTheme();
     EXPECT_EQ(appColor("pageBackground"), user->light().pageBackground);
@@ -52,6 +54,8 @@ TEST_F(ThemeViews, WindowThemeFadesAppColorsToTheFormInEffectOver200ms)
     EXPECT_NE(appColor("pageBackground"), user->dark().pageBackground);
     ASSERT_TRUE(waitUntil([&] { return appColor("pageBackground") == user->dark().pageBackground; }));
     EXPECT_GE(elapsed.elapsed(), 180);
+    // QML's AppColors is this very object.
+    EXPECT_EQ(scene.window()->property("seen").value<QColor>(), user->dark().pageBackground);
     EXPECT_EQ(appColor("primary"), user->dark().scheme.primary);
     EXPECT_EQ(AppColors::instance()->current()->value("dark").toBool(), true);
 
@@ -62,12 +66,8 @@ TEST_F(ThemeViews, WindowThemeFadesAppColorsToTheFormInEffectOver200ms)
 }
 
 constexpr const char* kScopeScene = R"(
-import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
-import Pacelark
 ThemeScope {
-    id: scope
+    objectName: "scope"
     animationDuration: 0
     readonly property color childBackground: child.Material.background
     readonly property color childAccent: child.Material.accent
@@ -76,6 +76,11 @@ ThemeScope {
     Label { id: child }
 }
 )";
+
+QObject* scopeIn(const testing::QmlScene& scene)
+{
+    return scene.find<QObject>("scope");
+}
 
 TEST_F(ThemeViews, ThemeScopeGivesItsContentTheFormOfItsState)
 {
@@ -93,7 +98,8 @@ TEST_F(ThemeViews, ThemeScopeGivesItsContentTheFormOfItsState)
         {overtimeSystem, Brightness::light, &overtimeSystem->light()},
         {user, Brightness::light, &user->dark()},
     };
-    QObject* scope = scene.create(kScopeScene);
+    testing::QmlScene scene(kScopeScene);
+    QObject* scope = scopeIn(scene);
     for (const Case& c : cases) {
         platform->set(c.platform);
         scope->setProperty("themeState", themeStateToQml(c.state));
@@ -111,7 +117,8 @@ TEST_F(ThemeViews, ThemeScopeGivesItsContentTheFormOfItsState)
 
 TEST_F(ThemeViews, ThemeScopeWithoutAStateFollowsTheUsersTheme)
 {
-    QObject* scope = scene.create(kScopeScene);
+    testing::QmlScene scene(kScopeScene);
+    QObject* scope = scopeIn(scene);
     EXPECT_FALSE(scope->property("dark").toBool());
     state::readNotifier(container, themeProvider)->setMode(ThemeMode::dark);
     ASSERT_TRUE(waitUntil([&] { return scope->property("dark").toBool(); }));
@@ -119,20 +126,11 @@ TEST_F(ThemeViews, ThemeScopeWithoutAStateFollowsTheUsersTheme)
 }
 
 constexpr const char* kPageScene = R"(
-import QtQuick
-import QtQuick.Controls
-import Pacelark
-ApplicationWindow {
-    width: 480
-    height: 640
-    visible: true
-    property alias scope: scope
-    ThemeScope {
-        id: scope
-        anchors.fill: parent
-        animationDuration: 0
-        ModeSelectionPage { anchors.fill: parent }
-    }
+ThemeScope {
+    objectName: "scope"
+    anchors.fill: parent
+    animationDuration: 0
+    ModeSelectionPage { anchors.fill: parent }
 }
 )";
 
@@ -156,14 +154,16 @@ TEST_F(ThemeViews, EachFormDrawsItsPageBackgroundAndAppBar)
         {"overtime-light", std::make_shared<OvertimeAppTheme>(), ThemeMode::light},
         {"overtime-dark", std::make_shared<OvertimeAppTheme>(), ThemeMode::dark},
     };
-    auto* window = qobject_cast<QQuickWindow*>(scene.create(kPageScene));
-    ASSERT_NE(window, nullptr);
-    QObject* scope = window->property("scope").value<QObject*>();
+    testing::QmlScene scene(kPageScene, {480, 640});
+    QObject* scope = scopeIn(scene);
     for (const Shot& shot : shots) {
         const auto state = makeThemeState(shot.theme, shot.mode);
         scope->setProperty("themeState", themeStateToQml(state));
         testing::drainEvents();
-        const QImage image = testing::grabAndKeep(*window, QString("mode-selection-") + shot.name);
+        // Layered items (the cards) take their new look one frame late: draw once, then grab.
+        scene.grab();
+        const QImage image = scene.grab();
+        testing::QmlScene::saveShot(image, QString("mode-selection-") + shot.name);
         ASSERT_FALSE(image.isNull());
         const ThemeForm& form = state->currentTheme(Brightness::light);
         SCOPED_TRACE(shot.name);

@@ -7,12 +7,6 @@
 namespace pacelark {
 namespace {
 
-AppColors*& theInstance()
-{
-    static AppColors* instance = nullptr;
-    return instance;
-}
-
 bool isColor(const QVariant& value)
 {
     return value.metaType() == QMetaType::fromType<QColor>();
@@ -85,21 +79,20 @@ void SchemeColors::step(double progress)
     }
 }
 
-AppColors::AppColors(QObject* parent) : QObject(parent), current_(new SchemeColors(this))
+AppColors::AppColors() : current_(new SchemeColors(this))
 {
     // The default light form, so views have colours before the window's theme is applied.
     current_->setColors(formColors(buildThemeForm(ThemeFamily::standard, false)));
-    if (!theInstance())
-        theInstance() = this;
 }
 
 AppColors* AppColors::instance()
 {
-    if (!theInstance()) {
+    static AppColors* const instance = [] {
         auto* created = new AppColors();
         QQmlEngine::setObjectOwnership(created, QQmlEngine::CppOwnership);
-    }
-    return theInstance();
+        return created;
+    }();
+    return instance;
 }
 
 }  // namespace pacelark

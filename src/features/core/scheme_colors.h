@@ -45,13 +45,15 @@ class AppColors : public QObject {
     QML_SINGLETON
     Q_PROPERTY(pacelark::SchemeColors* current READ current CONSTANT)
 public:
-    explicit AppColors(QObject* parent = nullptr);
     // One instance for the whole run, shared by every engine and by C++.
     static AppColors* instance();
     static AppColors* create(QQmlEngine*, QJSEngine*) { return instance(); }
     SchemeColors* current() const { return current_; }
 
 private:
+    // Private: an engine that could construct the type would make its own instance instead of
+    // asking create().
+    AppColors();
     SchemeColors* current_;
 };
 
