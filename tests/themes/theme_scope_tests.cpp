@@ -173,5 +173,27 @@ TEST_F(ThemeViews, EachFormDrawsItsPageBackgroundAndAppBar)
     }
 }
 
+TEST_F(ThemeViews, ThemedPageFillsItsAppBarAndBackgroundWithItsForm)
+{
+    testing::QmlScene scene(R"(
+ThemedPage {
+    objectName: "page"
+    anchors.fill: parent
+    animationDuration: 0
+    header: AppBar { title: "Display" }
+    Label { objectName: "text"; anchors.centerIn: parent; text: "00:42" }
+}
+)", {480, 640});
+    const auto warning = makeThemeState(std::make_shared<WarningAppTheme>(), ThemeMode::light);
+    scene.find<QObject>("page")->setProperty("themeState", themeStateToQml(warning));
+    testing::drainEvents();
+    scene.grab();
+    const QImage image = scene.grab();
+    const ThemeForm& form = warning->light();
+    EXPECT_LE(colorDistance(image.pixelColor(470, 4), form.appBarBackground), 6);
+    EXPECT_LE(colorDistance(image.pixelColor(8, 600), form.pageBackground), 6);
+    EXPECT_EQ(scene.find("text")->property("color").value<QColor>(), form.pageForeground);
+}
+
 }  // namespace
 }  // namespace pacelark
