@@ -2,8 +2,8 @@
 
 #include "cloud_fixture.h"
 #include "features/core/dialog_request.h"
-#include "features/core/navigation.h"
 #include "qml_scene.h"
+#include "themes/recording_navigation.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -12,17 +12,6 @@
 #include <vector>
 
 namespace pacelark::testing {
-
-// Records what pages ask of the page stack.
-class RecordingNavigation final : public Navigation {
-public:
-    void go(const QString& location, std::any) override { locations << "go " + location; }
-    void push(const QString& location, std::any) override { locations << "push " + location; }
-    void back() override { locations << "back"; }
-    std::any extraOf(int) const override { return {}; }
-    void overlayChanged() override {}
-    QStringList locations;
-};
 
 // The dialogs pages open, caught as requests that the test answers.
 class DialogRecorder {

@@ -59,6 +59,7 @@ TEST(DisplayPage, FollowsTheControllerDocumentWrittenByAnotherDevice)
     EXPECT_DOUBLE_EQ(shown->property("fraction").toDouble(), 1.0) << "a timer never started shows a full ring";
     EXPECT_TRUE(shown->property("showArc").toBool());
     EXPECT_TRUE(showsFamily(display, ThemeFamily::standard, ThemeMode::system));
+    QmlScene::saveShot(display.scene->grab(), "display-stopped");
 
     display.recordStatuses();
     display.cloud.put(kDoc, timer(5min, clock.now()));
@@ -133,6 +134,7 @@ TEST(DisplayPage, RetryKeepsTheErrorUntilTheNewFetchEnds)
               "An unknown error occurred. Please check your connection or try again.");
     EXPECT_TRUE(display.find("fullScreenButton")->isVisible());
     EXPECT_TRUE(display.find("displayAppBar")->isVisible());
+    QmlScene::saveShot(display.scene->grab(), "display-error");
 
     display.cloud.put(kDoc, timer(42s));
     display.cloud.database->holdReads = true;
