@@ -1,14 +1,33 @@
 import QtQuick
-import Pacelark
 import QtQuick.Controls
+import Pacelark
 
-// Placeholder until this screen is built: shows its app bar only.
+// The home of controller mode: this device's schedules and the imported ones.
 Page {
     id: page
+    objectName: "scheduleListPage"
     property int routeKey
+
+    ScheduleListViewModel { id: listModel }
 
     header: AppBar {
         title: "Schedules"
-        showBack: page.StackView.index > 0
+        IconButton {
+            objectName: "displayModeButton"
+            iconName: "tv"
+            tooltip: "Switch to display mode"
+            onClicked: Nav.go("/display")
+        }
+        IconButton {
+            objectName: "settingsButton"
+            iconName: "settings"
+            tooltip: "Settings"
+            onClicked: Nav.go("/controller/settings")
+        }
+    }
+
+    ScheduleListView {
+        anchors.fill: parent
+        viewModel: listModel
     }
 }

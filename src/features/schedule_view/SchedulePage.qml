@@ -1,15 +1,49 @@
 import QtQuick
-import Pacelark
 import QtQuick.Controls
+import Pacelark
 
-// Placeholder until this screen is built: shows its app bar only.
+// Runs one schedule: its timers as cards with their controls. While the running state loads:
+// the loading page; when it fails: the error page, worded by whose schedule it is.
 Page {
     id: page
+    objectName: "schedulePage"
     property int routeKey
     property string sourceId
     property string scheduleId
-    header: AppBar {
-        title: ""
-        showBack: page.StackView.index > 0
+    readonly property bool showBack: StackView.index > 0
+
+    ScheduleViewModel {
+        id: scheduleModel
+        sourceId: page.sourceId
+        scheduleId: page.scheduleId
+    }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: scheduleModel.status === AsyncStatus.Ready ? timers
+                       : scheduleModel.status === AsyncStatus.Error ? failure
+                       : loading
+    }
+
+    Component {
+        id: timers
+        ScheduleTimersView {
+            viewModel: scheduleModel
+            showBack: page.showBack
+        }
+    }
+    Component {
+        id: failure
+        ErrorPage {
+            showBack: page.showBack
+            message: scheduleModel.errorMessage
+            onRetry: scheduleModel.retry()
+        }
+    }
+    Component {
+        id: loading
+        LoadingPage {
+            showBack: page.showBack
+        }
     }
 }

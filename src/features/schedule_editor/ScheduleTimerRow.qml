@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import QtQuick.Layouts
+import Pacelark
+
+// One timer of the editor: its duration and name fields (side by side when there is room),
+// a delete button and a drag handle. The fields keep what is typed; leaving a field or
+// pressing Enter commits it to this row's timer.
+Item {
+    id: row
+    required property int index
+    required property string rowKey
+    required property string durationText
+    required property string nameText
+    required property ScheduleEditorViewModel viewModel
+    // Vertical displacement while a row is being dragged.
+    property real shift: 0
+    property bool animateShift: false
+    signal handlePressed(real sceneY)
+    signal handleMoved(real sceneY)
+    signal handleReleased()
+
+    implicitHeight: card.implicitHeight + 8
+    transform: Translate {
+        y: row.shift
+        Behavior on y {
+            enabled: row.animateShift
+            NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
+        }
+    }
+
+    Pane {
+        id: card
+        objectName: "timerRowCard"
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        anchors.topMargin: 4
+        anchors.bottomMargin: 4
+        padding: 16
+        background: Rectangle {
+            radius: 12
+            color: AppColors.current.surfaceContainerLow
+            // Lifted while it is dragged.
+            layer.enabled: row.z > 0
+            layer.effect: ElevationEffect { elevation: 6 }
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 16
+
+            GridLayout {
+                id: fields
+                objectName: "timerFields"
+                readonly property bool sideBySide: width > 300
+                columns: sideBySide ? 2 : 1
+                columnSpacing: 16
+                rowSpacing: 16
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+
+                ScheduleTextField {
+                    id: durationField
+                    objectName: "durationField"
+                    text: row.durationText
+                    placeholderText: "HH:MM:SS"
+                    horizontalAlignment: TextInput.AlignRight
+                    inputMethodHints: Qt.ImhPreferNumbers
+                    surroundColor: AppColors.current.surfaceContainerLow
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    onTextEdited: {
+                        const masked = row.viewModel.maskDuration(text)
+                        if (masked !== text) {
+                            text = masked
+                            cursorPosition = length
+                        }
+                        row.viewModel.keepDurationText(row.rowKey, text)
+                    }
+                    onAccepted: row.viewModel.commitDuration(row.rowKey, text)
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            Qt.callLater(selectAll)
+                        else
+                            row.viewModel.commitDuration(row.rowKey, text)
+                    }
+                }
+                ScheduleTextField {
+                    id: nameField
+                    objectName: "timerNameField"
+                    text: row.nameText
+                    label: "Timer Name"
+                    surroundColor: AppColors.current.surfaceContainerLow
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    onTextEdited: row.viewModel.keepNameText(row.rowKey, text)
+                    onAccepted: row.viewModel.commitName(row.rowKey, text)
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            Qt.callLater(selectAll)
+                        else
+                            row.viewModel.commitName(row.rowKey, text)
+                    }
+                }
+            }
+            IconButton {
+                objectName: "deleteTimerButton"
+                iconName: "delete"
+                tooltip: "Delete this timer"
+                Layout.alignment: Qt.AlignVCenter
+                onClicked: row.viewModel.removeTimer(row.rowKey)
+            }
+            Icon {
+                objectName: "dragHandle"
+                name: "drag_indicator"
+                color: AppColors.current.onSurfaceVariant
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                Layout.alignment: Qt.AlignVCenter
+                Accessible.name: "Drag to move this timer"
+
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+                    preventStealing: true
+                    onPressed: mouse => row.handlePressed(mapToItem(null, mouse.x, mouse.y).y)
+                    onPositionChanged: mouse => row.handleMoved(mapToItem(null, mouse.x, mouse.y).y)
+                    onReleased: row.handleReleased()
+                    onCanceled: row.handleReleased()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,169 @@
+#include "features/schedule_editor/schedule_editor_view_model.h"
+
+#include "features/core/app_scope.h"
+#include "features/schedule_editor/duration_mask.h"
+#include "utils/duration_formatter.h"
+
+#include <any>
+#include <stdexcept>
+
+namespace pacelark {
+namespace {
+
+constexpr auto kNewTimerDuration = std::chrono::seconds(60);
+
+// The schedule that the navigation handed over, if any.
+MSchedulePtr initialScheduleOf(const std::any& extra)
+{
+    if (const auto* schedule = std::any_cast<MSchedulePtr>(&extra))
+        return *schedule;
+    if (const auto* schedule = std::any_cast<std::shared_ptr<MSchedule>>(&extra))
+        return *schedule;
+    return nullptr;
+}
+
+}  // namespace
+
+ScheduleEditorViewModel::ScheduleEditorViewModel(QObject* parent)
+    : ViewModel(parent), rows_(new KeyedRowsModel({"durationText", "nameText"}, this))
+{
+}
+
+void ScheduleEditorViewModel::setSourceId(const QString& id)
+{
+    if (id.toStdString() == sourceId_)
+        return;
+    sourceId_ = id.toStdString();
+    restartIfStarted();
+}
+
+void ScheduleEditorViewModel::setScheduleId(const QString& id)
+{
+    if (id.toStdString() == scheduleId_)
+        return;
+    scheduleId_ = id.toStdString();
+    restartIfStarted();
+}
+
+void ScheduleEditorViewModel::setRouteKey(int key)
+{
+    if (key == routeKey_)
+        return;
+    routeKey_ = key;
+    initial_ = AppScope::isReady() ? initialScheduleOf(AppScope::navigation().extraOf(key)) : nullptr;
+    restartIfStarted();
+}
+
+void ScheduleEditorViewModel::restartIfStarted()
+{
+    emit inputsChanged();
+    if (isStarted())
+        restart();
+}
+
+QString ScheduleEditorViewModel::maskDuration(const QString& text)
+{
+    return pacelark::maskDuration(text);
+}
+
+void ScheduleEditorViewModel::build(state::Ref ref)
+{
+    const auto provider = scheduleEditorProvider(EditorKey{sourceId_, scheduleId_, initial_});
+    const MSchedulePtr schedule = ref.watch(provider);
+    editor_ = ref.readNotifier(provider);
+    scheduleName_ = QString::fromStdString(schedule->name());
+
+    const std::vector<QString> keys = keys_.keysFor(*schedule);
+    std::vector<KeyedRowsModel::Row> rows;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const MTimerProfile& timer = *schedule->timers()[i];
+        const QString& key = keys[i];
+        if (!durationTexts_.contains(key))
+            durationTexts_.insert(key, QString::fromStdString(DurationFormatter::formatHHMMSS(timer.duration())));
+        if (!nameTexts_.contains(key))
+            nameTexts_.insert(key, QString::fromStdString(timer.name().value_or(std::string())));
+        rows.push_back({key, {{"durationText", durationTexts_.value(key)}, {"nameText", nameTexts_.value(key)}}});
+    }
+    rows_->setRows(std::move(rows));
+    emit rebuilt();
+}
+
+MSchedulePtr ScheduleEditorViewModel::current() const
+{
+    return editor_ && editor_->isMounted() ? editor_->state() : nullptr;
+}
+
+int ScheduleEditorViewModel::positionNow(const QString& rowKey) const
+{
+    const MSchedulePtr schedule = current();
+    return schedule ? keys_.positionOf(*schedule, rowKey) : -1;
+}
+
+void ScheduleEditorViewModel::setScheduleName(const QString& name)
+{
+    if (current())
+        editor_->setName(name.toStdString());
+}
+
+void ScheduleEditorViewModel::keepDurationText(const QString& rowKey, const QString& text)
+{
+    durationTexts_.insert(rowKey, text);
+}
+
+void ScheduleEditorViewModel::keepNameText(const QString& rowKey, const QString& text)
+{
+    nameTexts_.insert(rowKey, text);
+}
+
+void ScheduleEditorViewModel::commitDuration(const QString& rowKey, const QString& text)
+{
+    const int position = positionNow(rowKey);
+    if (position < 0)
+        return;
+    try {
+        editor_->setTimerDuration(position, DurationFormatter::fromHHMMSS(text.toStdString()));
+    } catch (const std::exception&) {
+        // A text the input rules would not let through (a pasted negative one): left as it is.
+    }
+}
+
+void ScheduleEditorViewModel::commitName(const QString& rowKey, const QString& text)
+{
+    const int position = positionNow(rowKey);
+    if (position >= 0)
+        editor_->setTimerName(position, text.toStdString());
+}
+
+void ScheduleEditorViewModel::addTimer()
+{
+    if (!current())
+        return;
+    editor_->add(std::make_shared<const MTimerProfile>(kNewTimerDuration));
+    keys_.added();
+}
+
+void ScheduleEditorViewModel::removeTimer(const QString& rowKey)
+{
+    const int position = positionNow(rowKey);
+    if (position < 0)
+        return;
+    const MSchedulePtr before = current();
+    editor_->remove(position);
+    keys_.removed(*before, position);
+}
+
+bool ScheduleEditorViewModel::moveTimer(int oldIndex, int gap)
+{
+    const MSchedulePtr before = current();
+    if (!before)
+        return false;
+    try {
+        editor_->reorder(oldIndex, gap);
+    } catch (const std::out_of_range&) {
+        return false;
+    }
+    keys_.moved(*before, oldIndex, gap);
+    return true;
+}
+
+}  // namespace pacelark

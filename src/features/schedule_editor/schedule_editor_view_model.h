@@ -1,0 +1,85 @@
+#pragma once
+
+#include "engine/schedule_editor.h"
+#include "features/core/view_model.h"
+#include "features/schedule_editor/timer_row_keys.h"
+#include "features/schedule_list/keyed_rows_model.h"
+
+#include <QHash>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <string>
+
+namespace pacelark {
+
+// The schedule editor page: the schedule's name and its timer rows, and the changes the page
+// hands to the schedule editor. It keeps, per row key, the texts of the row's fields for the
+// page's life: made from the timer when the key first shows up, then only what the user
+// types. Commits go to the position that the row's timer has when they are made.
+class ScheduleEditorViewModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString sourceId READ sourceId WRITE setSourceId NOTIFY inputsChanged)
+    Q_PROPERTY(QString scheduleId READ scheduleId WRITE setScheduleId NOTIFY inputsChanged)
+    // The route whose extra value is the schedule shown until the stored one is read.
+    Q_PROPERTY(int routeKey READ routeKey WRITE setRouteKey NOTIFY inputsChanged)
+    Q_PROPERTY(QString scheduleName READ scheduleName NOTIFY rebuilt)
+    // Roles: durationText, nameText (and rowKey).
+    Q_PROPERTY(pacelark::KeyedRowsModel* rows READ rows CONSTANT)
+public:
+    explicit ScheduleEditorViewModel(QObject* parent = nullptr);
+
+    QString sourceId() const { return QString::fromStdString(sourceId_); }
+    void setSourceId(const QString& id);
+    QString scheduleId() const { return QString::fromStdString(scheduleId_); }
+    void setScheduleId(const QString& id);
+    int routeKey() const { return routeKey_; }
+    void setRouteKey(int key);
+    QString scheduleName() const { return scheduleName_; }
+    KeyedRowsModel* rows() const { return rows_; }
+
+    Q_INVOKABLE static QString maskDuration(const QString& text);
+
+    Q_INVOKABLE void setScheduleName(const QString& name);
+    // Remember what the user typed into a row's field.
+    Q_INVOKABLE void keepDurationText(const QString& rowKey, const QString& text);
+    Q_INVOKABLE void keepNameText(const QString& rowKey, const QString& text);
+    // Commit a field's text to the row's timer; nothing when the timer is gone.
+    Q_INVOKABLE void commitDuration(const QString& rowKey, const QString& text);
+    Q_INVOKABLE void commitName(const QString& rowKey, const QString& text);
+    // A new timer of one minute with no name.
+    Q_INVOKABLE void addTimer();
+    Q_INVOKABLE void removeTimer(const QString& rowKey);
+    // Moves the timer at `oldIndex` into the gap `gap` (0 before the first row, the row count
+    // after the last), positions as of the latest build. False when nothing was moved.
+    Q_INVOKABLE bool moveTimer(int oldIndex, int gap);
+
+signals:
+    void inputsChanged();
+    // Emitted after every build: the name field shows the stored name again.
+    void rebuilt();
+
+protected:
+    void build(state::Ref ref) override;
+
+private:
+    void restartIfStarted();
+    // The position of the row's timer now, or -1.
+    int positionNow(const QString& rowKey) const;
+    MSchedulePtr current() const;
+
+    std::string sourceId_;
+    std::string scheduleId_;
+    int routeKey_ = -1;
+    MSchedulePtr initial_;
+    std::shared_ptr<ScheduleEditor> editor_;
+    QString scheduleName_;
+    TimerRowKeys keys_;
+    QHash<QString, QString> durationTexts_;
+    QHash<QString, QString> nameTexts_;
+    KeyedRowsModel* rows_;
+};
+
+}  // namespace pacelark

@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Pacelark
+
+// The schedule list's body: own schedules by name, "+ New Schedule", a divider, the imported
+// schedules under "Imported" when there are any, and "+ Import Schedule". While the
+// controller id or the list loads: a centred progress circle; when either fails: the error.
+Item {
+    id: view
+    objectName: "scheduleListView"
+    required property ScheduleListViewModel viewModel
+
+    AsyncSwitch {
+        anchors.fill: parent
+        status: view.viewModel.status
+        loading: Component {
+            Item {
+                BusyIndicator {
+                    objectName: "scheduleListProgress"
+                    anchors.centerIn: parent
+                    running: true
+                }
+            }
+        }
+        error: Component {
+            ErrorBody {
+                message: "There was an error loading your schedules. This could be a connection issue.\nPlease try again."
+                onRetry: view.viewModel.retry()
+            }
+        }
+        ready: Component {
+            Flickable {
+                id: flickable
+                contentHeight: rows.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
+
+                ColumnLayout {
+                    id: rows
+                    width: flickable.width
+                    spacing: 0
+
+                    Repeater {
+                        model: view.viewModel.ownSchedules
+                        ScheduleRow {
+                            required property int index
+                            required property string title
+                            required property string subtitle
+                            id: ownRow
+                            objectName: "ownScheduleRow"
+                            Layout.fillWidth: true
+                            copyTooltip: "Create a copy of this schedule"
+                            onOpened: view.viewModel.openOwn(index)
+                            onCopied: view.viewModel.copyOwn(index)
+                            onDismissed: view.viewModel.deleteOwn(index)
+                            Connections {
+                                target: view.viewModel
+                                function onChanged() { ownRow.reset() }
+                            }
+                        }
+                    }
+                    ScheduleTextAction {
+                        objectName: "newScheduleButton"
+                        text: "+ New Schedule"
+                        Layout.fillWidth: true
+                        onClicked: view.viewModel.newSchedule()
+                    }
+                    Rectangle {
+                        objectName: "scheduleListDivider"
+                        color: AppColors.current.divider
+                        implicitHeight: 1
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        Layout.bottomMargin: 8
+                    }
+                    Label {
+                        objectName: "importedHeading"
+                        visible: view.viewModel.hasImports || !view.viewModel.importsReadable
+                        text: "Imported"
+                        font.pixelSize: 16
+                        font.weight: Font.Medium
+                        font.letterSpacing: 0.15
+                        leftPadding: 16
+                        rightPadding: 16
+                        topPadding: 8
+                        bottomPadding: 8
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        objectName: "importsUnreadable"
+                        visible: !view.viewModel.importsReadable
+                        text: "Your imported schedules could not be read."
+                        color: AppColors.current.error
+                        wrapMode: Text.Wrap
+                        leftPadding: 16
+                        rightPadding: 16
+                        bottomPadding: 8
+                        Layout.fillWidth: true
+                    }
+                    Repeater {
+                        model: view.viewModel.importedSchedules
+                        ScheduleRow {
+                            required property int index
+                            required property string title
+                            required property string subtitle
+                            id: importedRow
+                            objectName: "importedScheduleRow"
+                            Layout.fillWidth: true
+                            copyTooltip: "Create a local copy of this schedule"
+                            onOpened: view.viewModel.openImported(index)
+                            onCopied: view.viewModel.copyImported(index)
+                            onDismissed: view.viewModel.removeImported(index)
+                            Connections {
+                                target: view.viewModel
+                                function onChanged() { importedRow.reset() }
+                            }
+                        }
+                    }
+                    ScheduleTextAction {
+                        objectName: "importScheduleButton"
+                        visible: view.viewModel.importsReadable
+                        text: "+ Import Schedule"
+                        Layout.fillWidth: true
+                        onClicked: view.openImportDialog()
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: importDialog
+        ScheduleImportDialog {}
+    }
+
+    function openImportDialog() {
+        importDialog.createObject(view, { viewModel: view.viewModel }).open()
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "features/core/async_status.h"
+#include "features/core/view_model.h"
+#include "features/schedule_list/keyed_rows_model.h"
+#include "models/imported_schedule.h"
+#include "services/cloud/schedule_list_service.h"
+#include "services/preferences/mapped_preferences.h"
+
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pacelark {
+
+// The schedule list: this device's schedules sorted by name and the imported ones in their
+// stored order, with opening, creating, copying, importing and deleting. Row actions take the
+// row's position in its list as of the latest build.
+class ScheduleListViewModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    // AsyncStatus of the controller id, then of the schedule list.
+    Q_PROPERTY(int status READ status NOTIFY changed)
+    Q_PROPERTY(QString ownId READ ownId NOTIFY changed)
+    Q_PROPERTY(bool hasImports READ hasImports NOTIFY changed)
+    // False when the stored imports cannot be read.
+    Q_PROPERTY(bool importsReadable READ importsReadable NOTIFY changed)
+    // Roles: title, subtitle.
+    Q_PROPERTY(pacelark::KeyedRowsModel* ownSchedules READ ownSchedules CONSTANT)
+    Q_PROPERTY(pacelark::KeyedRowsModel* importedSchedules READ importedSchedules CONSTANT)
+public:
+    explicit ScheduleListViewModel(QObject* parent = nullptr);
+    ~ScheduleListViewModel() override;
+
+    int status() const { return status_; }
+    QString ownId() const { return QString::fromStdString(ownId_); }
+    bool hasImports() const { return !imported_.empty(); }
+    bool importsReadable() const { return importsReadable_; }
+    KeyedRowsModel* ownSchedules() const { return ownRows_; }
+    KeyedRowsModel* importedSchedules() const { return importedRows_; }
+
+    // Loads the failed controller id or schedule list again.
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void openOwn(int row);
+    Q_INVOKABLE void copyOwn(int row);
+    Q_INVOKABLE void deleteOwn(int row);
+    Q_INVOKABLE void openImported(int row);
+    Q_INVOKABLE void copyImported(int row);
+    Q_INVOKABLE void removeImported(int row);
+    // Opens the editor on a new schedule named after the number of own schedules.
+    Q_INVOKABLE void newSchedule();
+
+    // The import dialog: each open dialog has a session; a test that ends after its dialog
+    // closed does nothing.
+    Q_INVOKABLE int beginImport();
+    Q_INVOKABLE void endImport(int session);
+    // Looks the schedule up; found: adds the reference and emits importFound, else shows
+    // "Not Found" and leaves the dialog open.
+    Q_INVOKABLE void tryImport(int session, const QString& name, const QString& controllerId,
+                               const QString& scheduleId);
+
+signals:
+    void changed();
+    void importFound(int session);
+
+protected:
+    void build(state::Ref ref) override;
+
+private:
+    // Publishes loading or error for `value` and answers false, or answers true for data.
+    template <typename V>
+    bool settled(const V& value, std::shared_ptr<const state::ProviderBase> provider);
+    void readImports(state::Ref& ref);
+    void publishRows();
+    bool isImportOpen(int session) const { return openImports_->count(session) > 0; }
+
+    int status_ = AsyncStatus::Loading;
+    std::string ownId_;
+    ScheduleEntries own_;
+    std::vector<ImportedSchedule> imported_;
+    bool importsReadable_ = true;
+    std::shared_ptr<const state::ProviderBase> failed_;
+    std::shared_ptr<FirestoreScheduleList> scheduleList_;
+    std::shared_ptr<MappedPreferencesList<ImportedSchedule>> importedList_;
+    KeyedRowsModel* ownRows_;
+    KeyedRowsModel* importedRows_;
+    // Shared with running import tests, which may outlive the page.
+    std::shared_ptr<std::set<int>> openImports_ = std::make_shared<std::set<int>>();
+    int nextImport_ = 1;
+};
+
+}  // namespace pacelark

@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import QtQuick.Layouts
+import Pacelark
+
+// One timer of the schedule page, in the theme of its phase (warning, overtime) in the user's
+// mode: remaining time, name, reset, and play or pause. The active card is filled with the
+// primary container colour. A click anywhere else on the card makes it the active timer.
+ThemeScope {
+    id: card
+    required property int index
+    required property var record
+    required property string name
+    required property bool hasName
+    required property bool active
+    required property bool running
+    required property bool started
+    property ScheduleViewModel viewModel
+
+    readonly property color contentColor: active ? colors.onPrimaryContainer : colors.onSurface
+    readonly property color resetColor: active ? colors.onPrimaryContainer : colors.onSurfaceVariant
+    readonly property color resetDisabledColor: active
+        ? Qt.rgba(colors.onPrimaryContainer.r, colors.onPrimaryContainer.g, colors.onPrimaryContainer.b, 100 / 255)
+        : Qt.rgba(colors.onSurface.r, colors.onSurface.g, colors.onSurface.b, 0.38)
+
+    objectName: "timerCard"
+    themeState: cardModel.themeState
+    implicitHeight: frame.implicitHeight + 8
+
+    TimerCardModel {
+        id: cardModel
+        record: card.record
+    }
+
+    ItemDelegate {
+        id: frame
+        objectName: "timerCardFrame"
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        anchors.topMargin: 4
+        anchors.bottomMargin: 4
+        padding: 16
+        Accessible.name: card.hasName ? card.name : timerText.text
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        onClicked: card.viewModel.setActiveIndex(card.index)
+
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+        background: Rectangle {
+            objectName: "timerCardFill"
+            radius: 12
+            color: card.active ? card.colors.primaryContainer : card.colors.surfaceContainerLow
+            border.width: frame.visualFocus ? 2 : 0
+            border.color: card.colors.primary
+
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: card.colors.primary
+                opacity: frame.pressed ? 0.12 : frame.hovered ? 0.08 : 0
+            }
+            Ripple {
+                anchors.fill: parent
+                clipRadius: 12
+                pressed: frame.pressed
+                anchor: frame
+                active: frame.down || frame.visualFocus
+                color: Qt.rgba(card.colors.primary.r, card.colors.primary.g, card.colors.primary.b, 0.12)
+            }
+        }
+
+        contentItem: RowLayout {
+            spacing: 0
+            FontMetrics {
+                id: timeMetrics
+                font: timerText.font
+            }
+            TimerDisplay {
+                id: timerText
+                objectName: "cardTime"
+                controller: cardModel.shown
+                font: Qt.font({ pixelSize: 28, weight: Font.Normal })
+                color: card.contentColor
+                baselineOffset: timeMetrics.ascent
+                Layout.alignment: Qt.AlignBaseline
+                Layout.preferredWidth: implicitWidth
+                Layout.preferredHeight: implicitHeight
+            }
+            Label {
+                objectName: "cardName"
+                text: card.hasName ? card.name : ""
+                color: card.contentColor
+                font.pixelSize: 16
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                wrapMode: Text.NoWrap
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.alignment: Qt.AlignBaseline
+            }
+            ScheduleCardButton {
+                objectName: "resetButton"
+                iconName: "restart_alt"
+                tooltip: "Reset this timer"
+                enabled: card.started
+                color: card.resetColor
+                disabledColor: card.resetDisabledColor
+                Layout.alignment: Qt.AlignVCenter
+                onClicked: card.viewModel.resetTimer(card.index)
+            }
+            ScheduleCardButton {
+                objectName: card.running ? "pauseButton" : "playButton"
+                iconName: card.running ? "pause" : "play_arrow"
+                tooltip: card.running ? "Pause this timer" : "Start this timer"
+                color: card.colors.onSurfaceVariant
+                disabledColor: card.resetDisabledColor
+                Layout.leftMargin: 8
+                Layout.alignment: Qt.AlignVCenter
+                onClicked: card.running ? card.viewModel.stopTimer() : card.viewModel.startTimer(card.index)
+            }
+        }
+    }
+}

@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import Pacelark
+
+// The loaded schedule: its name in the app bar with reset-all and (for this device's own
+// schedules) edit, then one card per timer and this device's controller id.
+Page {
+    id: view
+    objectName: "scheduleTimersView"
+    required property ScheduleViewModel viewModel
+    property bool showBack: false
+
+    header: AppBar {
+        objectName: "scheduleAppBar"
+        title: view.viewModel.title
+        showBack: view.showBack
+        IconButton {
+            objectName: "resetAllButton"
+            iconName: "restore"
+            tooltip: "Reset all timers"
+            enabled: view.viewModel.anyStarted
+            onClicked: view.viewModel.resetAll()
+        }
+        IconButton {
+            objectName: "editButton"
+            visible: view.viewModel.isOwn
+            iconName: "edit"
+            tooltip: "Edit this schedule"
+            onClicked: view.viewModel.edit()
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "timerCards"
+        anchors.fill: parent
+        topMargin: 8
+        bottomMargin: 8
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: view.viewModel.cards
+        ScrollBar.vertical: ScrollBar {}
+        delegate: ScheduleTimerCard {
+            width: list.width
+            viewModel: view.viewModel
+        }
+        footer: Label {
+            objectName: "controllerIdRow"
+            visible: view.viewModel.ownId.length > 0
+            width: list.width
+            height: visible ? implicitHeight : 0
+            padding: 16
+            horizontalAlignment: Text.AlignHCenter
+            text: "Controller ID: " + view.viewModel.ownId
+        }
+    }
+}

@@ -1,0 +1,142 @@
+#include "features/schedule_view/schedule_view_model.h"
+
+#include "features/core/app_scope.h"
+#include "features/core/dialog_service.h"
+#include "features/core/timer_record.h"
+#include "features/schedule_list/detached_task.h"
+#include "features/schedule_list/schedule_locations.h"
+#include "services/cloud/id_service.h"
+
+#include <algorithm>
+
+namespace pacelark {
+namespace {
+
+QCoro::Task<void> confirmAndResetAll(std::shared_ptr<LocalSchedule> runner)
+{
+    const bool confirmed = co_await DialogService::instance().showConfirmationDialog();
+    if (confirmed)
+        co_await runner->resetAll();
+}
+
+}  // namespace
+
+ScheduleViewModel::ScheduleViewModel(QObject* parent)
+    : ViewModel(parent),
+      cards_(new KeyedRowsModel({"record", "name", "hasName", "active", "running", "started"}, this))
+{
+}
+
+void ScheduleViewModel::setSourceId(const QString& id)
+{
+    setIds(id.toStdString(), scheduleId_);
+}
+
+void ScheduleViewModel::setScheduleId(const QString& id)
+{
+    setIds(sourceId_, id.toStdString());
+}
+
+void ScheduleViewModel::setIds(std::string sourceId, std::string scheduleId)
+{
+    if (sourceId == sourceId_ && scheduleId == scheduleId_)
+        return;
+    sourceId_ = std::move(sourceId);
+    scheduleId_ = std::move(scheduleId);
+    emit idsChanged();
+    if (isStarted())
+        restart();
+}
+
+QString ScheduleViewModel::errorMessage() const
+{
+    if (isOwn_)
+        return "Error loading this schedule. This could be a connection issue, please try again.";
+    return "Error loading schedule. This could be a connection issue, but it's possible that the schedule "
+           "you're trying to access has been deleted.";
+}
+
+std::shared_ptr<const LocalScheduleProvider> ScheduleViewModel::runnerProvider() const
+{
+    return localScheduleProvider(std::make_pair(sourceId_, scheduleId_));
+}
+
+void ScheduleViewModel::build(state::Ref ref)
+{
+    const auto provider = runnerProvider();
+    const auto value = ref.watch(provider);
+    runner_ = ref.readNotifier(provider);
+    const auto id = ref.watch(controllerIdProvider);
+
+    ownId_ = AsyncStatus::of(id) == AsyncStatus::Ready ? *id.valueOrNull() : std::string();
+    isOwn_ = !ownId_.empty() && ownId_ == sourceId_;
+    status_ = AsyncStatus::of(value);
+    if (status_ == AsyncStatus::Ready) {
+        const ScheduleState& state = *value.valueOrNull();
+        title_ = QString::fromStdString(state.name);
+        anyStarted_ = std::any_of(state.timers.begin(), state.timers.end(),
+                                  [](const TimerState& t) { return t.timer->started().has_value(); });
+        publishCards(state);
+    }
+    emit changed();
+}
+
+void ScheduleViewModel::publishCards(const ScheduleState& state)
+{
+    std::vector<KeyedRowsModel::Row> rows;
+    for (size_t i = 0; i < state.timers.size(); ++i) {
+        const TimerState& entry = state.timers[i];
+        const int position = static_cast<int>(i);
+        rows.push_back({QString::number(position),
+                        {{"record", QVariant::fromValue(TimerRecord(entry.timer))},
+                         {"name", QString::fromStdString(entry.name.value_or(std::string()))},
+                         {"hasName", entry.name.has_value()},
+                         {"active", state.activeIndex == position},
+                         {"running", entry.timer->isRunning()},
+                         {"started", entry.timer->started().has_value()}}});
+    }
+    cards_->setRows(std::move(rows));
+}
+
+void ScheduleViewModel::retry()
+{
+    container().invalidate(*runnerProvider());
+}
+
+void ScheduleViewModel::startTimer(int index)
+{
+    if (runner_)
+        runDetached(runner_->startTimer(index));
+}
+
+void ScheduleViewModel::stopTimer()
+{
+    if (runner_)
+        runDetached(runner_->stopTimer());
+}
+
+void ScheduleViewModel::resetTimer(int index)
+{
+    if (runner_)
+        runDetached(runner_->resetTimer(index));
+}
+
+void ScheduleViewModel::resetAll()
+{
+    if (runner_)
+        runDetached(confirmAndResetAll(runner_));
+}
+
+void ScheduleViewModel::setActiveIndex(int index)
+{
+    if (runner_)
+        runDetached(runner_->setActiveIndex(index));
+}
+
+void ScheduleViewModel::edit()
+{
+    const MSchedulePtr initial = std::make_shared<const MSchedule>("New Schedule", std::vector<MTimerProfilePtr>{});
+    AppScope::navigation().push(scheduleEditLocation(sourceId_, scheduleId_), std::any(initial));
+}
+
+}  // namespace pacelark

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/local_schedule.h"
+#include "features/core/async_status.h"
+#include "features/core/view_model.h"
+#include "features/schedule_list/keyed_rows_model.h"
+
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <string>
+
+namespace pacelark {
+
+// The schedule page: the running state of one schedule as a list of timer cards, and the
+// runner's commands. Commands are started and not awaited; the page shows their outcome when
+// the running state changes. Positions are those of the latest build.
+class ScheduleViewModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString sourceId READ sourceId WRITE setSourceId NOTIFY idsChanged)
+    Q_PROPERTY(QString scheduleId READ scheduleId WRITE setScheduleId NOTIFY idsChanged)
+    // AsyncStatus of the runner; a retry keeps what was shown.
+    Q_PROPERTY(int status READ status NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    // The source is this device's controller; false while its id is unknown.
+    Q_PROPERTY(bool isOwn READ isOwn NOTIFY changed)
+    // Empty while this device's controller id is unknown.
+    Q_PROPERTY(QString ownId READ ownId NOTIFY changed)
+    // Some timer has been started since its last reset.
+    Q_PROPERTY(bool anyStarted READ anyStarted NOTIFY changed)
+    // Roles: record (a timerRecord), name, hasName, active, running, started.
+    Q_PROPERTY(pacelark::KeyedRowsModel* cards READ cards CONSTANT)
+public:
+    explicit ScheduleViewModel(QObject* parent = nullptr);
+
+    QString sourceId() const { return QString::fromStdString(sourceId_); }
+    void setSourceId(const QString& id);
+    QString scheduleId() const { return QString::fromStdString(scheduleId_); }
+    void setScheduleId(const QString& id);
+    int status() const { return status_; }
+    QString errorMessage() const;
+    QString title() const { return title_; }
+    bool isOwn() const { return isOwn_; }
+    QString ownId() const { return QString::fromStdString(ownId_); }
+    bool anyStarted() const { return anyStarted_; }
+    KeyedRowsModel* cards() const { return cards_; }
+
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void startTimer(int index);
+    Q_INVOKABLE void stopTimer();
+    Q_INVOKABLE void resetTimer(int index);
+    // Asks "Reset All" first; resets every timer only when confirmed.
+    Q_INVOKABLE void resetAll();
+    Q_INVOKABLE void setActiveIndex(int index);
+    // Opens the editor above this page.
+    Q_INVOKABLE void edit();
+
+signals:
+    void idsChanged();
+    void changed();
+
+protected:
+    void build(state::Ref ref) override;
+
+private:
+    void setIds(std::string sourceId, std::string scheduleId);
+    void publishCards(const ScheduleState& state);
+    std::shared_ptr<const LocalScheduleProvider> runnerProvider() const;
+
+    std::string sourceId_;
+    std::string scheduleId_;
+    int status_ = AsyncStatus::Loading;
+    QString title_;
+    bool isOwn_ = false;
+    std::string ownId_;
+    bool anyStarted_ = false;
+    std::shared_ptr<LocalSchedule> runner_;
+    KeyedRowsModel* cards_;
+};
+
+}  // namespace pacelark

@@ -1,0 +1,287 @@
+// The schedule editor page over the real editor: what its fields show, when they commit, and
+// that every row's fields stay with their timer through additions, removals and moves.
+#include "page_scene.h"
+
+#include "models/schedule_model.h"
+
+#include <gtest/gtest.h>
+
+using namespace pacelark;
+using pacelark::testing::ControllerDevice;
+using pacelark::testing::PageScene;
+using pacelark::testing::textOf;
+using pacelark::testing::waitUntil;
+
+namespace {
+
+const char* kDocument = "controllers/own001/schedules/s1";
+
+// A timer as the document holds it: name ("<none>" for null) and seconds.
+struct Stored {
+    std::string name;
+    int seconds;
+    bool operator==(const Stored&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Stored& s)
+{
+    return out << "{" << s.name << ", " << s.seconds << "}";
+}
+
+struct EditorScene : PageScene {
+    EditorScene(ControllerDevice& device, QSize size = {720, 720}, int routeKey = 5)
+        : PageScene("ScheduleEditorPage { routeKey: " + QByteArray::number(routeKey) +
+                        "; sourceId: \"own001\"; scheduleId: \"s1\" }",
+                    size, true),
+          device(device)
+    {
+    }
+
+    QQuickItem* row(int index) const
+    {
+        const auto rows = findAll("timerRow");
+        return index < rows.size() ? rows[index] : nullptr;
+    }
+    QQuickItem* field(int index, const char* name) const { return findIn(row(index), name); }
+    QStringList texts(const char* name) const
+    {
+        QStringList found;
+        for (QQuickItem* r : findAll("timerRow"))
+            found << textOf(findIn(r, name));
+        return found;
+    }
+    bool showsRows(int count) const
+    {
+        return waitUntil([&] { return findAll("timerRow").size() == count; });
+    }
+    // Clicks into the field (which selects its text) and types over it.
+    void typeInto(QQuickItem* target, const QString& text) const
+    {
+        click(target);
+        type(text);
+    }
+    std::optional<db::Json> document() const { return device.cloud.fetch(kDocument); }
+    std::vector<Stored> storedTimers() const
+    {
+        std::vector<Stored> timers;
+        const auto doc = document();
+        if (!doc)
+            return timers;
+        for (const auto& t : doc->at("timers"))
+            timers.push_back({t.at("name").is_null() ? "<none>" : t.at("name").get<std::string>(),
+                              t.at("duration").get<int>() / 1000});
+        return timers;
+    }
+    // Waits until the document holds these timers; on failure tells what it holds.
+    ::testing::AssertionResult stores(const std::vector<Stored>& expected) const
+    {
+        if (waitUntil([&] { return storedTimers() == expected; }))
+            return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure() << "the document holds";
+        for (const auto& timer : storedTimers())
+            failure << " " << timer;
+        return failure;
+    }
+    std::string storedName() const
+    {
+        const auto doc = document();
+        return doc ? doc->at("name").get<std::string>() : "<no document>";
+    }
+    ControllerDevice& device;
+};
+
+void putTalks(ControllerDevice& device)
+{
+    device.putSchedule("own001", "s1", "Talks", {{"Intro", 300}, {"Keynote", 1800}, {"", 3600}});
+}
+
+}  // namespace
+
+TEST(ScheduleEditorPage, ShowsTheStoredScheduleAndAddsTimersOfOneMinute)
+{
+    ControllerDevice device;
+    putTalks(device);
+    EditorScene scene(device);
+    ASSERT_TRUE(scene.showsRows(3));
+    EXPECT_EQ(textOf(scene.find("scheduleNameField")), "Talks");
+    EXPECT_EQ(scene.find("scheduleNameField")->property("placeholderText").toString(), "Schedule Name");
+    EXPECT_EQ(scene.texts("durationField"), (QStringList{"05:00", "30:00", "1:00:00"}));
+    EXPECT_EQ(scene.texts("timerNameField"), (QStringList{"Intro", "Keynote", ""}));
+    EXPECT_EQ(scene.field(0, "durationField")->property("placeholderText").toString(), "HH:MM:SS");
+    EXPECT_EQ(scene.field(0, "timerNameField")->property("label").toString(), "Timer Name");
+
+    scene.click(scene.find("addTimerButton"));
+    ASSERT_TRUE(scene.showsRows(4));
+    EXPECT_EQ(textOf(scene.field(3, "durationField")), "01:00");
+    EXPECT_EQ(textOf(scene.field(3, "timerNameField")), "");
+    EXPECT_TRUE(scene.stores({{"Intro", 300}, {"Keynote", 1800}, {"<none>", 3600}, {"<none>", 60}}));
+
+    // Leaving an untouched duration writes nothing; leaving an untouched empty name stores it.
+    scene.click(scene.field(3, "durationField"));
+    scene.click(scene.field(3, "timerNameField"));
+    scene.key(Qt::Key_Tab);
+    EXPECT_TRUE(scene.stores({{"Intro", 300}, {"Keynote", 1800}, {"<none>", 3600}, {"", 60}}));
+}
+
+TEST(ScheduleEditorPage, DurationsAreTypedThroughTheMaskAndCommittedOnLeaving)
+{
+    ControllerDevice device;
+    putTalks(device);
+    EditorScene scene(device);
+    ASSERT_TRUE(scene.showsRows(3));
+
+    scene.typeInto(scene.field(0, "durationField"), "1a3:0");
+    EXPECT_EQ(textOf(scene.field(0, "durationField")), "1:30");
+    scene.key(Qt::Key_Tab);
+    EXPECT_TRUE(scene.stores({{"Intro", 90}, {"Keynote", 1800}, {"<none>", 3600}}));
+
+    scene.typeInto(scene.field(1, "durationField"), "10000");
+    EXPECT_EQ(textOf(scene.field(1, "durationField")), "1:00:00");
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(scene.stores({{"Intro", 90}, {"Keynote", 3600}, {"<none>", 3600}}));
+
+    // A cleared field is zero.
+    scene.click(scene.field(2, "durationField"));
+    scene.key(Qt::Key_Backspace);
+    EXPECT_EQ(textOf(scene.field(2, "durationField")), "");
+    scene.click(scene.field(2, "timerNameField"));
+    EXPECT_TRUE(scene.stores({{"Intro", 90}, {"Keynote", 3600}, {"<none>", 0}}));
+    EXPECT_EQ(textOf(scene.field(0, "durationField")), "1:30") << "the field keeps what was typed";
+}
+
+TEST(ScheduleEditorPage, TheScheduleNameCommitsOnEnterOrAClickOutsideButNotOnTab)
+{
+    ControllerDevice device;
+    putTalks(device);
+    EditorScene scene(device);
+    ASSERT_TRUE(scene.showsRows(3));
+    QQuickItem* name = scene.find("scheduleNameField");
+
+    scene.typeInto(name, "Day one");
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return scene.storedName() == "Day one"; }));
+
+    scene.typeInto(name, "Typed only");
+    scene.key(Qt::Key_Tab);
+    // A change elsewhere rebuilds the page: the stored name comes back.
+    scene.typeInto(scene.field(0, "timerNameField"), "Welcome");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(scene.stores({{"Welcome", 300}, {"Keynote", 1800}, {"<none>", 3600}}));
+    EXPECT_TRUE(waitUntil([&] { return textOf(name) == "Day one"; }));
+    EXPECT_EQ(scene.storedName(), "Day one");
+
+    scene.typeInto(name, "Day two");
+    scene.click(scene.find("addTimerButton"));
+    EXPECT_TRUE(waitUntil([&] { return scene.storedName() == "Day two"; }));
+}
+
+TEST(ScheduleEditorPage, DeletingARowRemovesItsTimerAndCommitsNothingElsewhere)
+{
+    ControllerDevice device;
+    putTalks(device);
+    EditorScene scene(device);
+    ASSERT_TRUE(scene.showsRows(3));
+    scene.typeInto(scene.field(1, "timerNameField"), "Unsaved");
+    EXPECT_EQ(scene.field(0, "deleteTimerButton")->property("tooltip").toString(), "Delete this timer");
+    scene.click(scene.field(1, "deleteTimerButton"));
+    ASSERT_TRUE(scene.showsRows(2));
+    EXPECT_TRUE(scene.stores({{"Intro", 300}, {"<none>", 3600}}));
+    EXPECT_EQ(scene.texts("timerNameField"), (QStringList{"Intro", ""}));
+}
+
+TEST(ScheduleEditorPage, DraggingAHandleMovesTheTimerAfterCommittingItsFields)
+{
+    ControllerDevice device;
+    putTalks(device);
+    EditorScene scene(device);
+    ASSERT_TRUE(scene.showsRows(3));
+    // Uncommitted text in the row that moves.
+    scene.typeInto(scene.field(0, "timerNameField"), "Opening");
+    QQuickItem* handle = scene.field(0, "dragHandle");
+    const qreal step = scene.row(0)->height();
+    scene.drag(handle, {0, step * 1.6});
+    EXPECT_TRUE(scene.stores({{"Keynote", 1800}, {"Opening", 300}, {"<none>", 3600}}));
+    ASSERT_TRUE(waitUntil([&] { return scene.texts("timerNameField") == QStringList{"Keynote", "Opening", ""}; }));
+
+    // The moved row's fields commit to its timer at its new position.
+    scene.typeInto(scene.field(1, "durationField"), "200");
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(scene.stores({{"Keynote", 1800}, {"Opening", 120}, {"<none>", 3600}}));
+
+    // Up, to the very top.
+    scene.drag(scene.field(2, "dragHandle"), {0, -step * 2.6});
+    EXPECT_TRUE(scene.stores({{"<none>", 3600}, {"Keynote", 1800}, {"Opening", 120}}));
+}
+
+TEST(ScheduleEditorPage, RowsOfAddedTimersStayWithTheirTimersThroughRemovalsAndMoves)
+{
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"Stored", 300}});
+    EditorScene scene(device);
+    ASSERT_TRUE(scene.showsRows(1));
+    for (const char* name : {"First new", "Second new", "Third new"}) {
+        const int row = scene.findAll("timerRow").size();
+        scene.click(scene.find("addTimerButton"));
+        ASSERT_TRUE(scene.showsRows(row + 1));
+        scene.typeInto(scene.field(row, "timerNameField"), name);
+        scene.key(Qt::Key_Return);
+    }
+    ASSERT_TRUE(scene.stores({{"Stored", 300}, {"First new", 60}, {"Second new", 60}, {"Third new", 60}}));
+
+    // Remove the first added timer: the later rows keep their own texts.
+    scene.click(scene.field(1, "deleteTimerButton"));
+    ASSERT_TRUE(scene.showsRows(3));
+    EXPECT_EQ(scene.texts("timerNameField"), (QStringList{"Stored", "Second new", "Third new"}));
+
+    // Type into the last row without committing, then move it to the top: it commits first.
+    scene.typeInto(scene.field(2, "timerNameField"), "Now first");
+    const qreal step = scene.row(0)->height();
+    scene.drag(scene.field(2, "dragHandle"), {0, -step * 2.6});
+    EXPECT_TRUE(scene.stores({{"Now first", 60}, {"Stored", 300}, {"Second new", 60}}));
+    ASSERT_TRUE(waitUntil([&] {
+        return scene.texts("timerNameField") == QStringList{"Now first", "Stored", "Second new"};
+    }));
+
+    // A row of an added timer commits to its timer at its new place.
+    scene.typeInto(scene.field(2, "durationField"), "5");
+    scene.typeInto(scene.field(0, "durationField"), "10");
+    scene.key(Qt::Key_Tab);
+    EXPECT_TRUE(scene.stores({{"Now first", 10}, {"Stored", 300}, {"Second new", 5}}));
+    EXPECT_EQ(scene.texts("durationField"), (QStringList{"10", "05:00", "5"}));
+}
+
+TEST(ScheduleEditorPage, NarrowRowsStackTheFieldsAndWideOnesSetThemSideBySide)
+{
+    for (const auto& [width, sideBySide] : {std::pair{360, false}, {900, true}}) {
+        ControllerDevice device;
+        putTalks(device);
+        EditorScene scene(device, {width, 720});
+        ASSERT_TRUE(scene.showsRows(3));
+        QQuickItem* duration = scene.field(0, "durationField");
+        QQuickItem* name = scene.field(0, "timerNameField");
+        const QPointF d = duration->mapToScene({});
+        const QPointF n = name->mapToScene({});
+        if (sideBySide) {
+            EXPECT_NEAR(d.y(), n.y(), 0.5) << width;
+            EXPECT_LT(d.x(), n.x());
+            EXPECT_NEAR(duration->width(), name->width(), 1.0);
+        } else {
+            EXPECT_NEAR(d.x(), n.x(), 0.5) << width;
+            EXPECT_GT(n.y(), d.y() + duration->height());
+        }
+        scene.shoot(QString("schedule-editor-%1").arg(width));
+    }
+}
+
+TEST(ScheduleEditorPage, ANewScheduleStartsFromTheDefaultAndIsWrittenOnTheFirstChange)
+{
+    ControllerDevice device;
+    device.navigation.extras[9] = std::make_shared<const MSchedule>("Schedule 4", std::vector<MTimerProfilePtr>{});
+    EditorScene scene(device, {720, 720}, 9);
+    ASSERT_TRUE(waitUntil([&] { return textOf(scene.find("scheduleNameField")) == "Schedule 4"; }));
+    EXPECT_TRUE(scene.findAll("timerRow").isEmpty());
+    EXPECT_FALSE(scene.document().has_value());
+    scene.click(scene.find("addTimerButton"));
+    EXPECT_TRUE(scene.stores({{"<none>", 60}}));
+    EXPECT_EQ(scene.storedName(), "Schedule 4");
+}

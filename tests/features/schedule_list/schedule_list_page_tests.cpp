@@ -1,0 +1,223 @@
+// The schedule list page over real providers: what it lists, in which order, and what its
+// rows, actions and the import dialog do.
+#include "page_scene.h"
+
+#include "models/schedule_model.h"
+#include "services/preferences/imported_schedules.h"
+
+#include <gtest/gtest.h>
+
+using namespace pacelark;
+using pacelark::testing::ControllerDevice;
+using pacelark::testing::PageScene;
+using pacelark::testing::runTask;
+using pacelark::testing::textOf;
+using pacelark::testing::waitUntil;
+
+namespace {
+
+const QByteArray kListPage = "ScheduleListPage {}";
+
+QStringList titles(const PageScene& scene, const QString& rowName)
+{
+    QStringList found;
+    for (QQuickItem* row : scene.findAll(rowName))
+        found << row->property("title").toString();
+    return found;
+}
+
+QStringList subtitles(const PageScene& scene, const QString& rowName)
+{
+    QStringList found;
+    for (QQuickItem* row : scene.findAll(rowName))
+        found << row->property("subtitle").toString();
+    return found;
+}
+
+void importReference(ControllerDevice& device, ImportedSchedule reference)
+{
+    runTask(state::readNotifier(*device.cloud.container, importedScheduleListProvider())->add(std::move(reference)));
+}
+
+std::vector<ImportedSchedule> storedImports(ControllerDevice& device)
+{
+    return state::read(*device.cloud.container, importedScheduleListProvider());
+}
+
+// Waits for the list to show `count` own rows.
+bool ownRowsShown(const PageScene& scene, int count)
+{
+    return waitUntil([&] { return scene.findAll("ownScheduleRow").size() == count; });
+}
+
+}  // namespace
+
+TEST(ScheduleListPage, EmptyListHasOnlyTheTwoActionsAndTheDivider)
+{
+    ControllerDevice device;
+    PageScene scene(kListPage);
+    ASSERT_NE(scene.waitFor("newScheduleButton"), nullptr);
+    EXPECT_TRUE(scene.showsText("Schedules"));
+    EXPECT_EQ(scene.find("backButton"), nullptr);
+    EXPECT_EQ(textOf(scene.find("newScheduleButton")), "+ New Schedule");
+    EXPECT_NE(scene.find("scheduleListDivider"), nullptr);
+    EXPECT_EQ(textOf(scene.find("importScheduleButton")), "+ Import Schedule");
+    EXPECT_EQ(scene.find("importedHeading"), nullptr);
+    EXPECT_TRUE(scene.findAll("ownScheduleRow").isEmpty());
+    EXPECT_LT(scene.find("newScheduleButton")->mapToScene({}).y(), scene.find("importScheduleButton")->mapToScene({}).y());
+}
+
+TEST(ScheduleListPage, SortsOwnSchedulesByUtf16CodeUnits)
+{
+    const std::vector<std::pair<std::vector<std::string>, QStringList>> cases{
+        {{"beta", "Alpha", ""}, {"[Unnamed Schedule]", "Alpha", "beta"}},
+        {{"alpha", "Zeta"}, {"Zeta", "alpha"}},
+        {{"\xc3\xa9t\xc3\xa9", "zoo", "Zoo"}, {"Zoo", "zoo", "\xc3\xa9t\xc3\xa9"}},
+    };
+    for (const auto& [names, expected] : cases) {
+        ControllerDevice device;
+        for (size_t i = 0; i < names.size(); ++i)
+            device.putSchedule("own001", "s" + std::to_string(i), names[i], {{"A", 60}});
+        PageScene scene(kListPage);
+        ASSERT_TRUE(ownRowsShown(scene, static_cast<int>(names.size())));
+        EXPECT_EQ(titles(scene, "ownScheduleRow"), expected);
+    }
+}
+
+TEST(ScheduleListPage, RowsOpenTheirSchedulesAndTheAppBarSwitchesPages)
+{
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"A", 60}});
+    importReference(device, ImportedSchedule("other1", "x9", std::string("Keynotes")));
+    PageScene scene(kListPage);
+    ASSERT_TRUE(ownRowsShown(scene, 1));
+    EXPECT_EQ(subtitles(scene, "ownScheduleRow"), QStringList{"own001:s1"});
+    EXPECT_EQ(subtitles(scene, "importedScheduleRow"), QStringList{"other1:x9"});
+    ASSERT_NE(scene.find("importedHeading"), nullptr);
+    EXPECT_EQ(textOf(scene.find("importedHeading")), "Imported");
+
+    scene.click(PageScene::findIn(scene.find("ownScheduleRow"), "scheduleTitle"));
+    scene.click(PageScene::findIn(scene.find("importedScheduleRow"), "scheduleTitle"));
+    scene.click(scene.find("displayModeButton"));
+    scene.click(scene.find("settingsButton"));
+    std::vector<QString> gone;
+    for (const auto& call : device.navigation.calls) {
+        EXPECT_EQ(call.kind, "go");
+        gone.push_back(call.location);
+    }
+    EXPECT_EQ(gone, (std::vector<QString>{"/controller/own001/s1", "/controller/other1/x9", "/display",
+                                          "/controller/settings"}));
+    EXPECT_EQ(scene.find("displayModeButton")->property("tooltip").toString(), "Switch to display mode");
+    EXPECT_EQ(scene.find("settingsButton")->property("tooltip").toString(), "Settings");
+}
+
+TEST(ScheduleListPage, NewScheduleOpensTheEditorOnANamedDefaultWithoutWriting)
+{
+    ControllerDevice device;
+    for (const char* id : {"s1", "s2", "s3"})
+        device.putSchedule("own001", id, "Schedule 4", {});
+    PageScene scene(kListPage);
+    ASSERT_TRUE(ownRowsShown(scene, 3));
+    const int operations = device.cloud.database->operations;
+    scene.click(scene.find("newScheduleButton"));
+
+    ASSERT_EQ(device.navigation.calls.size(), 1u);
+    const auto& call = device.navigation.calls[0];
+    EXPECT_EQ(call.kind, "go");
+    const QStringList parts = call.location.split('/');
+    ASSERT_EQ(parts.size(), 5);
+    EXPECT_EQ(parts[1], "controller");
+    EXPECT_EQ(parts[2], "own001");
+    EXPECT_EQ(parts[3].size(), 6);
+    EXPECT_EQ(parts[4], "edit");
+    const auto* initial = std::any_cast<MSchedulePtr>(&call.extra);
+    ASSERT_NE(initial, nullptr);
+    EXPECT_EQ((*initial)->name(), "Schedule 4");
+    EXPECT_TRUE((*initial)->timers().empty());
+    EXPECT_EQ(device.cloud.database->operations, operations) << "nothing is written";
+}
+
+TEST(ScheduleListPage, ASchedulePutTogetherInTheEditorShowsUpInTheList)
+{
+    ControllerDevice device;
+    PageScene list(kListPage);
+    ASSERT_NE(list.waitFor("newScheduleButton"), nullptr);
+    device.navigation.extras[7] = std::make_shared<const MSchedule>("Schedule 1", std::vector<MTimerProfilePtr>{});
+    PageScene editor("ScheduleEditorPage { routeKey: 7; sourceId: \"own001\"; scheduleId: \"new001\" }");
+    ASSERT_NE(editor.waitFor("addTimerButton"), nullptr);
+    editor.click(editor.find("addTimerButton"));
+
+    ASSERT_TRUE(ownRowsShown(list, 1));
+    EXPECT_EQ(titles(list, "ownScheduleRow"), QStringList{"Schedule 1"});
+    EXPECT_EQ(subtitles(list, "ownScheduleRow"), QStringList{"own001:new001"});
+}
+
+TEST(ScheduleListPage, CopiesOwnAndImportedSchedulesIntoTheOwnList)
+{
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"A", 60}, {"B", 90}});
+    device.putSchedule("other1", "x9", "Panel", {{"C", 30}});
+    importReference(device, ImportedSchedule("other1", "x9", std::string("Their panel")));
+    PageScene scene(kListPage);
+    ASSERT_TRUE(ownRowsShown(scene, 1));
+    QQuickItem* copy = PageScene::findIn(scene.find("ownScheduleRow"), "copyButton");
+    EXPECT_EQ(copy->property("tooltip").toString(), "Create a copy of this schedule");
+    scene.click(copy);
+    ASSERT_TRUE(ownRowsShown(scene, 2));
+
+    copy = PageScene::findIn(scene.find("importedScheduleRow"), "copyButton");
+    EXPECT_EQ(copy->property("tooltip").toString(), "Create a local copy of this schedule");
+    scene.click(copy);
+    ASSERT_TRUE(ownRowsShown(scene, 3));
+    EXPECT_EQ(titles(scene, "ownScheduleRow"), (QStringList{"Copy of Panel", "Copy of Talks", "Talks"}));
+    EXPECT_EQ(titles(scene, "importedScheduleRow"), QStringList{"Their panel"}) << "the import stays";
+}
+
+TEST(ScheduleListPage, SwipingARowFarEnoughEitherWayDeletesItAtOnce)
+{
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Keep", {});
+    device.putSchedule("own001", "s2", "Drop", {});
+    device.putSchedule("other1", "x9", "Panel", {});
+    importReference(device, ImportedSchedule("other1", "x9", std::string("Panel")));
+    PageScene scene(kListPage);
+    ASSERT_TRUE(ownRowsShown(scene, 2));
+    QQuickItem* drop = scene.findAll("ownScheduleRow")[0];
+    ASSERT_EQ(drop->property("title").toString(), "Drop");
+
+    scene.drag(drop, {drop->width() * 0.25, 0}, {0.1, 0.5});
+    ASSERT_TRUE(waitUntil([&] { return drop->property("offset").toDouble() == 0; })) << "a short swipe springs back";
+    EXPECT_TRUE(device.cloud.fetch("controllers/own001/schedules/s2").has_value());
+
+    scene.drag(drop, {drop->width() * 0.6, 0}, {0.1, 0.5});
+    ASSERT_TRUE(ownRowsShown(scene, 1));
+    EXPECT_EQ(titles(scene, "ownScheduleRow"), QStringList{"Keep"});
+    EXPECT_FALSE(device.cloud.fetch("controllers/own001/schedules/s2").has_value());
+
+    QQuickItem* imported = scene.find("importedScheduleRow");
+    scene.drag(imported, {-imported->width() * 0.6, 0}, {0.9, 0.5});
+    ASSERT_TRUE(waitUntil([&] { return scene.find("importedScheduleRow") == nullptr; }));
+    EXPECT_TRUE(storedImports(device).empty());
+    EXPECT_EQ(scene.find("importedHeading"), nullptr);
+    EXPECT_TRUE(device.cloud.fetch("controllers/other1/schedules/x9").has_value()) << "the owner keeps it";
+}
+
+TEST(ScheduleListPage, RowsOfEqualIdentityAreAllListedAndGoTogether)
+{
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Mine", {});
+    importReference(device, ImportedSchedule("other1", "x9", std::string("First")));
+    importReference(device, ImportedSchedule("other1", "x9", std::string("Again")));
+    importReference(device, ImportedSchedule("own001", "s1", std::nullopt));
+    importReference(device, ImportedSchedule("other1", "y1", std::string("")));
+    PageScene scene(kListPage);
+    ASSERT_TRUE(ownRowsShown(scene, 1));
+    ASSERT_TRUE(waitUntil([&] { return scene.findAll("importedScheduleRow").size() == 4; }));
+    EXPECT_EQ(titles(scene, "importedScheduleRow"), (QStringList{"First", "Again", "[Unnamed Schedule]", ""}));
+
+    QQuickItem* again = scene.findAll("importedScheduleRow")[1];
+    scene.drag(again, {again->width() * 0.7, 0}, {0.1, 0.5});
+    ASSERT_TRUE(waitUntil([&] { return scene.findAll("importedScheduleRow").size() == 2; }));
+    EXPECT_EQ(titles(scene, "importedScheduleRow"), (QStringList{"[Unnamed Schedule]", ""}));
+    EXPECT_EQ(titles(scene, "ownScheduleRow"), QStringList{"Mine"});
+}

@@ -1,0 +1,262 @@
+// The schedule page over the real runner: cards, their controls, the app bar's actions, the
+// loading and error pages, and each card's theme by its timer's phase.
+#include "page_scene.h"
+
+#include "features/core/scheme_colors.h"
+#include "models/schedule_model.h"
+#include "support/fake_clock.h"
+#include "themes/app_theme.h"
+
+#include <QColor>
+#include <gtest/gtest.h>
+
+using namespace pacelark;
+using namespace std::chrono_literals;
+using pacelark::testing::ControllerDevice;
+using pacelark::testing::FakeClock;
+using pacelark::testing::PageScene;
+using pacelark::testing::runTask;
+using pacelark::testing::textOf;
+using pacelark::testing::waitUntil;
+
+namespace {
+
+QByteArray schedulePage(const char* source, const char* schedule)
+{
+    return QByteArray("SchedulePage { routeKey: 3; sourceId: \"") + source + "\"; scheduleId: \"" + schedule + "\" }";
+}
+
+// What one card shows.
+struct Card {
+    QString time;
+    QString name;
+    bool active;
+    bool resetEnabled;
+    QString button;  // "play" or "pause"
+    bool operator==(const Card&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Card& c)
+{
+    return out << "{" << c.time.toStdString() << ", '" << c.name.toStdString() << "', active " << c.active
+               << ", reset " << c.resetEnabled << ", " << c.button.toStdString() << "}";
+}
+
+std::vector<Card> cards(const PageScene& scene)
+{
+    std::vector<Card> shown;
+    for (QQuickItem* card : scene.findAll("timerCard")) {
+        QQuickItem* play = PageScene::findIn(card, "playButton");
+        shown.push_back({textOf(PageScene::findIn(card, "cardTime")), textOf(PageScene::findIn(card, "cardName")),
+                         card->property("active").toBool(),
+                         PageScene::findIn(card, "resetButton")->isEnabled(), play ? "play" : "pause"});
+    }
+    return shown;
+}
+
+QQuickItem* cardAt(const PageScene& scene, int index)
+{
+    const auto all = scene.findAll("timerCard");
+    return index < all.size() ? all[index] : nullptr;
+}
+
+void pressInCard(const PageScene& scene, int index, const char* control)
+{
+    scene.click(PageScene::findIn(cardAt(scene, index), control));
+}
+
+bool settlesOn(const PageScene& scene, const std::vector<Card>& expected)
+{
+    return waitUntil([&] { return cards(scene) == expected; });
+}
+
+QColor fillOf(QQuickItem* card)
+{
+    return PageScene::findIn(card, "timerCardFill")->property("color").value<QColor>();
+}
+
+}  // namespace
+
+TEST(SchedulePage, FreshScheduleShowsIdleCardsAndTheControllerId)
+{
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"Intro", 300}, {"", 600}, {"Q&A", 3725}});
+    PageScene scene(schedulePage("own001", "s1"), {480, 720}, true);
+    ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+    EXPECT_TRUE(scene.showsText("Talks"));
+    EXPECT_NE(scene.find("backButton"), nullptr);
+    EXPECT_EQ(cards(scene), (std::vector<Card>{{"05:00", "Intro", false, false, "play"},
+                                               {"10:00", "", false, false, "play"},
+                                               {"1:02:05", "Q&A", false, false, "play"}}));
+    EXPECT_FALSE(scene.find("resetAllButton")->isEnabled());
+    EXPECT_NE(scene.find("editButton"), nullptr);
+    EXPECT_EQ(textOf(scene.find("controllerIdRow")), "Controller ID: own001");
+    EXPECT_GT(scene.find("controllerIdRow")->mapToScene({}).y(), cardAt(scene, 2)->mapToScene({}).y());
+}
+
+TEST(SchedulePage, StartingTheSecondThenTheFirstTimerPausesTheSecond)
+{
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"A", 300}, {"B", 600}});
+    PageScene scene(schedulePage("own001", "s1"));
+    ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+
+    pressInCard(scene, 1, "playButton");
+    ASSERT_TRUE(waitUntil([&] { return cards(scene)[1].button == "pause"; }));
+    EXPECT_TRUE(cards(scene)[1].active);
+    EXPECT_TRUE(cards(scene)[1].resetEnabled);
+    EXPECT_TRUE(scene.find("resetAllButton")->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return device.cloud.fetch("controllers/own001").has_value(); }));
+    EXPECT_EQ(device.cloud.fetch("controllers/own001")->at("duration"), 600000) << "the started timer is published";
+
+    pressInCard(scene, 0, "playButton");
+    ASSERT_TRUE(waitUntil([&] { return cards(scene)[0].button == "pause" && cards(scene)[1].button == "play"; }));
+    EXPECT_TRUE(cards(scene)[0].active);
+    EXPECT_FALSE(cards(scene)[1].active);
+    EXPECT_TRUE(cards(scene)[1].resetEnabled) << "paused, not reset";
+
+    // Tapping the running timer's card pauses it.
+    scene.click(PageScene::findIn(cardAt(scene, 0), "cardName"));
+    ASSERT_TRUE(waitUntil([&] { return cards(scene)[0].button == "play"; }));
+    EXPECT_TRUE(cards(scene)[0].active);
+}
+
+TEST(SchedulePage, ResetAllAsksFirstAndResetsOnlyWhenConfirmed)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"A", 300}, {"B", 600}});
+    PageScene scene(schedulePage("own001", "s1"));
+    ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+    pressInCard(scene, 0, "playButton");
+    ASSERT_TRUE(waitUntil([&] { return cards(scene)[0].button == "pause"; }));
+    clock.advance(61s);
+    pressInCard(scene, 0, "pauseButton");
+    const std::vector<Card> paused{{"03:59", "A", true, true, "play"}, {"10:00", "B", false, false, "play"}};
+    ASSERT_TRUE(settlesOn(scene, paused));
+
+    for (const char* answer : {"Cancel", "escape"}) {
+        scene.click(scene.find("resetAllButton"));
+        ASSERT_NE(scene.waitFor("dialogButton_Reset"), nullptr) << answer;
+        EXPECT_TRUE(scene.showsText("Reset All"));
+        if (QString(answer) == "escape")
+            scene.key(Qt::Key_Escape);
+        else
+            scene.click(scene.find("dialogButton_Cancel"));
+        ASSERT_TRUE(waitUntil([&] { return scene.find("dialogButton_Reset") == nullptr; }));
+        EXPECT_EQ(cards(scene), paused) << answer;
+    }
+
+    pressInCard(scene, 0, "resetButton");
+    ASSERT_TRUE(settlesOn(scene, {{"05:00", "A", true, false, "play"}, {"10:00", "B", false, false, "play"}}));
+    EXPECT_FALSE(scene.find("resetAllButton")->isEnabled());
+
+    pressInCard(scene, 1, "playButton");
+    clock.advance(5s);
+    ASSERT_TRUE(waitUntil([&] { return scene.find("resetAllButton")->isEnabled(); }));
+    scene.click(scene.find("resetAllButton"));
+    scene.click(scene.waitFor("dialogButton_Reset"));
+    ASSERT_TRUE(settlesOn(scene, {{"05:00", "A", false, false, "play"}, {"10:00", "B", true, false, "play"}}));
+}
+
+TEST(SchedulePage, EditOpensTheEditorAboveWithANewScheduleAsDefault)
+{
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"A", 300}});
+    PageScene scene(schedulePage("own001", "s1"));
+    ASSERT_NE(scene.waitFor("editButton"), nullptr);
+    scene.click(scene.find("editButton"));
+    ASSERT_EQ(device.navigation.calls.size(), 1u);
+    EXPECT_EQ(device.navigation.calls[0].kind, "push");
+    EXPECT_EQ(device.navigation.calls[0].location, "/controller/own001/s1/edit");
+    const auto* initial = std::any_cast<MSchedulePtr>(&device.navigation.calls[0].extra);
+    ASSERT_NE(initial, nullptr);
+    EXPECT_EQ((*initial)->name(), "New Schedule");
+    EXPECT_TRUE((*initial)->timers().empty());
+}
+
+TEST(SchedulePage, ImportedScheduleHasNoEditButtonAndAnEmptyOneOnlyTheIdRow)
+{
+    ControllerDevice device;
+    device.putSchedule("other1", "x9", "Empty", {});
+    PageScene scene(schedulePage("other1", "x9"));
+    ASSERT_NE(scene.waitFor("controllerIdRow"), nullptr);
+    EXPECT_EQ(scene.find("editButton"), nullptr);
+    EXPECT_TRUE(scene.findAll("timerCard").isEmpty());
+    EXPECT_FALSE(scene.find("resetAllButton")->isEnabled());
+    EXPECT_EQ(textOf(scene.find("controllerIdRow")), "Controller ID: own001");
+}
+
+TEST(SchedulePage, AMissingScheduleShowsTheErrorWordedByOwnerAndRetryLoadsIt)
+{
+    const std::vector<std::pair<const char*, QString>> cases{
+        {"own001", "Error loading this schedule. This could be a connection issue, please try again."},
+        {"other1", "Error loading schedule. This could be a connection issue, but it's possible that the "
+                   "schedule you're trying to access has been deleted."},
+    };
+    for (const auto& [source, message] : cases) {
+        ControllerDevice device;
+        PageScene scene(schedulePage(source, "gone"));
+        ASSERT_NE(scene.waitFor("errorMessage"), nullptr) << source;
+        EXPECT_EQ(textOf(scene.find("errorMessage")), message);
+        EXPECT_TRUE(scene.showsText("Oops"));
+
+        device.putSchedule(source, "gone", "Back again", {{"A", 60}});
+        scene.click(scene.find("retryButton"));
+        ASSERT_NE(scene.waitFor("timerCard"), nullptr) << source;
+        EXPECT_TRUE(scene.showsText("Back again"));
+    }
+}
+
+TEST(SchedulePage, ShowsTheLoadingPageUntilTheScheduleArrives)
+{
+    ControllerDevice device;
+    device.cloud.database->holdReads = true;
+    PageScene scene(schedulePage("own001", "s1"));
+    ASSERT_NE(scene.waitFor("loadingPage"), nullptr);
+    EXPECT_TRUE(scene.showsText("Loading..."));
+    device.putSchedule("own001", "s1", "Talks", {{"A", 60}});
+    device.cloud.database->holdReads = false;
+    ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+}
+
+TEST(SchedulePage, EachCardTakesTheThemeOfItsOwnPhaseAndTheAppBarKeepsTheApps)
+{
+    for (const char* mode : {"light", "dark"}) {
+        // The window colours are shared by every scene: let a fade of the last one end first.
+        ASSERT_TRUE(waitUntil([] { return !AppColors::instance()->current()->isAnimating(); }));
+        FakeClock clock;
+        ControllerDevice device;
+        runTask(device.cloud.preferences->setString("theme_mode", mode));
+        device.putSchedule("own001", "s1", "Keynote day", {{"Welcome", 600}, {"Keynote", 100}, {"Break", 900}});
+        PageScene scene(schedulePage("own001", "s1"), {520, 560}, true);
+        ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+        const bool dark = QString(mode) == "dark";
+
+        // The keynote runs out; then the welcome is started and comes close to its end.
+        pressInCard(scene, 1, "playButton");
+        ASSERT_TRUE(waitUntil([&] { return cards(scene)[1].button == "pause"; }));
+        clock.advance(130s);
+        pressInCard(scene, 0, "playButton");
+        ASSERT_TRUE(waitUntil([&] { return cards(scene)[0].button == "pause"; }));
+        clock.advance(500s);
+
+        const WarningAppTheme warning;
+        const OvertimeAppTheme overtime;
+        const auto& warningForm = dark ? warning.dark() : warning.light();
+        const auto& overtimeForm = dark ? overtime.dark() : overtime.light();
+        const AppTheme standard;
+        const auto& standardForm = dark ? standard.dark() : standard.light();
+        EXPECT_TRUE(waitUntil([&] { return fillOf(cardAt(scene, 0)) == warningForm.scheme.primaryContainer; }))
+            << mode << ": the active card in warning is filled with the warning primary container";
+        EXPECT_TRUE(waitUntil([&] { return fillOf(cardAt(scene, 1)) == overtimeForm.scheme.surfaceContainerLow; }))
+            << mode << ": the paused card in overtime";
+        EXPECT_EQ(fillOf(cardAt(scene, 2)), standardForm.scheme.surfaceContainerLow) << mode;
+        EXPECT_EQ(PageScene::findIn(cardAt(scene, 0), "cardTime")->property("color").value<QColor>(),
+                  warningForm.scheme.onPrimaryContainer);
+        EXPECT_EQ(textOf(PageScene::findIn(cardAt(scene, 1), "cardTime")), "-00:30");
+        QQuickItem* appBar = scene.find("scheduleAppBar")->property("background").value<QQuickItem*>();
+        EXPECT_EQ(appBar->property("color").value<QColor>(), standardForm.appBarBackground) << mode;
+        scene.shoot(QString("schedule-page-phases-") + mode);
+    }
+}
