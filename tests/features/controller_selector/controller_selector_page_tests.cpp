@@ -137,6 +137,7 @@ struct ConnectCase {
     const char* name;
     std::vector<std::optional<QString>> answers;
     bool connects;
+    bool offline = false;  // the database cannot be reached
 };
 
 const std::vector<ConnectCase> kConnectCases{
@@ -149,6 +150,7 @@ const std::vector<ConnectCase> kConnectCases{
     {"corrected after the notice", {QString("abc 123"), QString("abc123")}, true},
     {"cancel at once", {std::nullopt}, false},
     {"empty answer", {QString("")}, false},
+    {"database unreachable", {QString("abc123"), std::nullopt}, false, true},
 };
 
 }  // namespace
@@ -158,6 +160,7 @@ TEST(ControllerSelectorPage, ConnectFlow)
     for (const auto& c : kConnectCases) {
         SCOPED_TRACE(c.name);
         SelectorPage page;
+        page.cloud.database->failReads = c.offline;
         page.clickConnect();
         std::optional<QString> initial;
         for (std::size_t i = 0; i < c.answers.size(); ++i) {
