@@ -5,6 +5,7 @@
 #include "services/cloud/default_database.h"
 #include "services/database/open_database.h"
 #include "services/preferences/file_persister.h"
+#include "services/preferences/preferences_provider.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -142,7 +143,8 @@ int main(int argc, char** argv)
         {"/display", "controller-selector"}, {"/display/settings", "settings"},
     };
     for (const char* mode : {"light", "dark"}) {
-        wait(prefs->setString("theme_mode", mode));
+        // Through the preference provider, so the theme follows at once.
+        wait(state::readNotifier(*runtime->container, preferencesProvider("theme_mode"))->set(mode));
         runtime->router->go("/");
         pump(400);
         for (const auto& [location, name] : pages)

@@ -11,6 +11,8 @@ ToolButton {
     text: iconName
     font.family: "Material Icons"
     font.pixelSize: 24
+    // Material buttons capitalise their text, which would break the icon ligature.
+    font.capitalization: Font.MixedCase
     ToolTip.visible: tooltip.length > 0 && (hovered || visualFocus)
     ToolTip.text: tooltip
     ToolTip.delay: 500
