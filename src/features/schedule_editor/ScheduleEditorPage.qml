@@ -34,8 +34,9 @@ Page {
             ScheduleTextField {
                 objectName: "scheduleNameField"
                 placeholderText: "Schedule Name"
-                topPadding: 10
-                bottomPadding: 10
+                topPadding: 8
+                bottomPadding: 8
+                boxHeight: 40
                 font.pixelSize: 18
                 surroundColor: page.Material.primary
                 Component.onCompleted: {

@@ -47,8 +47,6 @@ Item {
                         model: view.viewModel.ownSchedules
                         ScheduleRow {
                             required property int index
-                            required property string title
-                            required property string subtitle
                             id: ownRow
                             objectName: "ownScheduleRow"
                             Layout.fillWidth: true
@@ -104,8 +102,6 @@ Item {
                         model: view.viewModel.importedSchedules
                         ScheduleRow {
                             required property int index
-                            required property string title
-                            required property string subtitle
                             id: importedRow
                             objectName: "importedScheduleRow"
                             Layout.fillWidth: true

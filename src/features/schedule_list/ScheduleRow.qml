@@ -9,8 +9,8 @@ import Pacelark
 // dismissed, uncovering the delete background on the side it leaves.
 Item {
     id: row
-    property string title
-    property string subtitle
+    required property string title
+    required property string subtitle
     property string copyTooltip
     // Share of the width past which a released drag dismisses the row.
     property real dismissThreshold: 0.4
@@ -45,8 +45,8 @@ Item {
             anchors.fill: parent
             leftPadding: 16
             rightPadding: 8
-            topPadding: 8
-            bottomPadding: 8
+            topPadding: 12
+            bottomPadding: 12
             Accessible.name: row.title
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()

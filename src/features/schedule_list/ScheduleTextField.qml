@@ -10,6 +10,8 @@ TextField {
     id: field
     property string label
     property color surroundColor: Material.background
+    // Height of the field's box; the text is centred in it.
+    property real boxHeight: 52
     readonly property bool labelRaised: activeFocus || length > 0 || preeditText.length > 0
     readonly property color accentColor: Material.accent
 
@@ -23,7 +25,7 @@ TextField {
 
     background: Item {
         implicitWidth: 120
-        implicitHeight: 52
+        implicitHeight: field.boxHeight
         Rectangle {
             anchors.fill: parent
             radius: 4

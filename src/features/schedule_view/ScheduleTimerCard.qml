@@ -20,7 +20,8 @@ ThemeScope {
     property ScheduleViewModel viewModel
 
     readonly property color contentColor: active ? colors.onPrimaryContainer : colors.onSurface
-    readonly property color resetColor: active ? colors.onPrimaryContainer : colors.onSurfaceVariant
+    // Controls on the active card take its text colour, so they read on the container fill.
+    readonly property color controlColor: active ? colors.onPrimaryContainer : colors.onSurfaceVariant
     readonly property color resetDisabledColor: active
         ? Qt.rgba(colors.onPrimaryContainer.r, colors.onPrimaryContainer.g, colors.onPrimaryContainer.b, 100 / 255)
         : Qt.rgba(colors.onSurface.r, colors.onSurface.g, colors.onSurface.b, 0.38)
@@ -108,7 +109,7 @@ ThemeScope {
                 iconName: "restart_alt"
                 tooltip: "Reset this timer"
                 enabled: card.started
-                color: card.resetColor
+                color: card.controlColor
                 disabledColor: card.resetDisabledColor
                 Layout.alignment: Qt.AlignVCenter
                 onClicked: card.viewModel.resetTimer(card.index)
@@ -117,7 +118,7 @@ ThemeScope {
                 objectName: card.running ? "pauseButton" : "playButton"
                 iconName: card.running ? "pause" : "play_arrow"
                 tooltip: card.running ? "Pause this timer" : "Start this timer"
-                color: card.colors.onSurfaceVariant
+                color: card.controlColor
                 disabledColor: card.resetDisabledColor
                 Layout.leftMargin: 8
                 Layout.alignment: Qt.AlignVCenter

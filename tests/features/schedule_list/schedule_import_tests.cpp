@@ -85,8 +85,8 @@ TEST(ScheduleImport, AnExistingScheduleIsAddedWithTheNameAsTyped)
         ASSERT_TRUE(waitUntil([&] { return !scene.dialogOpen(); }));
         ASSERT_TRUE(waitUntil([&] { return scene.find("importedScheduleRow") != nullptr; }));
         QQuickItem* row = scene.find("importedScheduleRow");
-        EXPECT_EQ(row->property("title").toString(), name) << "an empty name stays empty";
-        EXPECT_EQ(row->property("subtitle").toString(), "other1:x9");
+        EXPECT_EQ(textOf(PageScene::findIn(row, "scheduleTitle")), name) << "an empty name stays empty";
+        EXPECT_EQ(textOf(PageScene::findIn(row, "scheduleSubtitle")), "other1:x9");
         const auto stored = storedImports(device);
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored[0].name(), name.toStdString());
@@ -101,8 +101,10 @@ TEST(ScheduleImport, AMissingScheduleSaysNotFoundAndKeepsTheTexts)
     ImportScene scene;
     ASSERT_NE(scene.openDialog(), nullptr);
     scene.fill("Mine", "nobody", "gone");
+    scene.shoot("import-dialog");
     scene.press("Import");
     ASSERT_NE(scene.waitFor("dialogButton_Okay"), nullptr);
+    scene.shoot("import-not-found");
     EXPECT_TRUE(scene.showsText("Not Found"));
     EXPECT_TRUE(
         scene.showsText("Unable to find schedule. Please double check the IDs you entered and your connection."));
@@ -160,7 +162,7 @@ TEST(ScheduleImport, ListFailureShowsTheErrorAndRetryLoadsAgain)
     device.cloud.database->failReads = false;
     scene.click(scene.find("retryButton"));
     ASSERT_TRUE(waitUntil([&] { return scene.find("ownScheduleRow") != nullptr; }));
-    EXPECT_EQ(scene.find("ownScheduleRow")->property("title").toString(), "Talks");
+    EXPECT_EQ(textOf(PageScene::findIn(scene.find("ownScheduleRow"), "scheduleTitle")), "Talks");
 }
 
 TEST(ScheduleImport, WhileTheListLoadsAProgressCircleIsCentred)

@@ -18,20 +18,23 @@ namespace {
 
 const QByteArray kListPage = "ScheduleListPage {}";
 
-QStringList titles(const PageScene& scene, const QString& rowName)
+// The texts that the rows named `rowName` show in their labels named `label`.
+QStringList shown(const PageScene& scene, const QString& rowName, const QString& label)
 {
     QStringList found;
     for (QQuickItem* row : scene.findAll(rowName))
-        found << row->property("title").toString();
+        found << textOf(PageScene::findIn(row, label));
     return found;
+}
+
+QStringList titles(const PageScene& scene, const QString& rowName)
+{
+    return shown(scene, rowName, "scheduleTitle");
 }
 
 QStringList subtitles(const PageScene& scene, const QString& rowName)
 {
-    QStringList found;
-    for (QQuickItem* row : scene.findAll(rowName))
-        found << row->property("subtitle").toString();
-    return found;
+    return shown(scene, rowName, "scheduleSubtitle");
 }
 
 void importReference(ControllerDevice& device, ImportedSchedule reference)
@@ -95,6 +98,7 @@ TEST(ScheduleListPage, RowsOpenTheirSchedulesAndTheAppBarSwitchesPages)
     EXPECT_EQ(subtitles(scene, "importedScheduleRow"), QStringList{"other1:x9"});
     ASSERT_NE(scene.find("importedHeading"), nullptr);
     EXPECT_EQ(textOf(scene.find("importedHeading")), "Imported");
+    scene.shoot("schedule-list");
 
     scene.click(PageScene::findIn(scene.find("ownScheduleRow"), "scheduleTitle"));
     scene.click(PageScene::findIn(scene.find("importedScheduleRow"), "scheduleTitle"));
