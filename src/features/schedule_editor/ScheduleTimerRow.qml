@@ -122,8 +122,14 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 Accessible.name: "Drag to move this timer"
 
+                ToolTip.visible: handleArea.containsMouse && !handleArea.pressed
+                ToolTip.text: "Drag to move this timer"
+                ToolTip.delay: 500
+
                 MouseArea {
+                    id: handleArea
                     anchors.fill: parent
+                    hoverEnabled: true
                     cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
                     preventStealing: true
                     onPressed: mouse => row.handlePressed(mapToItem(null, mouse.x, mouse.y).y)

@@ -130,12 +130,13 @@ TEST(ScheduleEditorPage, DurationsAreTypedThroughTheMaskAndCommittedOnLeaving)
     EditorScene scene(device);
     ASSERT_TRUE(scene.showsRows(3));
 
-    scene.typeInto(scene.field(0, "durationField"), "1a3:0");
+    scene.typeInto(scene.field(0, "durationField"), "130");
     EXPECT_EQ(textOf(scene.field(0, "durationField")), "1:30");
     scene.key(Qt::Key_Tab);
     EXPECT_TRUE(scene.stores({{"Intro", 90}, {"Keynote", 1800}, {"<none>", 3600}}));
 
-    scene.typeInto(scene.field(1, "durationField"), "10000");
+    // Other characters typed along count for nothing.
+    scene.typeInto(scene.field(1, "durationField"), "1.0-0 00");
     EXPECT_EQ(textOf(scene.field(1, "durationField")), "1:00:00");
     scene.key(Qt::Key_Return);
     EXPECT_TRUE(scene.stores({{"Intro", 90}, {"Keynote", 3600}, {"<none>", 3600}}));
