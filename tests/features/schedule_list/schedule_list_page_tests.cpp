@@ -91,11 +91,12 @@ TEST(ScheduleListPage, RowsOpenTheirSchedulesAndTheAppBarSwitchesPages)
 {
     ControllerDevice device;
     device.putSchedule("own001", "s1", "Talks", {{"A", 60}});
-    importReference(device, ImportedSchedule("other1", "x9", std::string("Keynotes")));
+    // An id that is no plain path segment is escaped in the location.
+    importReference(device, ImportedSchedule("other1", "x 9/b", std::string("Keynotes")));
     PageScene scene(kListPage);
     ASSERT_TRUE(ownRowsShown(scene, 1));
     EXPECT_EQ(subtitles(scene, "ownScheduleRow"), QStringList{"own001:s1"});
-    EXPECT_EQ(subtitles(scene, "importedScheduleRow"), QStringList{"other1:x9"});
+    EXPECT_EQ(subtitles(scene, "importedScheduleRow"), QStringList{"other1:x 9/b"});
     ASSERT_NE(scene.find("importedHeading"), nullptr);
     EXPECT_EQ(textOf(scene.find("importedHeading")), "Imported");
     scene.shoot("schedule-list");
@@ -109,7 +110,7 @@ TEST(ScheduleListPage, RowsOpenTheirSchedulesAndTheAppBarSwitchesPages)
         EXPECT_EQ(call.kind, "go");
         gone.push_back(call.location);
     }
-    EXPECT_EQ(gone, (std::vector<QString>{"/controller/own001/s1", "/controller/other1/x9", "/display",
+    EXPECT_EQ(gone, (std::vector<QString>{"/controller/own001/s1", "/controller/other1/x%209%2Fb", "/display",
                                           "/controller/settings"}));
     EXPECT_EQ(scene.find("displayModeButton")->property("tooltip").toString(), "Switch to display mode");
     EXPECT_EQ(scene.find("settingsButton")->property("tooltip").toString(), "Settings");
