@@ -1,6 +1,7 @@
 import QtQuick
 import Pacelark
 import QtQuick.Controls
+import QtQuick.Controls.Material
 
 // A round icon button with a tooltip, as app bars and rows use.
 ToolButton {
