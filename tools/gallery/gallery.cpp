@@ -5,6 +5,7 @@
 #include "services/cloud/default_database.h"
 #include "services/database/open_database.h"
 #include "services/preferences/file_persister.h"
+#include "services/preferences/preference_keys.h"
 #include "services/preferences/preferences_provider.h"
 
 #include <QDir>
@@ -103,6 +104,9 @@ void seed(db::DocumentDatabase& database, PreferencesStore& prefs)
 
 void shoot(AppRuntime& runtime, const QString& location, const QString& file)
 {
+    // "/" opens the last page of the previous run; forget it so the mode selection shows.
+    if (location == "/")
+        wait(state::readNotifier(*runtime.container, preferencesProvider(preference_keys::lastRoute))->set("/"));
     runtime.router->go(location);
     pump(900);
     auto* window = qobject_cast<QQuickWindow*>(runtime.engine->rootObjects().first());

@@ -46,7 +46,10 @@ std::unique_ptr<DocumentDatabase> openConfiguredDatabase()
     std::optional<std::string> emulatorHost;
     if (const char* host = std::getenv("FIRESTORE_EMULATOR_HOST"); host && *host)
         emulatorHost = host;
-    return openDatabase(CloudOptions::fromBuild(), emulatorHost);
+    std::optional<QString> sqliteFile;
+    if (const char* file = std::getenv("PACELARK_DATABASE_FILE"); file && *file)
+        sqliteFile = QString::fromLocal8Bit(file);
+    return openDatabase(CloudOptions::fromBuild(), emulatorHost, sqliteFile);
 }
 
 }  // namespace pacelark::db

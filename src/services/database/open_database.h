@@ -33,7 +33,9 @@ inline constexpr const char* kEmulatorProjectId = "pacelark-dev";
 std::unique_ptr<DocumentDatabase> openDatabase(const CloudOptions& options, std::optional<std::string> emulatorHost,
                                                std::optional<QString> sqliteFile = std::nullopt);
 
-// openDatabase with the build's options and FIRESTORE_EMULATOR_HOST from the environment.
+// openDatabase with the build's options and, from the environment, FIRESTORE_EMULATOR_HOST and
+// PACELARK_DATABASE_FILE (the embedded database's file, so that several app processes with their
+// own data folders can share one).
 std::unique_ptr<DocumentDatabase> openConfiguredDatabase();
 
 }  // namespace pacelark::db

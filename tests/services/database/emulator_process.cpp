@@ -33,7 +33,11 @@ QString EmulatorProcess::toolsDir()
     return QStringLiteral(PACELARK_EMULATOR_DIR);
 }
 
-EmulatorProcess::EmulatorProcess()
+EmulatorProcess::EmulatorProcess() : EmulatorProcess(QString())
+{
+}
+
+EmulatorProcess::EmulatorProcess(QString stateFile) : stateFile_(std::move(stateFile))
 {
     requireInstalled();
     start(0);
@@ -55,7 +59,10 @@ void EmulatorProcess::start(int port)
     for (int attempt = 0; attempt < 20; ++attempt) {
         process_ = std::make_unique<QProcess>();
         process_->setWorkingDirectory(toolsDir());
-        process_->start("node", {"start-emulator.js", QString::number(port)});
+        QStringList arguments{"start-emulator.js", QString::number(port)};
+        if (!stateFile_.isEmpty())
+            arguments << "--state" << stateFile_;
+        process_->start("node", arguments);
         if (!process_->waitForStarted(kStartTimeoutMs))
             throw std::runtime_error("cannot run node for the emulator: " + process_->errorString().toStdString());
         QByteArray output;
@@ -84,6 +91,23 @@ void EmulatorProcess::kill()
         process_->waitForFinished(5000);
     }
     process_.reset();
+}
+
+void EmulatorProcess::stop()
+{
+    if (!process_)
+        return;
+    // Closing its standard input is the emulator's signal to save and end.
+    process_->closeWriteChannel();
+    if (!process_->waitForFinished(10000))
+        throw std::runtime_error("the emulator did not stop: " + processOutput(*process_).toStdString());
+    process_.reset();
+}
+
+void EmulatorProcess::startAgain()
+{
+    stop();
+    start(port_);
 }
 
 void EmulatorProcess::restart()

@@ -14,6 +14,8 @@ namespace pacelark::testing {
 class EmulatorProcess {
 public:
     EmulatorProcess();
+    // Keeps its documents in `stateFile` across a graceful stop and start.
+    explicit EmulatorProcess(QString stateFile);
     ~EmulatorProcess();
     EmulatorProcess(const EmulatorProcess&) = delete;
     EmulatorProcess& operator=(const EmulatorProcess&) = delete;
@@ -23,8 +25,12 @@ public:
     std::string hostPort() const;
     // Kills the process at once, as a crash or a lost server would look.
     void kill();
-    // Starts it again on the same port, with no documents.
+    // Starts it again on the same port, with no documents (unless it has a state file).
     void restart();
+    // Shuts it down as an operator would (its documents saved to the state file), and starts
+    // it again later on the same port.
+    void stop();
+    void startAgain();
 
     // The folder holding the emulator's scripts and node_modules.
     static QString toolsDir();
@@ -32,6 +38,7 @@ public:
 private:
     void start(int port);
     std::unique_ptr<QProcess> process_;
+    QString stateFile_;
     int port_ = 0;
 };
 

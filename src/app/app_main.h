@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/startup.h"
+
+#include <functional>
+
+namespace pacelark {
+
+// The whole life of the app process: platform registrations, the application object, start-up
+// and the event loop. `onStarted` runs once the root window is loaded (tools that drive the app
+// hook in there). Returns the process exit code.
+int runApp(int argc, char** argv, const std::function<void(AppRuntime&)>& onStarted = {});
+
+}  // namespace pacelark

@@ -1,0 +1,29 @@
+// The shipped app with an automation socket, for end-to-end tests and benchmarks: the same
+// start-up, QML and C++ as `pacelark`, plus a server at $PACELARK_AUTOMATION_SOCKET through
+// which another process drives it with input events.
+#include "app/app_main.h"
+#include "automation_server.h"
+
+#include <QCoreApplication>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <cstdio>
+#include <cstdlib>
+
+Q_IMPORT_QML_PLUGIN(PacelarkPlugin)
+Q_IMPORT_QML_PLUGIN(Pacelark_AppPlugin)
+
+int main(int argc, char** argv)
+{
+    const char* socketPath = std::getenv("PACELARK_AUTOMATION_SOCKET");
+    if (!socketPath || !*socketPath) {
+        std::fprintf(stderr, "PACELARK_AUTOMATION_SOCKET is not set\n");
+        return 2;
+    }
+    return pacelark::runApp(argc, argv, [socketPath](pacelark::AppRuntime& runtime) {
+        auto* window = qobject_cast<QQuickWindow*>(runtime.engine->rootObjects().constFirst());
+        auto* server = new pacelark::e2e::AutomationServer(window, runtime.router.get(), window);
+        if (!server->listen(QString::fromLocal8Bit(socketPath)))
+            QCoreApplication::exit(3);
+    });
+}

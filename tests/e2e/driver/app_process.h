@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pacelark::e2e {
+
+// What to find in the window: the `index`-th visible item called `name` in reading order,
+// optionally only inside the `withinIndex`-th visible item called `within`.
+struct Selector {
+    QString name;
+    int index = 0;
+    QString within;
+    int withinIndex = 0;
+
+    Selector(const char* n) : name(n) {}  // NOLINT: a bare name reads best at call sites
+    Selector(QString n, int i = 0) : name(std::move(n)), index(i) {}
+    static Selector in(QString scope, int scopeIndex, QString name, int index = 0);
+    QString describe() const;
+};
+
+// Where one app process keeps its data, and which database it talks to.
+struct AppSetup {
+    QString root;                          // a private folder: XDG data, config and HOME live here
+    std::optional<std::string> emulator;   // FIRESTORE_EMULATOR_HOST
+    std::optional<QString> databaseFile;   // PACELARK_DATABASE_FILE (embedded database)
+};
+
+// One running instance of the app built with its automation socket, driven from the test's
+// process. All waits poll the app; failures throw std::runtime_error naming what was awaited
+// and the end of the app's log.
+class AppProcess {
+public:
+    using Ms = std::chrono::milliseconds;
+    static constexpr Ms kWait{20000};
+
+    AppProcess(QString label, AppSetup setup);
+    ~AppProcess();
+    AppProcess(const AppProcess&) = delete;
+    AppProcess& operator=(const AppProcess&) = delete;
+
+    // Starts the process and connects to it; `startedNs` is the monotonic time just before.
+    void start();
+    // Asks the app to quit and waits until it has ended normally.
+    void quit();
+    bool running() const;
+    qint64 pid() const;
+    qint64 startedNs() const { return startedNs_; }
+
+    // One request; throws if the app answers with a failure.
+    QJsonObject request(QJsonObject request);
+
+    // Waits until the item is visible and has stopped moving (page transitions run).
+    QJsonObject waitFor(const Selector& selector, Ms timeout = kWait);
+    bool isVisible(const Selector& selector);
+    int count(const QString& name);
+    // Waits for the item, then clicks its centre; returns the monotonic time of the release.
+    qint64 click(const Selector& selector, Ms timeout = kWait);
+    QString read(const Selector& selector, const QString& property);
+    // Waits until the property's text satisfies `accept`; returns that text.
+    QString waitForValue(const Selector& selector, const QString& property,
+                         const std::function<bool(const QString&)>& accept, Ms timeout = kWait,
+                         const QString& what = {});
+    void type(const QString& text);
+    void key(const QString& name);
+    QString route();
+    QString waitForRoute(const std::function<bool(const QString&)>& accept, Ms timeout = kWait);
+
+    // CPU seconds (user + system) the process has used so far.
+    double cpuSeconds() const;
+    // Peak resident memory in KiB.
+    long peakRssKb() const;
+    // Saves what the window shows as an image.
+    void screenshot(const QString& file);
+    // The last lines the app printed.
+    QString logTail(int lines = 30) const;
+
+    [[noreturn]] void fail(const QString& what);
+
+private:
+    QString label_;
+    AppSetup setup_;
+    QString socketPath_;
+    QString logPath_;
+    std::unique_ptr<QProcess> process_;
+    std::unique_ptr<QLocalSocket> socket_;
+    qint64 startedNs_ = 0;
+    bool failing_ = false;
+};
+
+qint64 monotonicNowNs();
+
+}  // namespace pacelark::e2e

@@ -1,0 +1,94 @@
+#include "user_flows.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace pacelark::e2e {
+namespace {
+
+// The list and editor models settle a moment after a click; wait for the row count instead of
+// guessing a delay.
+void waitForCount(AppProcess& app, const QString& name, int expected)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (app.count(name) != expected) {
+        if (elapsed.elapsed() > AppProcess::kWait.count())
+            app.fail(QString("expected %1 × %2, see %3").arg(expected).arg(name).arg(app.count(name)));
+        QThread::msleep(50);
+    }
+}
+
+}  // namespace
+
+Selector cardPart(int index, const char* part)
+{
+    return Selector::in("timerCard", index, part);
+}
+
+CreatedSchedule createScheduleOnFirstStart(AppProcess& controller, const QString& name,
+                                           const std::vector<TimerEntry>& timers)
+{
+    controller.waitFor("modeSelectionPage");
+    controller.click("controllerModeCard");
+    controller.waitFor("scheduleListPage");
+    controller.click("newScheduleButton");
+    controller.waitFor("scheduleEditorPage");
+    const QString editLocation = controller.waitForRoute([](const QString& l) { return l.endsWith("/edit"); });
+
+    controller.click("scheduleNameField");
+    controller.type(name);
+    controller.key("Return");
+    for (int i = 0; i < static_cast<int>(timers.size()); ++i) {
+        controller.click("addTimerButton");
+        waitForCount(controller, "timerRow", i + 1);
+        controller.click(Selector::in("timerRow", i, "durationField"));
+        controller.type(timers[static_cast<size_t>(i)].digits);
+        controller.key("Tab");
+        controller.click(Selector::in("timerRow", i, "timerNameField"));
+        controller.type(timers[static_cast<size_t>(i)].name);
+        controller.key("Return");
+    }
+    // The editor sits on the list; the new schedule's row opens its page.
+    controller.click("backButton");
+    controller.waitFor("scheduleListPage");
+    controller.waitForValue(Selector::in("ownScheduleRow", 0, "scheduleTitle"), "text",
+                            [&](const QString& t) { return t == name; });
+    controller.click("ownScheduleRow");
+    controller.waitFor("schedulePage");
+    waitForCount(controller, "timerCard", static_cast<int>(timers.size()));
+
+    const QString idRow = controller.waitForValue("controllerIdRow", "text", [](const QString& t) {
+        return t.startsWith("Controller ID: ") && t.size() > 15;
+    });
+    const QString location = controller.route();
+    if (location != editLocation.chopped(5))
+        controller.fail("the row opened " + location + ", not the schedule made at " + editLocation);
+    return {idRow.mid(15), location};
+}
+
+void connectDisplayOnFirstStart(AppProcess& display, const QString& controllerId)
+{
+    display.waitFor("modeSelectionPage");
+    display.click("displayModeCard");
+    display.waitFor("controllerSelectorPage");
+    display.click("connectRow");
+    display.click("controllerIdField");
+    display.type(controllerId);
+    display.key("Return");
+    display.waitFor("displayPage");
+    display.waitFor("displayTimer");
+}
+
+std::optional<int> secondsOf(const QString& text)
+{
+    static const QRegularExpression shape(R"(^(-?)(?:(\d+):)?(\d\d):(\d\d)$)");
+    const auto match = shape.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int seconds = match.captured(2).toInt() * 3600 + match.captured(3).toInt() * 60 + match.captured(4).toInt();
+    return match.captured(1).isEmpty() ? seconds : -seconds;
+}
+
+}  // namespace pacelark::e2e

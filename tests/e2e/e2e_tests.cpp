@@ -1,0 +1,186 @@
+// The app as a user meets it: two app processes, a controller and a display, each with its own
+// data folders, driven through the window by clicks and key presses.
+#include "app_process.h"
+#include "emulator_process.h"
+#include "support/temp_dirs.h"
+#include "user_flows.h"
+
+#include <QDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace pacelark::e2e;
+using pacelark::testing::EmulatorProcess;
+using pacelark::testing::freshTempDir;
+
+namespace {
+
+const std::vector<TimerEntry> kTalks{
+    {"500", "Welcome", "05:00"}, {"1000", "Keynote", "10:00"}, {"1500", "Questions", "15:00"}};
+
+bool isRunningText(const QString& text)
+{
+    return secondsOf(text).has_value();
+}
+
+// Waits until the shown text changes from what it is now: the timer is counting.
+QString waitForTick(AppProcess& app, const Selector& timer)
+{
+    const QString before = app.read(timer, "text");
+    return app.waitForValue(timer, "text", [&](const QString& t) { return t != before; }, std::chrono::seconds(5),
+                            "a later second than " + before);
+}
+
+// The display follows the controller's commands until both show the same frozen time.
+void expectSameFrozenTime(AppProcess& controller, int card, AppProcess& display)
+{
+    display.waitForValue("displayTimer", "refreshing", [](const QString& v) { return v == "false"; },
+                         std::chrono::seconds(10), "paused");
+    const QString shown = display.read("displayTimer", "text");
+    QThread::msleep(1200);
+    EXPECT_EQ(display.read("displayTimer", "text"), shown) << "a paused display keeps its time";
+    EXPECT_EQ(controller.read(cardPart(card, "cardTime"), "text"), shown);
+}
+
+struct Devices {
+    explicit Devices(AppSetup controllerSetup, AppSetup displaySetup)
+        : controller("controller", std::move(controllerSetup)), display("display", std::move(displaySetup))
+    {
+    }
+    AppProcess controller;
+    AppProcess display;
+};
+
+// The first start of both devices, through every step a presenter and a display take. Leaves
+// timer 2 selected and everything reset; returns the schedule.
+CreatedSchedule firstStart(Devices& d)
+{
+    d.controller.start();
+    EXPECT_EQ(d.controller.route(), "/");
+    const CreatedSchedule schedule = createScheduleOnFirstStart(d.controller, "Talks", kTalks);
+    EXPECT_TRUE(schedule.location.startsWith("/controller/" + schedule.controllerId + "/"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(d.controller.read(cardPart(i, "cardName"), "text"), kTalks[static_cast<size_t>(i)].name);
+        EXPECT_EQ(d.controller.read(cardPart(i, "cardTime"), "text"), kTalks[static_cast<size_t>(i)].shown);
+    }
+    d.controller.click(cardPart(0, "playButton"));
+    d.controller.waitFor(cardPart(0, "pauseButton"));
+
+    d.display.start();
+    connectDisplayOnFirstStart(d.display, schedule.controllerId);
+    EXPECT_EQ(d.display.route(), "/display/" + schedule.controllerId);
+    const QString ticking = waitForTick(d.display, "displayTimer");
+    const auto left = secondsOf(ticking);
+    EXPECT_TRUE(left && *left < 300 && *left > 240) << ticking.toStdString();
+
+    // Pause: the display freezes at the controller's time.
+    d.controller.click(cardPart(0, "pauseButton"));
+    expectSameFrozenTime(d.controller, 0, d.display);
+
+    // Selecting another timer switches the display to it.
+    d.controller.click(cardPart(1, "timerCardFrame"));
+    d.display.waitForValue("displayTimer", "text", [](const QString& t) { return t == "10:00"; },
+                           std::chrono::seconds(10), "the second timer");
+
+    // Reset all, confirmed, while the second timer runs.
+    d.controller.click(cardPart(1, "playButton"));
+    waitForTick(d.display, "displayTimer");
+    d.controller.click("resetAllButton");
+    d.controller.click("dialogButton_Reset");
+    d.display.waitForValue("displayTimer", "text", [](const QString& t) { return t == "10:00"; },
+                           std::chrono::seconds(10), "reset");
+    expectSameFrozenTime(d.controller, 1, d.display);
+    EXPECT_EQ(d.controller.read(cardPart(0, "cardTime"), "text"), "05:00") << "every timer is reset";
+    return schedule;
+}
+
+// Starts the third timer and waits until the display counts it down.
+void runThirdTimer(Devices& d)
+{
+    d.controller.click(cardPart(2, "playButton"));
+    d.controller.waitFor(cardPart(2, "pauseButton"));
+    d.display.waitForValue("displayTimer", "text",
+                           [](const QString& t) { return isRunningText(t) && *secondsOf(t) < 900; },
+                           std::chrono::seconds(10), "the third timer counting");
+}
+
+int shownSeconds(AppProcess& app, const Selector& timer)
+{
+    const QString text = app.read(timer, "text");
+    const auto seconds = secondsOf(text);
+    if (!seconds)
+        app.fail("not a remaining time: " + text);
+    return *seconds;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    QString root = freshTempDir();
+};
+
+TEST_F(EndToEnd, FirstStartThenRestartOverTheCloudDatabase)
+{
+    EmulatorProcess emulator(root + "/emulator-state.json");
+    Devices d({root + "/controller", emulator.hostPort(), {}}, {root + "/display", emulator.hostPort(), {}});
+    const CreatedSchedule schedule = firstStart(d);
+    runThirdTimer(d);
+
+    // Both devices end and start again: each opens where it was, and the timer kept running.
+    d.controller.quit();
+    d.display.quit();
+    QThread::msleep(1500);
+    d.controller.start();
+    d.display.start();
+    EXPECT_EQ(d.controller.waitForRoute([](const QString& l) { return l != "/"; }), schedule.location);
+    EXPECT_EQ(d.display.waitForRoute([](const QString& l) { return l != "/"; }), "/display/" + schedule.controllerId);
+    d.controller.waitFor(cardPart(2, "pauseButton"));
+    d.display.waitFor("displayTimer");
+    waitForTick(d.display, "displayTimer");
+    EXPECT_EQ(d.display.read("displayTimer", "refreshing"), "true");
+    const int onDisplay = shownSeconds(d.display, "displayTimer");
+    const int onController = shownSeconds(d.controller, cardPart(2, "cardTime"));
+    EXPECT_LE(std::abs(onDisplay - onController), 1) << "both show the same running timer";
+    EXPECT_LT(onDisplay, 900 - 1) << "the time that ran before the restart is not given back";
+    d.controller.quit();
+    d.display.quit();
+}
+
+TEST_F(EndToEnd, TheDisplayCountsThroughACloudOutageAndFollowsTheNextCommand)
+{
+    EmulatorProcess emulator(root + "/emulator-state.json");
+    Devices d({root + "/controller", emulator.hostPort(), {}}, {root + "/display", emulator.hostPort(), {}});
+    firstStart(d);
+    runThirdTimer(d);
+
+    emulator.stop();
+    const int atStop = shownSeconds(d.display, "displayTimer");
+    QThread::msleep(4000);
+    const int midway = shownSeconds(d.display, "displayTimer");
+    QThread::msleep(6000);
+    const int atEnd = shownSeconds(d.display, "displayTimer");
+    EXPECT_NEAR(atStop - midway, 4, 1) << "the display counts on from its last record";
+    EXPECT_NEAR(midway - atEnd, 6, 1);
+    emulator.startAgain();
+
+    d.controller.click(cardPart(2, "pauseButton"));
+    d.display.waitForValue("displayTimer", "refreshing", [](const QString& v) { return v == "false"; },
+                           std::chrono::seconds(60), "paused after the outage");
+    expectSameFrozenTime(d.controller, 2, d.display);
+    d.controller.quit();
+    d.display.quit();
+}
+
+TEST_F(EndToEnd, FirstStartOnTheEmbeddedDatabaseSharedByTwoProcesses)
+{
+    const QString database = root + "/shared/documents.sqlite3";
+    QDir().mkpath(root + "/shared");
+    Devices d({root + "/controller", {}, database}, {root + "/display", {}, database});
+    firstStart(d);
+    runThirdTimer(d);
+    d.controller.quit();
+    d.display.quit();
+}
+
+}  // namespace
