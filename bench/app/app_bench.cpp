@@ -58,15 +58,15 @@ double firstFrameMs(AppProcess& app)
     app.fail("no frame was shown");
 }
 
-// Clicks start and pause in turn on the controller's first card and, for each, waits for the
-// display's first frame that shows the new running state.
+// Clicks pause and start in turn on the controller's first card (which runs) and, for each,
+// waits for the display's first frame that shows the new running state.
 std::vector<double> commandLatenciesMs(AppProcess& controller, AppProcess& display, int commands)
 {
     display.request({{"op", "watch"}, {"name", "displayTimer"}, {"index", 0}, {"prop", "refreshing"}});
     display.request({{"op", "frames"}});
     std::vector<double> latencies;
     for (int i = 0; i < commands; ++i) {
-        const bool start = i % 2 == 0;
+        const bool start = i % 2 == 1;
         const qint64 clicked = controller.click(cardPart(0, start ? "playButton" : "pauseButton"));
         const QString expected = start ? "true" : "false";
         QElapsedTimer waited;
@@ -89,6 +89,16 @@ std::vector<double> commandLatenciesMs(AppProcess& controller, AppProcess& displ
     return latencies;
 }
 
+double cpuPerWallSecond(AppProcess& app, int seconds)
+{
+    QThread::msleep(500);
+    const double before = app.cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QThread::msleep(static_cast<unsigned long>(seconds) * 1000);
+    return (app.cpuSeconds() - before) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
+}
+
 Figures runOnce(const Settings& settings)
 {
     QTemporaryDir root;
@@ -100,7 +110,9 @@ Figures runOnce(const Settings& settings)
     controller.start();
     figures["controller start-up to first frame (ms)"] = firstFrameMs(controller);
     const auto schedule =
-        createScheduleOnFirstStart(controller, "Bench", {{"10000", "Long", "1:00:00"}, {"20000", "Longer", "2:00:00"}});
+        createScheduleOnFirstStart(controller, "Bench", {{"10000", "Talk", "1:00:00"}, {"100", "Pitch", "01:00"}});
+    // A controller is known to displays once it has run a timer.
+    controller.click(cardPart(0, "playButton"));
     display.start();
     figures["display start-up to first frame (ms)"] = firstFrameMs(display);
     connectDisplayOnFirstStart(display, schedule.controllerId);
@@ -109,16 +121,18 @@ Figures runOnce(const Settings& settings)
     figures["command to display frame p50 (ms)"] = percentile(latencies, 0.50);
     figures["command to display frame p95 (ms)"] = percentile(latencies, 0.95);
 
-    controller.click(cardPart(0, "playButton"));
+    if (settings.commands % 2 == 1)
+        controller.click(cardPart(0, "playButton"));
     display.click("fullScreenButton");
     display.waitForValue("displayViewModel", "fullScreen", [](const QString& v) { return v == "true"; });
-    QThread::msleep(1000);
-    const double cpuBefore = display.cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    QThread::msleep(static_cast<unsigned long>(settings.fullScreenSeconds) * 1000);
-    figures["display full screen CPU s per wall s"] =
-        (display.cpuSeconds() - cpuBefore) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
+    // An hour-long timer (the ring moves a pixel every few seconds), then a one-minute one
+    // (it moves every frame).
+    figures["display full screen CPU s per wall s, 1 h timer"] = cpuPerWallSecond(display, settings.fullScreenSeconds);
+    controller.click(cardPart(1, "playButton"));
+    display.waitForValue("displayTimer", "text", [](const QString& t) { return t == "00:59"; });
+    figures["display full screen CPU s per wall s, 1 min timer"] = cpuPerWallSecond(display, settings.fullScreenSeconds);
+    if (const QString folder = qEnvironmentVariable("PACELARK_E2E_ARTIFACTS"); !folder.isEmpty())
+        display.screenshot(folder + "/bench-display-full-screen.png");
 
     figures["controller peak RSS (MiB)"] = static_cast<double>(controller.peakRssKb()) / 1024;
     figures["display peak RSS (MiB)"] = static_cast<double>(display.peakRssKb()) / 1024;
@@ -161,15 +175,15 @@ int main(int argc, char** argv)
         for (int run = 1; run <= settings.runs; ++run) {
             std::printf("run %d\n", run);
             for (const auto& [name, value] : runOnce(settings)) {
-                std::printf("  %-42s %10.3f\n", name.c_str(), value);
+                std::printf("  %-52s %10.3f\n", name.c_str(), value);
                 all[name].push_back(value);
             }
             std::fflush(stdout);
         }
-        std::printf("\n%-44s %10s %10s %10s\n", "over the runs", "min", "median", "max");
+        std::printf("\n%-54s %10s %10s %10s\n", "over the runs", "min", "median", "max");
         for (auto& [name, values] : all) {
             std::sort(values.begin(), values.end());
-            std::printf("  %-42s %10.3f %10.3f %10.3f\n", name.c_str(), values.front(), values[values.size() / 2],
+            std::printf("  %-52s %10.3f %10.3f %10.3f\n", name.c_str(), values.front(), values[values.size() / 2],
                         values.back());
         }
     } catch (const std::exception& e) {
