@@ -6,6 +6,9 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <cstdint>
+#include <vector>
+
 class QPainter;
 
 // Geometry of the progress ring around a timer's text.
@@ -35,7 +38,24 @@ QRectF oval(const QSizeF& paintArea);
 // with this largest radius (in device pixels). A fraction that is not a number always counts.
 bool movesVisibly(double shownFraction, double nextFraction, double radiusDevicePixels);
 
-// Strokes the open arc for `fraction` with `painter`'s origin at the paint area's top left.
+// The open arc for `fraction` as triangles, with the paint area's top left at the origin: a
+// band kStrokeWidth wide centred on the oval, flat at both ends, from twelve o'clock along the
+// sweep (a whole ring from 1 or -1 on). Its long edges fade over one device pixel (`coverage`
+// 0 outside, 1 inside) so the ring is smooth without multisampling, and the chords stay within
+// a tenth of a device pixel of the true curve. Empty for a zero or not-a-number fraction.
+struct RingVertex {
+    float x;
+    float y;
+    float coverage;
+};
+struct RingMesh {
+    std::vector<RingVertex> vertices;
+    std::vector<std::uint16_t> triangles;  // three vertex indices each
+};
+RingMesh ringMesh(const QSizeF& paintArea, double fraction, double devicePixel);
+
+// The same arc stroked with `painter` (origin at the paint area's top left), for the software
+// renderer, which draws no custom geometry.
 void paint(QPainter& painter, const QSizeF& paintArea, double fraction, const QColor& color);
 
 }  // namespace pacelark::timer_arc

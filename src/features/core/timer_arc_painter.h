@@ -10,7 +10,9 @@ namespace pacelark {
 // of the duration left. The item covers its paint area grown by `bleed` on every side, since
 // the ring lies outside the paint area. It repaints only when the arc's end would move by
 // half a device pixel or more (or its colour or size changes), so a running timer whose ring
-// barely moves costs no frames.
+// barely moves costs no frames. With a graphics API the ring is a triangle mesh in the scene
+// graph (a frame that moves it uploads a few hundred vertices, not a ring-sized image); the
+// software renderer, which draws no custom geometry, gets it painted.
 class TimerArcPainter : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -39,6 +41,7 @@ public:
     void paint(QPainter* painter) override;
 
 protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 signals:
@@ -48,12 +51,15 @@ signals:
 
 private:
     double ovalRadiusInDevicePixels() const;
+    QSizeF paintArea() const;
+    QSGNode* updateMeshNode(QSGNode* old);
 
     qreal fraction_ = 0.0;
     qreal scheduledFraction_;
     qreal paintedFraction_;
     QColor color_;
     bool skipInvisibleChanges_ = true;
+    bool meshNode_ = false;  // which kind of node the last update returned
 };
 
 }  // namespace pacelark

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 using namespace pacelark;
@@ -132,16 +133,68 @@ TEST(TimerDisplay, TextFitsItsSpaceCentredWithTheMarginScaledInsideTheRing)
     }
 }
 
-TEST(TimerArc, PaintsAnOpenFlatEndedArcClockwiseFromTwelve)
+// How much of the ring covers the point: the mesh's interpolated coverage there, 0 outside it.
+double coverageAt(const timer_arc::RingMesh& mesh, QPointF p)
 {
-    // A 200 x 200 paint area inside a 240 x 240 canvas: the ring's centre line is a circle of
-    // radius 116 around (120, 120), the stroke reaching from 112 to 120.
-    const auto inked = [](const QImage& image, double clockwiseDegreesFromTwelve, double radius) {
-        const double a = clockwiseDegreesFromTwelve * std::numbers::pi / 180;
-        const QPoint at(static_cast<int>(std::lround(120 + radius * std::sin(a))),
-                        static_cast<int>(std::lround(120 - radius * std::cos(a))));
-        return qAlpha(image.pixel(at)) > 128;
-    };
+    double best = 0;
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const auto& a = mesh.vertices[mesh.triangles[t]];
+        const auto& b = mesh.vertices[mesh.triangles[t + 1]];
+        const auto& c = mesh.vertices[mesh.triangles[t + 2]];
+        const double det = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
+        if (det == 0)
+            continue;
+        const double wa = ((b.y - c.y) * (p.x() - c.x) + (c.x - b.x) * (p.y() - c.y)) / det;
+        const double wb = ((c.y - a.y) * (p.x() - c.x) + (a.x - c.x) * (p.y() - c.y)) / det;
+        const double wc = 1 - wa - wb;
+        if (wa >= 0 && wb >= 0 && wc >= 0)
+            best = std::max(best, wa * a.coverage + wb * b.coverage + wc * c.coverage);
+    }
+    return best;
+}
+
+// Whether the ring drawn for `fraction` on a 200 x 200 paint area covers the point at this
+// angle and distance from the centre, by the scene-graph mesh or by the software painter.
+using RingProbe = std::function<bool(double fraction, double clockwiseDegreesFromTwelve, double radius)>;
+
+QPointF ringPoint(double clockwiseDegreesFromTwelve, double radius)
+{
+    const double a = clockwiseDegreesFromTwelve * std::numbers::pi / 180;
+    return {100 + radius * std::sin(a), 100 - radius * std::cos(a)};
+}
+
+bool meshCovers(double fraction, double degrees, double radius)
+{
+    return coverageAt(timer_arc::ringMesh(QSizeF(200, 200), fraction, 1.0), ringPoint(degrees, radius)) > 0.5;
+}
+
+bool painterCovers(double fraction, double degrees, double radius)
+{
+    QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(20, 20);
+    timer_arc::paint(painter, QSizeF(200, 200), fraction, Qt::red);
+    painter.end();
+    const QPointF at = ringPoint(degrees, radius) + QPointF(20, 20);
+    // The pixel whose centre is nearest.
+    return qAlpha(image.pixel(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())))) > 128;
+}
+
+class TimerArcDrawing : public ::testing::TestWithParam<std::pair<const char*, RingProbe>> {};
+
+INSTANTIATE_TEST_SUITE_P(Renderers, TimerArcDrawing,
+                         ::testing::Values(std::pair<const char*, RingProbe>{"mesh", meshCovers},
+                                           std::pair<const char*, RingProbe>{"painter", painterCovers}),
+                         [](const auto& info) { return std::string(info.param.first); });
+
+// The ring's centre line is a circle of radius 116 around the paint area's centre, the stroke
+// reaching from 112 to 120.
+TEST_P(TimerArcDrawing, IsAnOpenFlatEndedArcClockwiseFromTwelve)
+{
+    const RingProbe covers = GetParam().second;
+    double fraction = 0;
+    const auto inked = [&](double degrees, double radius) { return covers(fraction, degrees, radius); };
     struct Case {
         double fraction;
         bool at45, at135, at225, at315;
@@ -153,25 +206,23 @@ TEST(TimerArc, PaintsAnOpenFlatEndedArcClockwiseFromTwelve)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "fraction " << c.fraction);
-        QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.translate(20, 20);
-        timer_arc::paint(painter, QSizeF(200, 200), c.fraction, Qt::red);
-        painter.end();
-        EXPECT_EQ(inked(image, 45, 116), c.at45);
-        EXPECT_EQ(inked(image, 135, 116), c.at135);
-        EXPECT_EQ(inked(image, 225, 116), c.at225);
-        EXPECT_EQ(inked(image, 315, 116), c.at315);
+        fraction = c.fraction;
+        EXPECT_EQ(inked(45, 116), c.at45);
+        EXPECT_EQ(inked(135, 116), c.at135);
+        EXPECT_EQ(inked(225, 116), c.at225);
+        EXPECT_EQ(inked(315, 116), c.at315);
         for (double degrees : {45.0, 135.0, 225.0, 315.0}) {
-            EXPECT_FALSE(inked(image, degrees, 109)) << "no fill, no track inside the stroke";
-            EXPECT_FALSE(inked(image, degrees, 123)) << "stroke no wider than 8";
+            EXPECT_FALSE(inked(degrees, 111)) << "no fill, no track inside the stroke";
+            EXPECT_FALSE(inked(degrees, 121)) << "stroke no wider than 8";
+            if (inked(degrees, 116)) {
+                EXPECT_TRUE(inked(degrees, 113) && inked(degrees, 119)) << "the whole width is solid";
+            }
         }
-        EXPECT_FALSE(inked(image, 0, 0)) << "an open arc, not joined to the centre";
+        EXPECT_FALSE(inked(0, 0)) << "an open arc, not joined to the centre";
         if (c.fraction == 0.25) {
-            EXPECT_TRUE(inked(image, 87, 116));
-            EXPECT_FALSE(inked(image, 93, 116)) << "flat end at three o'clock";
-            EXPECT_FALSE(inked(image, -3, 116)) << "flat start at twelve o'clock";
+            EXPECT_TRUE(inked(89, 116));
+            EXPECT_FALSE(inked(91, 116)) << "flat end at three o'clock";
+            EXPECT_FALSE(inked(-1, 116)) << "flat start at twelve o'clock";
         }
     }
 }
