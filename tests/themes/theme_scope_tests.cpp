@@ -5,8 +5,8 @@
 #include "features/core/theme_resolver.h"
 #include "memory_preferences.h"
 #include "features/core/app_scope.h"
-#include "features/core/qml_scene.h"
-#include "recording_navigation.h"
+#include "support/qml_scene.h"
+#include "support/recording_navigation.h"
 #include "themes/theme_provider.h"
 
 #include <QElapsedTimer>

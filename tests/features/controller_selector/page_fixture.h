@@ -2,8 +2,8 @@
 
 #include "cloud_fixture.h"
 #include "features/core/dialog_request.h"
-#include "qml_scene.h"
-#include "themes/recording_navigation.h"
+#include "support/qml_scene.h"
+#include "support/recording_navigation.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The modal dialogs: what each shows and what each way of closing it answers.
 #include "features/core/app_scope.h"
 #include "features/core/dialog_service.h"
-#include "qml_scene.h"
+#include "support/qml_scene.h"
 #include "support/event_loop.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // The shared error, loading and delete views, and the switch that picks among them.
 #include "features/core/async_status.h"
 #include "features/core/scheme_colors.h"
-#include "qml_scene.h"
+#include "support/qml_scene.h"
 #include "support/event_loop.h"
 
 #include <QSignalSpy>

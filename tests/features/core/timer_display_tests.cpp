@@ -2,7 +2,7 @@
 #include "features/core/timer_arc.h"
 #include "features/core/timer_arc_painter.h"
 #include "features/core/timer_display_state.h"
-#include "qml_scene.h"
+#include "support/qml_scene.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"
 

@@ -3,31 +3,13 @@
 #include "features/core/app_scope.h"
 #include "support/event_loop.h"
 
-#include <QDir>
-#include <QFontDatabase>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickStyle>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <stdexcept>
 
-Q_IMPORT_QML_PLUGIN(PacelarkPlugin)
-
 namespace pacelark::testing {
 namespace {
-
-void prepareOnce()
-{
-    static const bool prepared = [] {
-        QQuickStyle::setStyle("Material");
-        QFontDatabase::addApplicationFont(":/fonts/MaterialIcons-Regular.ttf");
-        return true;
-    }();
-    (void)prepared;
-}
 
 QByteArray document(const QByteArray& page, QSize size, bool stacked)
 {
@@ -81,32 +63,18 @@ void ControllerDevice::putSchedule(const std::string& source, const std::string&
 }
 
 PageScene::PageScene(const QByteArray& page, QSize size, bool stacked)
+    : scene_(QmlScene::fromDocument(document(page, size, stacked)))
 {
-    prepareOnce();
-    engine_ = std::make_unique<QQmlEngine>();
-    engine_->addImportPath("qrc:/qt/qml");
-    QQmlComponent component(engine_.get());
-    component.setData(document(page, size, stacked), QUrl("qrc:/tests/PageScene.qml"));
-    root_.reset(component.create());
-    window_ = qobject_cast<QQuickWindow*>(root_.get());
-    if (!window_)
-        throw std::runtime_error("scene did not load: " + component.errorString().toStdString());
-    if (!QTest::qWaitForWindowExposed(window_))
-        throw std::runtime_error("scene window was not exposed");
 }
 
-PageScene::~PageScene()
-{
-    root_.reset();
-    drainEvents();
-}
+PageScene::~PageScene() = default;
 
 QList<QQuickItem*> PageScene::findAll(const QString& name) const
 {
     // Positioners lay out at the next polish: let them, so order and places are current.
-    QQuickTest::qWaitForPolish(window_);
+    QQuickTest::qWaitForPolish(window());
     QList<QQuickItem*> found;
-    QList<QQuickItem*> pending{window_->contentItem()};
+    QList<QQuickItem*> pending{window()->contentItem()};
     while (!pending.isEmpty()) {
         QQuickItem* item = pending.takeFirst();
         if (!item->isVisible())
@@ -152,7 +120,7 @@ QQuickItem* PageScene::waitFor(const QString& name) const
 
 bool PageScene::showsText(const QString& text) const
 {
-    QList<QQuickItem*> pending{window_->contentItem()};
+    QList<QQuickItem*> pending{window()->contentItem()};
     while (!pending.isEmpty()) {
         QQuickItem* item = pending.takeLast();
         if (!item->isVisible())
@@ -168,51 +136,46 @@ void PageScene::click(QQuickItem* item) const
 {
     if (!item)
         throw std::invalid_argument("click on a missing item");
-    QQuickTest::qWaitForPolish(window_);
+    QQuickTest::qWaitForPolish(window());
     clickAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
 }
 
 void PageScene::clickAt(QPointF scenePoint) const
 {
-    QQuickTest::qWaitForPolish(window_);
-    QTest::mouseClick(window_, Qt::LeftButton, {}, scenePoint.toPoint());
+    QQuickTest::qWaitForPolish(window());
+    scene_->clickAt(scenePoint.toPoint());
     drainEvents();
 }
 
 void PageScene::key(Qt::Key key, Qt::KeyboardModifiers modifiers) const
 {
-    QTest::keyClick(window_, key, modifiers);
+    QTest::keyClick(window(), key, modifiers);
     drainEvents();
 }
 
 void PageScene::type(const QString& text) const
 {
-    for (const QChar c : text)
-        QTest::keyClick(window_, c.toLatin1());
+    scene_->type(text);
     drainEvents();
 }
 
 void PageScene::drag(QQuickItem* item, QPointF delta, QPointF at) const
 {
-    QQuickTest::qWaitForPolish(window_);
+    QQuickTest::qWaitForPolish(window());
     const QPoint start = item->mapToScene(QPointF(item->width() * at.x(), item->height() * at.y())).toPoint();
-    QTest::mousePress(window_, Qt::LeftButton, {}, start);
+    QTest::mousePress(window(), Qt::LeftButton, {}, start);
     constexpr int kSteps = 12;
     for (int i = 1; i <= kSteps; ++i) {
-        QTest::mouseMove(window_, start + (delta * i / kSteps).toPoint(), 10);
+        QTest::mouseMove(window(), start + (delta * i / kSteps).toPoint(), 10);
         drainEvents();
     }
-    QTest::mouseRelease(window_, Qt::LeftButton, {}, start + delta.toPoint(), 10);
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, start + delta.toPoint(), 10);
     drainEvents();
 }
 
 void PageScene::shoot(const QString& name) const
 {
-    const QString dir = qEnvironmentVariable("PACELARK_VIEW_SHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    window_->grabWindow().save(dir + "/" + name + ".png");
+    QmlScene::saveShot(scene_->grab(), name);
 }
 
 }  // namespace pacelark::testing

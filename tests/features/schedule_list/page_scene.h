@@ -2,6 +2,8 @@
 
 #include "cloud_fixture.h"
 #include "features/core/navigation.h"
+#include "support/qml_scene.h"
+#include "support/recording_navigation.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -9,39 +11,10 @@
 #include <QQuickWindow>
 #include <QSize>
 
-#include <any>
-#include <map>
 #include <memory>
 #include <vector>
 
-class QQmlEngine;
-
 namespace pacelark::testing {
-
-// Records what the pages ask of the navigation; `extras` answers extraOf.
-class RecordingNavigation final : public Navigation {
-public:
-    struct Call {
-        QString kind;  // "go", "push" or "back"
-        QString location;
-        std::any extra;
-    };
-    std::vector<Call> calls;
-    std::map<int, std::any> extras;
-
-    void go(const QString& location, std::any extra) override { calls.push_back({"go", location, std::move(extra)}); }
-    void push(const QString& location, std::any extra) override
-    {
-        calls.push_back({"push", location, std::move(extra)});
-    }
-    void back() override { calls.push_back({"back", {}, {}}); }
-    std::any extraOf(int routeKey) const override
-    {
-        const auto found = extras.find(routeKey);
-        return found == extras.end() ? std::any() : found->second;
-    }
-    void overlayChanged() override {}
-};
 
 // The state of a controller device for page tests: real providers over the embedded database
 // and in-memory preferences holding the controller id "own001", installed for the views.
@@ -62,7 +35,7 @@ public:
     PageScene(const QByteArray& page, QSize size = {480, 720}, bool stacked = false);
     ~PageScene();
 
-    QQuickWindow* window() const { return window_; }
+    QQuickWindow* window() const { return scene_->window(); }
     // Every visible item named `name`, in item-tree order (rows in list order).
     QList<QQuickItem*> findAll(const QString& name) const;
     // The first visible item named `name`; null when there is none.
@@ -70,7 +43,7 @@ public:
     // The first visible item named `name` inside `scope`.
     static QQuickItem* findIn(QQuickItem* scope, const QString& name);
     // Any object named `name` made by the scene (popups included).
-    QObject* findObject(const QString& name) const { return root_->findChild<QObject*>(name); }
+    QObject* findObject(const QString& name) const { return window()->findChild<QObject*>(name); }
     // Waits until a visible item named `name` exists.
     QQuickItem* waitFor(const QString& name) const;
     // Whether a visible item shows exactly `text`.
@@ -89,9 +62,7 @@ public:
     void shoot(const QString& name) const;
 
 private:
-    std::unique_ptr<QQmlEngine> engine_;
-    std::unique_ptr<QObject> root_;
-    QQuickWindow* window_ = nullptr;
+    std::unique_ptr<QmlScene> scene_;
 };
 
 // The text an item shows, for readable checks.

@@ -2,7 +2,7 @@
 // its colours.
 #include "features/core/app_scope.h"
 #include "features/core/dialog_service.h"
-#include "features/core/qml_scene.h"
+#include "support/qml_scene.h"
 #include "features/core/scheme_colors.h"
 #include "features/settings/settings_links.h"
 #include "features/settings/settings_theme.h"
@@ -11,7 +11,7 @@
 #include "support/event_loop.h"
 #include "themes/fake_platform_brightness.h"
 #include "themes/memory_preferences.h"
-#include "themes/recording_navigation.h"
+#include "support/recording_navigation.h"
 #include "themes/theme_provider.h"
 
 #include <QQuickItem>

@@ -2,7 +2,7 @@
 // rebuilding its pages.
 #include "app/startup.h"
 #include "features/core/dialog_service.h"
-#include "features/core/qml_scene.h"
+#include "support/qml_scene.h"
 #include "features/core/scheme_colors.h"
 #include "support/event_loop.h"
 #include "themes/memory_preferences.h"

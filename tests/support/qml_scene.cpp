@@ -1,4 +1,4 @@
-#include "qml_scene.h"
+#include "support/qml_scene.h"
 
 #include "features/core/scheme_colors.h"
 #include "support/event_loop.h"
@@ -47,13 +47,22 @@ QByteArray document(const QByteArray& body, QSize size)
 
 }  // namespace
 
-QmlScene::QmlScene(const QByteArray& body, QSize size)
+QmlScene::QmlScene(const QByteArray& body, QSize size) : QmlScene(WholeDocument{}, document(body, size))
+{
+}
+
+std::unique_ptr<QmlScene> QmlScene::fromDocument(const QByteArray& document)
+{
+    return std::unique_ptr<QmlScene>(new QmlScene(WholeDocument{}, document));
+}
+
+QmlScene::QmlScene(WholeDocument, const QByteArray& document)
 {
     prepareOnce();
     engine_ = std::make_unique<QQmlEngine>();
     engine_->addImportPath("qrc:/qt/qml");
     QQmlComponent component(engine_.get());
-    component.setData(document(body, size), QUrl("qrc:/tests/Scene.qml"));
+    component.setData(document, QUrl("qrc:/tests/Scene.qml"));
     root_.reset(component.create());
     window_ = qobject_cast<QQuickWindow*>(root_.get());
     if (!window_)

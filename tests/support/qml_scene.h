@@ -18,6 +18,8 @@ namespace pacelark::testing {
 class QmlScene {
 public:
     explicit QmlScene(const QByteArray& body, QSize size = {480, 360});
+    // A scene from a whole QML document whose root is a window (imports included).
+    static std::unique_ptr<QmlScene> fromDocument(const QByteArray& document);
     ~QmlScene();
 
     QQuickWindow* window() const { return window_; }
@@ -47,6 +49,8 @@ public:
     static void saveShot(const QImage& image, const QString& name);
 
 private:
+    struct WholeDocument {};
+    QmlScene(WholeDocument, const QByteArray& document);
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<QObject> root_;
     QQuickWindow* window_ = nullptr;
