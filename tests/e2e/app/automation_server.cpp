@@ -134,7 +134,6 @@ QObject* AutomationServer::resolve(const QJsonObject& request, QString& error, i
     }
     const QString name = request.value("name").toString();
     const auto found = findVisible(root, name, window_);
-    // The scope itself may carry the name (a row that is also the clickable thing).
     if (count)
         *count = static_cast<int>(found.size());
     const int at = request.value("index").toInt(0);
