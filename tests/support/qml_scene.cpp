@@ -30,7 +30,7 @@ void prepareOnce()
     (void)prepared;
 }
 
-QByteArray document(const QByteArray& body, QSize size)
+QByteArray document(const QByteArray& windowBody, QSize size)
 {
     return "import QtQuick\n"
            "import QtQuick.Controls\n"
@@ -40,20 +40,20 @@ QByteArray document(const QByteArray& body, QSize size)
            "  width: " + QByteArray::number(size.width()) + "\n"
            "  height: " + QByteArray::number(size.height()) + "\n"
            "  visible: true\n"
-           "  Material.theme: Material.Light\n"
-           "  Material.accent: \"#276A49\"\n"
-           + body + "\n}\n";
+           + windowBody + "\n}\n";
 }
 
 }  // namespace
 
-QmlScene::QmlScene(const QByteArray& body, QSize size) : QmlScene(WholeDocument{}, document(body, size))
+QmlScene::QmlScene(const QByteArray& body, QSize size)
+    : QmlScene(WholeDocument{}, document("  Material.theme: Material.Light\n"
+                                         "  Material.accent: \"#276A49\"\n" + body, size))
 {
 }
 
-std::unique_ptr<QmlScene> QmlScene::fromDocument(const QByteArray& document)
+std::unique_ptr<QmlScene> QmlScene::inWindow(const QByteArray& windowBody, QSize size)
 {
-    return std::unique_ptr<QmlScene>(new QmlScene(WholeDocument{}, document));
+    return std::unique_ptr<QmlScene>(new QmlScene(WholeDocument{}, document(windowBody, size)));
 }
 
 QmlScene::QmlScene(WholeDocument, const QByteArray& document)

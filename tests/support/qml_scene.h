@@ -18,8 +18,8 @@ namespace pacelark::testing {
 class QmlScene {
 public:
     explicit QmlScene(const QByteArray& body, QSize size = {480, 360});
-    // A scene from a whole QML document whose root is a window (imports included).
-    static std::unique_ptr<QmlScene> fromDocument(const QByteArray& document);
+    // A scene whose window body (theme included) is all given by the caller.
+    static std::unique_ptr<QmlScene> inWindow(const QByteArray& windowBody, QSize size);
     ~QmlScene();
 
     QQuickWindow* window() const { return window_; }

@@ -11,20 +11,12 @@
 namespace pacelark::testing {
 namespace {
 
-QByteArray document(const QByteArray& page, QSize size, bool stacked)
+QByteArray windowBody(const QByteArray& page, bool stacked)
 {
     const QByteArray stack = stacked ? "StackView { anchors.fill: parent; initialItem: Item {}\n"
                                        "  Component.onCompleted: push(pageComponent, {}, StackView.Immediate) }\n"
                                      : "StackView { anchors.fill: parent; initialItem: pageComponent }\n";
-    return "import QtQuick\n"
-           "import QtQuick.Controls\n"
-           "import QtQuick.Controls.Material\n"
-           "import Pacelark\n"
-           "ApplicationWindow {\n"
-           "  width: " + QByteArray::number(size.width()) + "\n"
-           "  height: " + QByteArray::number(size.height()) + "\n"
-           "  visible: true\n"
-           "  WindowTheme { id: windowTheme }\n"
+    return "  WindowTheme { id: windowTheme }\n"
            "  Material.theme: windowTheme.dark ? Material.Dark : Material.Light\n"
            "  Material.accent: AppColors.current.primary\n"
            "  Material.primary: AppColors.current.appBarBackground\n"
@@ -32,8 +24,7 @@ QByteArray document(const QByteArray& page, QSize size, bool stacked)
            "  Material.foreground: AppColors.current.onSurface\n"
            "  Component { id: pageComponent\n" + page + "\n}\n"
            + stack +
-           "  DialogHost { anchors.fill: parent }\n"
-           "}\n";
+           "  DialogHost { anchors.fill: parent }\n";
 }
 
 }  // namespace
@@ -63,7 +54,7 @@ void ControllerDevice::putSchedule(const std::string& source, const std::string&
 }
 
 PageScene::PageScene(const QByteArray& page, QSize size, bool stacked)
-    : scene_(QmlScene::fromDocument(document(page, size, stacked)))
+    : scene_(QmlScene::inWindow(windowBody(page, stacked), size))
 {
 }
 
