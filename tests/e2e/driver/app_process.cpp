@@ -16,6 +16,20 @@ namespace {
 
 constexpr int kPollMs = 50;
 
+// Calls `done` every kPollMs until it holds or `timeout` passes; returns whether it held.
+bool pollUntil(std::chrono::milliseconds timeout, const std::function<bool()>& done)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (true) {
+        if (done())
+            return true;
+        if (elapsed.elapsed() >= timeout.count())
+            return false;
+        QThread::msleep(kPollMs);
+    }
+}
+
 QByteArray readProcFile(qint64 pid, const char* name)
 {
     QFile file(QString("/proc/%1/%2").arg(pid).arg(name));
@@ -89,18 +103,15 @@ void AppProcess::start()
     if (!process_->waitForStarted(10000))
         fail("the app did not start: " + process_->errorString());
 
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < kWait.count()) {
+    const bool connected = pollUntil(kWait, [this] {
         if (process_->state() == QProcess::NotRunning)
             fail("the app ended during start-up");
         socket_ = std::make_unique<QLocalSocket>();
         socket_->connectToServer(socketPath_);
-        if (socket_->waitForConnected(200))
-            return;
-        QThread::msleep(kPollMs);
-    }
-    fail("the app's automation socket did not open");
+        return socket_->waitForConnected(200);
+    });
+    if (!connected)
+        fail("the app's automation socket did not open");
 }
 
 void AppProcess::quit()
@@ -167,21 +178,22 @@ bool sameRect(const QJsonObject& a, const QJsonObject& b)
 
 QJsonObject AppProcess::waitFor(const Selector& selector, Ms timeout)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
     QJsonObject last;
-    while (elapsed.elapsed() < timeout.count()) {
-        const QJsonObject found = request(selectorRequest("find", selector));
-        if (found.value("found").toBool()) {
-            if (!last.isEmpty() && sameRect(found, last))
-                return found;
-            last = found;
-        } else {
+    QJsonObject settled;
+    const bool found = pollUntil(timeout, [&] {
+        const QJsonObject now = request(selectorRequest("find", selector));
+        if (!now.value("found").toBool()) {
             last = {};
+            return false;
         }
-        QThread::msleep(kPollMs);
-    }
-    fail("waited in vain for " + selector.describe());
+        const bool still = !last.isEmpty() && sameRect(now, last);
+        last = now;
+        settled = now;
+        return still;
+    });
+    if (!found)
+        fail("waited in vain for " + selector.describe());
+    return settled;
 }
 
 bool AppProcess::isVisible(const Selector& selector)
@@ -194,15 +206,16 @@ int AppProcess::count(const QString& name)
     return request(selectorRequest("find", Selector(name))).value("count").toInt();
 }
 
+void AppProcess::waitForCount(const QString& name, int expected, Ms timeout)
+{
+    if (!pollUntil(timeout, [&] { return count(name) == expected; }))
+        fail(QString("expected %1 × %2, see %3").arg(expected).arg(name).arg(count(name)));
+}
+
 qint64 AppProcess::click(const Selector& selector, Ms timeout)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!waitFor(selector, timeout).value("enabled").toBool()) {
-        if (elapsed.elapsed() > timeout.count())
-            fail(selector.describe() + " stayed disabled");
-        QThread::msleep(kPollMs);
-    }
+    if (!pollUntil(timeout, [&] { return waitFor(selector, timeout).value("enabled").toBool(); }))
+        fail(selector.describe() + " stayed disabled");
     return static_cast<qint64>(request(selectorRequest("click", selector)).value("ns").toDouble());
 }
 
@@ -216,17 +229,15 @@ QString AppProcess::read(const Selector& selector, const QString& property)
 QString AppProcess::waitForValue(const Selector& selector, const QString& property,
                                  const std::function<bool(const QString&)>& accept, Ms timeout, const QString& what)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
     QString last = "<not visible>";
-    while (elapsed.elapsed() < timeout.count()) {
-        if (isVisible(selector)) {
-            last = read(selector, property);
-            if (accept(last))
-                return last;
-        }
-        QThread::msleep(kPollMs);
-    }
+    const bool accepted = pollUntil(timeout, [&] {
+        if (!isVisible(selector))
+            return false;
+        last = read(selector, property);
+        return accept(last);
+    });
+    if (accepted)
+        return last;
     fail(QString("%1.%2 never became %3; last %4")
              .arg(selector.describe(), property, what.isEmpty() ? "what was awaited" : what, last));
 }
@@ -248,15 +259,9 @@ QString AppProcess::route()
 
 QString AppProcess::waitForRoute(const std::function<bool(const QString&)>& accept, Ms timeout)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
     QString last;
-    while (elapsed.elapsed() < timeout.count()) {
-        last = route();
-        if (accept(last))
-            return last;
-        QThread::msleep(kPollMs);
-    }
+    if (pollUntil(timeout, [&] { return accept(last = route()); }))
+        return last;
     fail("the app stayed at " + last);
 }
 

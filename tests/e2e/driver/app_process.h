@@ -62,6 +62,8 @@ public:
     QJsonObject waitFor(const Selector& selector, Ms timeout = kWait);
     bool isVisible(const Selector& selector);
     int count(const QString& name);
+    // Waits until exactly `expected` visible items are called `name`.
+    void waitForCount(const QString& name, int expected, Ms timeout = kWait);
     // Waits for the item, then clicks its centre; returns the monotonic time of the release.
     qint64 click(const Selector& selector, Ms timeout = kWait);
     QString read(const Selector& selector, const QString& property);

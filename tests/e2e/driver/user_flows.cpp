@@ -1,27 +1,8 @@
 #include "user_flows.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QThread>
 
 namespace pacelark::e2e {
-namespace {
-
-// The list and editor models settle a moment after a click; wait for the row count instead of
-// guessing a delay.
-void waitForCount(AppProcess& app, const QString& name, int expected)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (app.count(name) != expected) {
-        if (elapsed.elapsed() > AppProcess::kWait.count())
-            app.fail(QString("expected %1 × %2, see %3").arg(expected).arg(name).arg(app.count(name)));
-        QThread::msleep(50);
-    }
-}
-
-}  // namespace
-
 Selector cardPart(int index, const char* part)
 {
     return Selector::in("timerCard", index, part);
@@ -42,7 +23,7 @@ CreatedSchedule createScheduleOnFirstStart(AppProcess& controller, const QString
     controller.key("Return");
     for (int i = 0; i < static_cast<int>(timers.size()); ++i) {
         controller.click("addTimerButton");
-        waitForCount(controller, "timerRow", i + 1);
+        controller.waitForCount("timerRow", i + 1);
         controller.click(Selector::in("timerRow", i, "durationField"));
         controller.type(timers[static_cast<size_t>(i)].digits);
         controller.key("Tab");
@@ -57,7 +38,7 @@ CreatedSchedule createScheduleOnFirstStart(AppProcess& controller, const QString
                             [&](const QString& t) { return t == name; });
     controller.click("ownScheduleRow");
     controller.waitFor("schedulePage");
-    waitForCount(controller, "timerCard", static_cast<int>(timers.size()));
+    controller.waitForCount("timerCard", static_cast<int>(timers.size()));
 
     const QString idRow = controller.waitForValue("controllerIdRow", "text", [](const QString& t) {
         return t.startsWith("Controller ID: ") && t.size() > 15;
