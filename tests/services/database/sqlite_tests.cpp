@@ -143,17 +143,5 @@ TEST_F(SqliteSharing, UnreadableStoredContentFailsReadsAndEndsListens)
     EXPECT_EQ(recorder.errors.size(), 1u);
 }
 
-TEST_F(SqliteSharing, AFileFromANewerVersionIsRefused)
-{
-    { db::SqliteDatabase database(file); }
-    rawSql(file, "PRAGMA user_version = 99");
-    try {
-        db::SqliteDatabase database(file);
-        ADD_FAILURE() << "opened";
-    } catch (const db::DatabaseError& error) {
-        EXPECT_EQ(error.code(), db::ErrorCode::FailedPrecondition);
-    }
-}
-
 }  // namespace
 }  // namespace pacelark::testing

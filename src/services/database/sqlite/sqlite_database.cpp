@@ -56,8 +56,11 @@ SqliteDatabase::~SqliteDatabase()
 QString SqliteDatabase::defaultFilePath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        throw DatabaseError(ErrorCode::Unavailable, "no application data folder for the database file");
+    if (folder.isEmpty())
+        throw DatabaseError(ErrorCode::Unavailable, "there is no application data folder for the database file");
+    if (!QDir().mkpath(folder))
+        throw DatabaseError(ErrorCode::PermissionDenied,
+                            "the folder " + folder.toStdString() + " for the database file cannot be created");
     return folder + "/documents.sqlite3";
 }
 

@@ -23,11 +23,18 @@ public:
     // How often the file is checked for other connections' writes while anything listens.
     static constexpr std::chrono::milliseconds kDefaultPollInterval{25};
 
-    // Opens (creating if needed) the file; throws DatabaseError when it cannot be used.
+    // Opens (creating if needed, readable by its owner only) the file. Throws DatabaseError when
+    // it cannot be used, its message naming the file and its code telling why:
+    //   PermissionDenied    the file or its folder cannot be written,
+    //   ResourceExhausted   the disk is full,
+    //   DataLoss            the file is damaged or is not a database,
+    //   FailedPrecondition  a newer version of the app made it,
+    //   Unavailable         anything else (a lock held too long, an input/output error).
     explicit SqliteDatabase(const QString& filePath, std::chrono::milliseconds pollInterval = kDefaultPollInterval);
     ~SqliteDatabase() override;
 
-    // The file in the user's application data folder.
+    // The file in the user's application data folder, which is created if missing (a folder
+    // that cannot be created: DatabaseError PermissionDenied).
     static QString defaultFilePath();
 
     QCoro::Task<std::optional<Json>> get(const DocumentPath& path) override;
