@@ -125,11 +125,13 @@ TEST_F(SqliteSharing, UnreadableStoredContentFailsReadsAndEndsListens)
     auto registration = database.listen(doc("controllers/abc123"), recorder.onEvent(), recorder.onError());
     ASSERT_TRUE(recorder.waitFor(1));
 
-    for (const char* content : {"not json", "[1,2]"}) {
-        rawSql(file, "UPDATE documents SET content = '" + std::string(content) + "'");
+    // Nested without bound: refused before anything walks it level by level.
+    const std::string deep = "{\"a\":" + std::string(300000, '[') + std::string(300000, ']') + "}";
+    for (const std::string& content : {std::string("not json"), std::string("[1,2]"), deep}) {
+        rawSql(file, "UPDATE documents SET content = '" + content + "'");
         try {
             runTask(database.get(doc("controllers/abc123")));
-            ADD_FAILURE() << "read " << content;
+            ADD_FAILURE() << "read " << content.substr(0, 20);
         } catch (const db::DatabaseError& error) {
             EXPECT_EQ(error.code(), db::ErrorCode::DataLoss);
         }

@@ -1,6 +1,7 @@
 #include "services/database/sqlite/sqlite_document_store.h"
 
 #include "services/database/json_content.h"
+#include "utils/json_depth.h"
 
 #include <QFileInfo>
 
@@ -15,6 +16,8 @@ constexpr std::uint64_t kMinFreeBytes = 256 * 1024;
 
 Json parseContent(const std::string& text)
 {
+    if (nestsDeeperThan(text))
+        throw DatabaseError(ErrorCode::DataLoss, "a stored document is nested deeper than the product ever writes");
     Json content = Json::parse(text, nullptr, false);
     if (content.is_discarded() || !content.is_object())
         throw DatabaseError(ErrorCode::DataLoss, "a stored document is not a JSON object");
