@@ -117,12 +117,15 @@ TEST_F(SqliteSharing, StoredValuesOfUnexpectedTypesComeBackAsTheyAre)
               Json({{"duration", 1.5}, {"started", true}, {"x", {{"y", Json::array({false})}}}}));
 }
 
-TEST_F(SqliteSharing, UnreadableStoredContentFailsReadsAndEndsListens)
+TEST_F(SqliteSharing, UnreadableContentFailsReadsWhileTheListenWaitsForItsRepair)
 {
+    FakeClock clock;
     db::SqliteDatabase database(file);
     runTask(database.set(doc("controllers/abc123"), {{"duration", 1}}));
     DocumentRecorder recorder;
-    auto registration = database.listen(doc("controllers/abc123"), recorder.onEvent(), recorder.onError());
+    std::vector<db::ListenState> states;
+    auto registration = database.listen(doc("controllers/abc123"), recorder.onEvent(), recorder.onError(),
+                                        [&](db::ListenState state) { states.push_back(state); });
     ASSERT_TRUE(recorder.waitFor(1));
 
     // Nested without bound: refused before anything walks it level by level.
@@ -136,13 +139,22 @@ TEST_F(SqliteSharing, UnreadableStoredContentFailsReadsAndEndsListens)
             EXPECT_EQ(error.code(), db::ErrorCode::DataLoss);
         }
     }
-    ASSERT_TRUE(waitUntil([&] { return !recorder.errors.empty(); }));
-    EXPECT_EQ(recorder.events.size(), 1u);
-    // The listen has ended: a repaired document is not delivered.
-    runTask(database.set(doc("controllers/abc123"), {{"duration", 2}}));
-    drainEvents();
-    EXPECT_EQ(recorder.events.size(), 1u);
-    EXPECT_EQ(recorder.errors.size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return states.back() == db::ListenState::Reconnecting; }));
+    // While the content stays unreadable the listen reads again after each pause.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(clock.pendingTimers(), 1);
+        clock.advance(*clock.nextDelay());
+        drainEvents();
+    }
+    EXPECT_EQ(states.back(), db::ListenState::Reconnecting);
+
+    // Another process repairs the document: it arrives, and the listen is live again.
+    rawSql(file, R"(UPDATE documents SET content = '{"duration":2}', revision = revision + 100)");
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(recorder.events.back(), Json({{"duration", 2}}));
+    EXPECT_THAT(states, ElementsAre(db::ListenState::Live, db::ListenState::Reconnecting, db::ListenState::Live));
+    EXPECT_EQ(clock.pendingTimers(), 0);
+    EXPECT_THAT(recorder.errors, IsEmpty());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/database/document_database.h"
-#include "services/database/firestore/backoff.h"
+#include "services/database/backoff.h"
 #include "services/database/firestore/listen_stream.h"
 #include "services/database/firestore/retry_timing.h"
 #include "services/database/firestore/watch_target_state.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/database/database_error.h"
-#include "services/database/firestore/backoff.h"
+#include "services/database/backoff.h"
 #include "services/database/firestore/deferred.h"
 #include "utils/one_shot_timer.h"
 

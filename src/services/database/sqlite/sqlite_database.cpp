@@ -1,12 +1,33 @@
 #include "services/database/sqlite/sqlite_database.h"
 
+#include "services/database/backoff.h"
 #include "services/database/json_content.h"
 #include "services/database/sqlite/sqlite_document_store.h"
+#include "utils/one_shot_timer.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
 namespace pacelark::db {
+namespace {
+
+// Whether reading again later may succeed. Locks, input/output errors, a full disk and a
+// document that another connection may yet rewrite all pass; a file that may not be read or a
+// request that is wrong never will.
+bool mayPass(ErrorCode code)
+{
+    switch (code) {
+    case ErrorCode::InvalidArgument:
+    case ErrorCode::PermissionDenied:
+    case ErrorCode::FailedPrecondition:
+    case ErrorCode::Unimplemented:
+        return false;
+    default:
+        return true;
+    }
+}
+
+}  // namespace
 
 // One listen: a document (id set) or a whole collection, with the revisions last delivered.
 struct SqliteDatabase::Listener {
@@ -17,6 +38,8 @@ struct SqliteDatabase::Listener {
     std::function<void(std::exception_ptr)> onError;
     ListenStateCallback onState;
     ListenState state = ListenState::Connecting;
+    Backoff backoff;
+    std::unique_ptr<OneShotTimer> retryTimer;
     bool active = true;
     bool delivered = false;
     std::vector<std::pair<std::string, std::int64_t>> revisions;
@@ -28,6 +51,7 @@ struct SqliteDatabase::Listener {
         onCollection = nullptr;
         onError = nullptr;
         onState = nullptr;
+        retryTimer.reset();
     }
 
     void setState(ListenState next)
@@ -167,7 +191,7 @@ void SqliteDatabase::refresh()
     for (const auto& [id, listener] : listeners_)
         current.push_back(listener);
     for (const auto& listener : current) {
-        if (listener->active && !refreshListener(*listener))
+        if (listener->active && !refreshListener(listener))
             return;
     }
     std::erase_if(listeners_, [](const auto& entry) { return !entry.second->active; });
@@ -185,8 +209,9 @@ std::vector<StoredDocument> SqliteDatabase::read(const Listener& listener)
     return documents;
 }
 
-bool SqliteDatabase::refreshListener(Listener& listener)
+bool SqliteDatabase::refreshListener(const std::shared_ptr<Listener>& shared)
 {
+    Listener& listener = *shared;
     const auto alive = alive_;
     try {
         auto documents = read(listener);
@@ -198,16 +223,39 @@ bool SqliteDatabase::refreshListener(Listener& listener)
             listener.revisions = std::move(revisions);
             deliver(listener, std::move(documents));
         }
-        if (*alive && listener.active)
+        if (*alive && listener.active) {
+            listener.backoff.reset();
+            listener.retryTimer.reset();
             listener.setState(ListenState::Live);
-    } catch (const DatabaseError&) {
-        listener.setState(ListenState::Failed);
-        auto onError = listener.onError;
-        listener.stop();
-        if (onError)
-            onError(std::current_exception());
+        }
+    } catch (const DatabaseError& error) {
+        if (mayPass(error.code())) {
+            retryLater(shared);
+            listener.setState(ListenState::Reconnecting);
+        } else {
+            listener.setState(ListenState::Failed);
+            auto onError = listener.onError;
+            listener.stop();
+            if (onError)
+                onError(std::current_exception());
+        }
     }
     return *alive;
+}
+
+void SqliteDatabase::retryLater(const std::shared_ptr<Listener>& listener)
+{
+    std::weak_ptr<Listener> weak = listener;
+    listener->retryTimer = TimerScheduler::instance().start(listener->backoff.next(), [this, weak] {
+        // Queued, so that the retry may arm the next timer while this one's handle is free.
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, weak] {
+                if (auto listener = weak.lock(); listener && listener->active)
+                    refreshListener(listener);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void SqliteDatabase::deliver(Listener& listener, std::vector<StoredDocument> documents)

@@ -17,7 +17,9 @@ struct StoredDocument;
 
 // The embedded database: the documents in one SQLite file on this machine. Listens see this
 // object's writes at once and writes by other connections or processes on the same file within
-// one poll interval.
+// one poll interval. A listen whose read fails for a passing reason (a lock, an input/output
+// error, a document being rewritten) is Reconnecting and reads again with backoff; only a
+// failure that cannot pass ends it.
 class SqliteDatabase final : public DocumentDatabase {
 public:
     // How often the file is checked for other connections' writes while anything listens.
@@ -54,7 +56,9 @@ private:
     void scheduleRefresh();
     void refresh();
     // Delivers the listener's state if it changed; false if this database was destroyed meanwhile.
-    bool refreshListener(Listener& listener);
+    // A read that fails for a passing reason is tried again after a backoff pause.
+    bool refreshListener(const std::shared_ptr<Listener>& listener);
+    void retryLater(const std::shared_ptr<Listener>& listener);
     std::vector<StoredDocument> read(const Listener& listener);
     void deliver(Listener& listener, std::vector<StoredDocument> documents);
     void pollForeignWrites();
