@@ -59,7 +59,11 @@ db::ListenRegistration ObservedDatabase::listen(const db::DocumentPath& path,
 {
     ++operations;
     ++activeListens;
-    auto inner = std::make_shared<db::ListenRegistration>(inner_->listen(path, std::move(onEvent), std::move(onError)));
+    auto heard = [this, onEvent = std::move(onEvent)](std::optional<db::Json> document) {
+        if (!silenceListens)
+            onEvent(std::move(document));
+    };
+    auto inner = std::make_shared<db::ListenRegistration>(inner_->listen(path, std::move(heard), std::move(onError)));
     return db::ListenRegistration([this, inner] {
         --activeListens;
         inner->cancel();

@@ -22,6 +22,8 @@ public:
     bool failCount = false;
     bool failReads = false;
     bool holdReads = false;
+    // Listens hear nothing while set, as when the connection is down.
+    bool silenceListens = false;
 
     QCoro::Task<std::optional<db::Json>> get(const db::DocumentPath& path) override;
     QCoro::Task<void> set(const db::DocumentPath& path, db::Json content) override;
