@@ -15,6 +15,8 @@ struct SqliteDatabase::Listener {
     std::function<void(std::optional<Json>)> onDocument;
     std::function<void(std::vector<Document>)> onCollection;
     std::function<void(std::exception_ptr)> onError;
+    ListenStateCallback onState;
+    ListenState state = ListenState::Connecting;
     bool active = true;
     bool delivered = false;
     std::vector<std::pair<std::string, std::int64_t>> revisions;
@@ -25,6 +27,16 @@ struct SqliteDatabase::Listener {
         onDocument = nullptr;
         onCollection = nullptr;
         onError = nullptr;
+        onState = nullptr;
+    }
+
+    void setState(ListenState next)
+    {
+        if (state == next)
+            return;
+        state = next;
+        if (const auto callback = onState)
+            callback(next);
     }
 };
 
@@ -86,24 +98,27 @@ QCoro::Task<std::int64_t> SqliteDatabase::count(const CollectionPath& path)
 }
 
 ListenRegistration SqliteDatabase::listen(const DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,
-                                          std::function<void(std::exception_ptr)> onError)
+                                          std::function<void(std::exception_ptr)> onError, ListenStateCallback onState)
 {
     auto listener = std::make_shared<Listener>();
     listener->collection = path.parent().str();
     listener->id = path.id();
     listener->onDocument = std::move(onEvent);
     listener->onError = std::move(onError);
+    listener->onState = std::move(onState);
     return addListener(std::move(listener));
 }
 
 ListenRegistration SqliteDatabase::listenAll(const CollectionPath& path,
                                              std::function<void(std::vector<Document>)> onEvent,
-                                             std::function<void(std::exception_ptr)> onError)
+                                             std::function<void(std::exception_ptr)> onError,
+                                             ListenStateCallback onState)
 {
     auto listener = std::make_shared<Listener>();
     listener->collection = path.str();
     listener->onCollection = std::move(onEvent);
     listener->onError = std::move(onError);
+    listener->onState = std::move(onState);
     return addListener(std::move(listener));
 }
 
@@ -175,12 +190,15 @@ bool SqliteDatabase::refreshListener(Listener& listener)
         std::vector<std::pair<std::string, std::int64_t>> revisions;
         for (const auto& document : documents)
             revisions.emplace_back(document.id, document.revision);
-        if (listener.delivered && revisions == listener.revisions)
-            return true;
-        listener.delivered = true;
-        listener.revisions = std::move(revisions);
-        deliver(listener, std::move(documents));
+        if (!listener.delivered || revisions != listener.revisions) {
+            listener.delivered = true;
+            listener.revisions = std::move(revisions);
+            deliver(listener, std::move(documents));
+        }
+        if (*alive && listener.active)
+            listener.setState(ListenState::Live);
     } catch (const DatabaseError&) {
+        listener.setState(ListenState::Failed);
         auto onError = listener.onError;
         listener.stop();
         if (onError)

@@ -34,10 +34,11 @@ public:
     QCoro::Task<void> set(const DocumentPath& path, Json content) override;
     QCoro::Task<void> remove(const DocumentPath& path) override;
     ListenRegistration listen(const DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,
-                              std::function<void(std::exception_ptr)> onError) override;
+                              std::function<void(std::exception_ptr)> onError, ListenStateCallback onState = {}) override;
     QCoro::Task<std::vector<Document>> getAll(const CollectionPath& path) override;
     ListenRegistration listenAll(const CollectionPath& path, std::function<void(std::vector<Document>)> onEvent,
-                                 std::function<void(std::exception_ptr)> onError) override;
+                                 std::function<void(std::exception_ptr)> onError,
+                                 ListenStateCallback onState = {}) override;
     QCoro::Task<std::int64_t> count(const CollectionPath& path) override;
 
 private:
