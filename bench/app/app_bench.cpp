@@ -8,9 +8,11 @@
 //     frame on the display's screen that shows the new record, p50 and p95;
 //   - CPU seconds per wall-clock second of the display showing a running timer full screen;
 //   - time from process start to the first frame of the mode selection page;
-//   - peak resident memory of each process.
+//   - peak resident memory of each process;
+//   - latency from a command to the first frame of the controller's own second-screen window.
 #include "app_process.h"
 #include "emulator_process.h"
+#include "second_window_latency.h"
 #include "user_flows.h"
 
 #include <QCoreApplication>
@@ -136,6 +138,8 @@ Figures runOnce(const Settings& settings)
 
     figures["controller peak RSS (MiB)"] = static_cast<double>(controller.peakRssKb()) / 1024;
     figures["display peak RSS (MiB)"] = static_cast<double>(display.peakRssKb()) / 1024;
+    // After the memory figures, which the extra window would change.
+    figures["command to second window p50 (ms)"] = percentile(secondWindowLatenciesMs(controller, settings.commands), 0.50);
     controller.quit();
     display.quit();
     return figures;

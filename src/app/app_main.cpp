@@ -1,5 +1,6 @@
 #include "app/app_main.h"
 
+#include "services/platform/app_restart.h"
 #include "services/platform/platform_registry.h"
 
 #include <QGuiApplication>
@@ -7,6 +8,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace pacelark {
 namespace {
@@ -23,9 +26,7 @@ QCoro::Task<void> startApp(std::unique_ptr<AppRuntime>& runtime, std::function<v
     }
 }
 
-}  // namespace
-
-int runApp(int argc, char** argv, const std::function<void(AppRuntime&)>& onStarted)
+int runOnce(int argc, char** argv, const std::function<void(AppRuntime&)>& onStarted)
 {
     registerPlatformServices(defaultPlatformRegistrations());
     QGuiApplication app(argc, argv);
@@ -37,6 +38,20 @@ int runApp(int argc, char** argv, const std::function<void(AppRuntime&)>& onStar
     auto starting = startApp(runtime, onStarted);
     const int code = app.exec();
     runtime.reset();
+    return code;
+}
+
+}  // namespace
+
+int runApp(int argc, char** argv, const std::function<void(AppRuntime&)>& onStarted)
+{
+    // Taken before the toolkit removes its own arguments from argv.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const int code = runOnce(argc, argv, onStarted);
+    // Everything of this run is shut down (pending preference writes included) before the new
+    // run takes the process's place.
+    if (restartWasRequested())
+        startAgainInPlace(arguments);
     return code;
 }
 

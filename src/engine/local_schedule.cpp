@@ -70,6 +70,7 @@ QCoro::Task<ScheduleState> LocalSchedule::build()
     state::Ref ref = this->ref();
     auto self = shared_from_this();
     controller_ = ref.watchNotifier(defaultTimerControllerProvider());
+    published_ = ref.readNotifier(publishedTimerProvider);
     const auto key = preference_keys::scheduleState(sourceId_, scheduleId_);
     const auto storedProvider = mappedPrefsProvider<ScheduleState>(key, &ScheduleState::fromMap, &ScheduleState::toMap);
     const std::optional<ScheduleState> stored = ref.watch(storedProvider);
@@ -110,6 +111,10 @@ QCoro::Task<void> LocalSchedule::run(Command change)
 
 void LocalSchedule::why(MTimerControllerPtr record)
 {
+    // Views of the own controller in this process see the record at once; other devices
+    // through the document.
+    if (published_)
+        published_->publish(record);
     if (controller_)
         controller_->set(std::move(record));
 }

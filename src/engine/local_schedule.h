@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/own_timer.h"
 #include "models/schedule_model.h"
 #include "models/schedule_state.h"
 #include "services/cloud/controller_service.h"
@@ -48,6 +49,7 @@ private:
     std::string sourceId_;
     std::string scheduleId_;
     std::shared_ptr<TimerController> controller_;
+    std::shared_ptr<PublishedTimer> published_;
     std::shared_ptr<MappedPreferences<ScheduleState>> stored_;
     AsyncMutex commands_;
 };

@@ -11,12 +11,17 @@ ThemedPage {
     objectName: "displayPage"
     property int routeKey
     property string controllerId
+    // This device's own controller instead of controllerId (the second-screen window).
+    property bool ownController: false
     themeState: display.theme
+
+    function setFullScreen(on) { display.setFullScreen(on) }
 
     DisplayViewModel {
         id: display
         objectName: "displayViewModel"
         controllerId: page.controllerId
+        ownController: page.ownController
         view: page
     }
 
