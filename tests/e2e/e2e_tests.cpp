@@ -197,6 +197,7 @@ TEST_F(EndToEnd, TheSecondScreenWindowFollowsTheSchedulePageAndComesBackAfterARe
         << "nothing published yet: the window waits for the first timer";
 
     controller.click(cardPart(0, "playButton"));
+    controller.waitFor(secondTimer);
     const QString ticking = waitForTick(controller, secondTimer);
     const int onWindow = shownSeconds(controller, secondTimer);
     EXPECT_TRUE(onWindow < 300 && onWindow > 240) << ticking.toStdString();
@@ -209,8 +210,9 @@ TEST_F(EndToEnd, TheSecondScreenWindowFollowsTheSchedulePageAndComesBackAfterARe
 
     // The app ends with the window open: the next start brings it back, still following.
     controller.click(cardPart(1, "playButton"));
-    controller.waitForValue(secondTimer, "text", [](const QString& t) { return isRunningText(t) && *secondsOf(t) < 600; },
+    controller.waitForValue(secondTimer, "text", [](const QString& t) { return isRunningText(t) && *secondsOf(t) > 300; },
                             std::chrono::seconds(5), "the second timer");
+    EXPECT_EQ(controller.read(secondTimer, "refreshing"), "true");
     controller.quit();
     controller.start();
     controller.waitFor(secondTimer);

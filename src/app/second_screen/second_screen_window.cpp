@@ -32,6 +32,7 @@ SecondScreenWindow::SecondScreenWindow(state::Container& container, QQmlEngine& 
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &SecondScreenWindow::screensChanged);
     if (main_)
         main_->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { ending_ = true; });
     // Changes are applied after the container's batch: making the window builds view models.
     subscription_ = state::listen(container_, secondScreenChoiceProvider,
                                   [this](const SecondScreenChoice*, const SecondScreenChoice& choice) {
@@ -136,11 +137,15 @@ void SecondScreenWindow::screensChanged()
 
 void SecondScreenWindow::onClosedByUser()
 {
-    if (ending_)
-        return;
-    SecondScreenChoice closed = choice_;
-    closed.open = false;
-    store(container_, closed);
+    // Ending the app closes every window too; then the event loop ends before this runs, and
+    // the window stays stored as open for the next start.
+    QTimer::singleShot(0, this, [this] {
+        if (ending_)
+            return;
+        SecondScreenChoice closed = choice_;
+        closed.open = false;
+        store(container_, closed);
+    });
 }
 
 void SecondScreenWindow::onMainWindowClosing()
