@@ -2,6 +2,8 @@
 // themes, into PNG files: `pacelark_gallery <output folder>`. Runs offscreen on sample data in
 // a private data folder; touches nothing of the user's.
 #include "app/startup.h"
+#include "engine/own_timer.h"
+#include "models/controller_model.h"
 #include "services/cloud/default_database.h"
 #include "services/database/open_database.h"
 #include "services/preferences/file_persister.h"
@@ -124,11 +126,12 @@ void shoot(AppRuntime& runtime, const QString& location, const QString& file)
     save(window->grabWindow(), file);
 }
 
-// The second-screen window beside the schedule page, showing the running keynote.
-void shootSecondScreen(AppRuntime& runtime, db::DocumentDatabase& database, const QString& file)
+// The second-screen window of the controller, showing the keynote it runs.
+void shootSecondScreen(AppRuntime& runtime, const QString& file)
 {
-    wait(database.set(doc("controllers/demo01"), runningTimer(1800, 1234)));
     runtime.router->go("/controller/demo01/s1");
+    // As the schedule page's play button publishes it.
+    state::readNotifier(*runtime.container, publishedTimerProvider)->publish(MTimerController::fromMap(runningTimer(1800, 1234)));
     const std::string screen = QGuiApplication::primaryScreen()->name().toStdString();
     wait(storeSecondScreenChoice(*runtime.container, {true, screen}));
     pump(300);
@@ -150,14 +153,20 @@ void shootCloudDialog(AppRuntime& runtime, const QString& file)
     runtime.router->go("/display/settings");
     pump(600);
     auto* window = qobject_cast<QQuickWindow*>(runtime.engine->rootObjects().first());
-    auto* tile = window->findChild<QQuickItem*>("cloudConnectionTile");
+    // The tile of the settings page on screen (a page that was left may not be gone yet).
+    QQuickItem* tile = nullptr;
+    for (QQuickItem* item : window->findChildren<QQuickItem*>("cloudConnectionTile")) {
+        if (item->window() && item->isVisible())
+            tile = item;
+    }
     if (!tile) {
         std::fprintf(stderr, "no cloud connection tile\n");
         return;
     }
     QMetaObject::invokeMethod(tile, "clicked");
     pump(400);
-    if (auto* field = window->findChild<QQuickItem*>("cloudConfigField"))
+    auto* dialog = tile->parentItem() ? window->findChild<QObject*>("cloudConnectionDialog") : nullptr;
+    if (auto* field = dialog ? dialog->findChild<QQuickItem*>("cloudConfigField") : nullptr)
         field->setProperty("text", R"(const firebaseConfig = {
   apiKey: "AIzaSyD-9tSrke72PouQMnMX-a7eZSW0jkFMBWY",
   authDomain: "stage-timer-42.firebaseapp.com",
@@ -167,7 +176,7 @@ void shootCloudDialog(AppRuntime& runtime, const QString& file)
 };)");
     pump(600);
     save(window->grabWindow(), file);
-    if (auto* dialog = window->findChild<QObject*>("cloudConnectionDialog"))
+    if (dialog)
         QMetaObject::invokeMethod(dialog, "close");
     pump(400);
 }
@@ -217,7 +226,7 @@ int main(int argc, char** argv)
             runtime->router->go("/display");
             pump(200);
         }
-        shootSecondScreen(*runtime, *database, out + "/second-screen-" + mode + ".png");
+        shootSecondScreen(*runtime, out + "/second-screen-" + mode + ".png");
         shootCloudDialog(*runtime, out + "/cloud-connection-" + mode + ".png");
     }
     runtime->secondScreen.reset();

@@ -23,5 +23,6 @@ Window {
         id: page
         anchors.fill: parent
         ownController: true
+        appBar: false
     }
 }

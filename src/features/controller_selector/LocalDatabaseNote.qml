@@ -14,16 +14,18 @@ Item {
     CloudConnectionViewModel { id: cloud }
     Component { id: dialog; CloudConnectionDialog {} }
 
+    // One line when it fits; the link goes under the sentence in a narrow window.
     Flow {
         id: flow
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.min(implicitWidth, parent.width - 32)
+        width: Math.min(sentence.implicitWidth + spacing + link.implicitWidth, note.width - 32)
         spacing: 4
         Label {
+            id: sentence
             text: "Only controllers on this computer can be found."
             font.pixelSize: 13
-            color: note.Material.hintTextColor
+            color: note.Material.secondaryTextColor
         }
         AbstractButton {
             id: link

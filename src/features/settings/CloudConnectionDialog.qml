@@ -113,5 +113,14 @@ AppDialog {
         }
     }
 
+    // Once stored, the pasted text (and its API key) leaves the screen.
+    Connections {
+        target: cloud
+        function onOutcomeChanged() {
+            if (cloud.succeeded)
+                field.clear()
+        }
+    }
+
     onOpened: field.forceActiveFocus()
 }

@@ -13,6 +13,8 @@ ThemedPage {
     property string controllerId
     // This device's own controller instead of controllerId (the second-screen window).
     property bool ownController: false
+    // A window of its own has no page to go back to, and so no app bar.
+    property bool appBar: true
     themeState: display.theme
 
     function setFullScreen(on) { display.setFullScreen(on) }
@@ -27,7 +29,7 @@ ThemedPage {
 
     header: AppBar {
         objectName: "displayAppBar"
-        visible: !display.fullScreen
+        visible: page.appBar && !display.fullScreen
         showBack: page.StackView.index > 0
     }
 
