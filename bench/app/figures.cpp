@@ -19,6 +19,7 @@ const std::vector<std::string>& summaryLabels()
         "command to display p95 ms (emulator)",
         "command to display p50 ms (embedded)",
         "command to display p95 ms (embedded)",
+        "command to second window p50 ms",
     };
     return labels;
 }

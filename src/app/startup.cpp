@@ -13,11 +13,12 @@
 namespace pacelark {
 namespace {
 
-// Cloud Firestore when the build names a cloud project (or an emulator is given), else the
-// embedded database in the user's data folder.
-QCoro::Task<void> initialiseCloudClient(const db::CloudOptions& cloud)
+// Cloud Firestore when a cloud project is set up (in the app or the build) or an emulator is
+// given, else the embedded database in the user's data folder.
+QCoro::Task<void> initialiseCloudClient(const db::CloudOptions& build)
 {
-    installDefaultDatabase(db::openConfiguredDatabase(cloud));
+    auto opened = db::openConfiguredDatabase(build);
+    installDefaultDatabase(std::move(opened.database), std::move(opened.inUse));
     co_return;
 }
 
@@ -56,6 +57,8 @@ void showRootWindow(AppRuntime& runtime)
     runtime.engine->load(QUrl("qrc:/qt/qml/Pacelark/App/qml/Main.qml"));
     if (runtime.engine->rootObjects().isEmpty())
         throw std::runtime_error("the root window could not be loaded");
+    runtime.secondScreen = std::make_unique<SecondScreenWindow>(
+        *runtime.container, *runtime.engine, qobject_cast<QQuickWindow*>(runtime.engine->rootObjects().constFirst()));
 }
 
 QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud)

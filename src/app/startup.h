@@ -2,6 +2,7 @@
 
 #include "app/router/route_saver.h"
 #include "app/router/router.h"
+#include "app/second_screen/second_screen_window.h"
 #include "services/app_info/app_info.h"
 #include "services/database/open_database.h"
 #include "services/preferences/preferences_store.h"
@@ -22,6 +23,8 @@ struct AppRuntime {
     std::unique_ptr<RouteSaver> routeSaver;
     std::unique_ptr<Router> router;
     std::unique_ptr<QQmlApplicationEngine> engine;
+    // After the engine, so that it goes before it.
+    std::unique_ptr<SecondScreenWindow> secondScreen;
 };
 
 // Brings the app up in its fixed order, each step awaited before the next: the cloud client
@@ -36,7 +39,8 @@ std::unique_ptr<AppRuntime> makeRuntime(std::shared_ptr<PreferencesStore> prefer
 // Makes the icon font (which travels inside the binary) available to the windows.
 void loadIconFont();
 
-// Loads the root window into the runtime's engine.
+// Loads the root window into the runtime's engine, and the second-screen window when it was
+// open at the end of the last run.
 void showRootWindow(AppRuntime& runtime);
 
 }  // namespace pacelark

@@ -82,7 +82,8 @@ QCoro::Task<ScheduleState> LocalSchedule::build()
     state::Ref ref = this->ref();
     auto self = shared_from_this();
     controller_ = ref.watchNotifier(defaultTimerControllerProvider());
-    published_ = ref.watchNotifier(preferencesProvider(preference_keys::publishedTimer));
+    publishedText_ = ref.watchNotifier(preferencesProvider(preference_keys::publishedTimer));
+    published_ = ref.readNotifier(publishedTimerProvider);
     const auto key = preference_keys::scheduleState(sourceId_, scheduleId_);
     const auto storedProvider = mappedPrefsProvider<ScheduleState>(key, &ScheduleState::fromMap, &ScheduleState::toMap);
     const std::optional<ScheduleState> stored = ref.watch(storedProvider);
@@ -126,8 +127,12 @@ void LocalSchedule::why(MTimerControllerPtr record)
     if (!controller_)
         return;
     // Kept before the write starts: the store's copy changes at once, the file soon after.
+    if (publishedText_)
+        keepQuietly(publishedText_, toJsonText(record->toMap()));
+    // Views of the own controller in this process see the record at once; other devices
+    // through the document.
     if (published_)
-        keepQuietly(published_, toJsonText(record->toMap()));
+        published_->publish(record);
     controller_->set(std::move(record));
 }
 

@@ -1,6 +1,7 @@
 #include "cloud_fixture.h"
 #include "engine/local_schedule.h"
 #include "engine/republish.h"
+#include "engine/own_timer.h"
 #include "engine/updating_timer.h"
 #include "support/fake_clock.h"
 
@@ -127,6 +128,50 @@ TEST(LocalSchedule, FirstOpenStoresIdleTimersAndCommandsPublishTheActiveTimer)
     for (const auto& t : s.timers)
         EXPECT_FALSE(t.timer->started());
     ASSERT_TRUE(waitUntil([&] { return (*r.published())["started"].is_null(); })) << "the active timer is published idle";
+}
+
+TEST(OwnTimer, FollowsTheRunnersCommandsWithoutWaitingForTheDatabase)
+{
+    CloudFixture f;
+    Runner r(ownedFixture(f));
+    // The first open stores the schedule's running state without waiting; let that write end
+    // first (a command racing it is another matter).
+    const auto stored = mappedPrefsProvider<ScheduleState>("schedule/own001/s1", &ScheduleState::fromMap,
+                                                           &ScheduleState::toMap);
+    ASSERT_TRUE(waitUntil([&] { return state::read(*f.container, stored).has_value(); }));
+    auto own = state::listen(*f.container, ownTimerProvider, [](auto*, auto&) {});
+    ASSERT_TRUE(waitUntil([&] { return state::read(*f.container, ownTimerProvider).isData(); }));
+    EXPECT_EQ(state::read(*f.container, ownTimerProvider).requireValue(), nullptr) << "nothing published yet";
+
+    // The controller document is never written: what the own controller shows comes from the
+    // command itself.
+    f.database->holdWrites = true;
+    runTask(r.holder()->startTimer(1));
+    EXPECT_EQ(r.value().activeIndex, 1);
+    MTimerControllerPtr shown = state::read(*f.container, ownTimerProvider).requireValue();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->duration(), Duration(10min));
+    EXPECT_TRUE(shown->isRunning());
+    runTask(r.holder()->stopTimer());
+    EXPECT_FALSE(runs(r.value().timers[1]));
+    shown = state::read(*f.container, ownTimerProvider).requireValue();
+    EXPECT_FALSE(shown->isRunning());
+    EXPECT_FALSE(r.published().has_value());
+    // Let the held writes land before the fixture goes.
+    f.database->holdWrites = false;
+    ASSERT_TRUE(waitUntil([&] { return f.database->writesInFlight == 0; }));
+}
+
+TEST(OwnTimer, BeforeAnyPublishInThisRunShowsTheStoredControllerDocument)
+{
+    CloudFixture f;
+    ownedFixture(f);
+    f.put("controllers/own001", MTimerController(Duration(7min), std::nullopt, std::nullopt, std::nullopt).toMap());
+    auto own = state::listen(*f.container, ownTimerProvider, [](auto*, auto&) {});
+    ASSERT_TRUE(waitUntil([&] { return state::read(*f.container, ownTimerProvider).isData(); }));
+    const MTimerControllerPtr shown = state::read(*f.container, ownTimerProvider).requireValue();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->duration(), Duration(7min));
 }
 
 TEST(LocalSchedule, RapidTapsNeverLeaveTwoTimersRunning)

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Pacelark
 
 // The loaded schedule: its name in the app bar with reset-all and (for this device's own
-// schedules) edit, then one card per timer and this device's controller id.
+// schedules) edit and the second-screen action, then one card per timer and this device's
+// controller id.
 Page {
     id: view
     objectName: "scheduleTimersView"
@@ -28,6 +29,7 @@ Page {
             tooltip: "Edit this schedule"
             onClicked: view.viewModel.edit()
         }
+        ShowOnScreenButton {}
     }
 
     ListView {

@@ -11,18 +11,25 @@ ThemedPage {
     objectName: "displayPage"
     property int routeKey
     property string controllerId
+    // This device's own controller instead of controllerId (the second-screen window).
+    property bool ownController: false
+    // A window of its own has no page to go back to, and so no app bar.
+    property bool appBar: true
     themeState: display.theme
+
+    function setFullScreen(on) { display.setFullScreen(on) }
 
     DisplayViewModel {
         id: display
         objectName: "displayViewModel"
         controllerId: page.controllerId
+        ownController: page.ownController
         view: page
     }
 
     header: AppBar {
         objectName: "displayAppBar"
-        visible: !display.fullScreen
+        visible: page.appBar && !display.fullScreen
         showBack: page.StackView.index > 0
     }
 

@@ -4,23 +4,33 @@
 
 namespace pacelark {
 namespace {
-std::shared_ptr<db::DocumentDatabase>& installed()
+struct Installed {
+    std::shared_ptr<db::DocumentDatabase> database;
+    db::DatabaseInUse inUse;
+};
+
+Installed& installed()
 {
-    static std::shared_ptr<db::DocumentDatabase> database;
+    static Installed database;
     return database;
 }
 }  // namespace
 
 db::DocumentDatabase& defaultDatabase()
 {
-    if (!installed())
+    if (!installed().database)
         throw std::logic_error("the database is not open");
-    return *installed();
+    return *installed().database;
 }
 
-void installDefaultDatabase(std::shared_ptr<db::DocumentDatabase> database)
+void installDefaultDatabase(std::shared_ptr<db::DocumentDatabase> database, db::DatabaseInUse inUse)
 {
-    installed() = std::move(database);
+    installed() = {std::move(database), std::move(inUse)};
+}
+
+const db::DatabaseInUse& defaultDatabaseInUse()
+{
+    return installed().inUse;
 }
 
 }  // namespace pacelark

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/database/document_database.h"
+#include "services/database/open_database.h"
 
 #include <memory>
 
@@ -8,6 +9,9 @@ namespace pacelark {
 
 // The program's default database, opened once at start-up (or by a test).
 db::DocumentDatabase& defaultDatabase();
-void installDefaultDatabase(std::shared_ptr<db::DocumentDatabase> database);
+void installDefaultDatabase(std::shared_ptr<db::DocumentDatabase> database, db::DatabaseInUse inUse = {});
+
+// Which database was installed, as the settings show it.
+const db::DatabaseInUse& defaultDatabaseInUse();
 
 }  // namespace pacelark

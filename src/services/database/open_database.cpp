@@ -1,5 +1,7 @@
 #include "services/database/open_database.h"
 
+#include "services/database/cloud_config_file.h"
+#include "services/database/cloud_config_text.h"
 #include "services/database/cloud_options.h"
 #include "services/database/document_path.h"
 #include "services/database/firestore/firestore_database.h"
@@ -23,6 +25,26 @@ CloudOptions CloudOptions::fromBuild()
 {
     return {build::kApiKey,    build::kAppId,      build::kMessagingSenderId, build::kProjectId,
             build::kAuthDomain, build::kStorageBucket, build::kMeasurementId};
+}
+
+DatabaseSelection selectDatabase(const CloudOptions& build, const std::optional<CloudOptions>& stored,
+                                 const std::optional<std::string>& emulatorHost)
+{
+    DatabaseSelection selection;
+    const bool useStored = stored && stored->anySet();
+    selection.options = useStored ? *stored : build;
+    selection.inUse.fromStoredConfiguration = useStored;
+    if (emulatorHost) {
+        selection.emulatorHost = emulatorHost;
+        selection.inUse.kind = DatabaseInUse::Kind::emulator;
+        selection.inUse.emulatorHost = *emulatorHost;
+        selection.inUse.projectId =
+            selection.options.projectId.empty() ? kEmulatorProjectId : selection.options.projectId;
+    } else if (selection.options.anySet()) {
+        selection.inUse.kind = DatabaseInUse::Kind::cloud;
+        selection.inUse.projectId = selection.options.projectId;
+    }
+    return selection;
 }
 
 std::unique_ptr<DocumentDatabase> openDatabase(const CloudOptions& options, std::optional<std::string> emulatorHost,
@@ -67,12 +89,22 @@ QString configuredDatabaseFile()
     }
 }
 
-std::unique_ptr<DocumentDatabase> openConfiguredDatabase(const CloudOptions& options)
+OpenedDatabase openConfiguredDatabase(const CloudOptions& build)
 {
     std::optional<QString> sqliteFile;
     if (const char* file = std::getenv(kDatabaseFileSetting); file && *file)
         sqliteFile = QString::fromLocal8Bit(file);
-    return openDatabase(options, configuredEmulatorHost(), sqliteFile);
+    std::optional<CloudOptions> stored;
+    std::string storedProblem;
+    try {
+        stored = readCloudConfigFile(cloudConfigFilePath());
+    } catch (const CloudConfigError& error) {
+        // A damaged file must not keep the app from starting; the settings show the problem.
+        storedProblem = error.what();
+    }
+    DatabaseSelection selection = selectDatabase(build, stored, configuredEmulatorHost());
+    selection.inUse.storedConfigurationProblem = storedProblem;
+    return {openDatabase(selection.options, selection.emulatorHost, sqliteFile), selection.inUse};
 }
 
 }  // namespace pacelark::db

@@ -12,6 +12,8 @@ inline constexpr const char* controllerHistory = "controller_history";
 inline constexpr const char* importedSchedules = "importedSchedules";
 // JSON text of the map form of the timer record last published to the own controller document.
 inline constexpr const char* publishedTimer = "published_timer";
+// The second-screen window of controller mode (JSON text, see second_screen_choice.h).
+inline constexpr const char* secondScreen = "second_screen";
 
 // Running state of one schedule: "schedule/<source>/<schedule>".
 inline std::string scheduleState(const std::string& sourceId, const std::string& scheduleId)

@@ -44,7 +44,21 @@ QCoro::Task<std::optional<db::Json>> ObservedDatabase::get(const db::DocumentPat
 QCoro::Task<void> ObservedDatabase::set(const db::DocumentPath& path, db::Json content)
 {
     ++operations;
-    return inner_->set(path, std::move(content));
+    ++writesInFlight;
+    auto p = path;
+    while (holdWrites) {
+        QTimer t;
+        t.setSingleShot(true);
+        t.start(1);
+        co_await t;
+    }
+    try {
+        co_await inner_->set(p, std::move(content));
+    } catch (...) {
+        --writesInFlight;
+        throw;
+    }
+    --writesInFlight;
 }
 
 QCoro::Task<void> ObservedDatabase::remove(const db::DocumentPath& path)
@@ -103,6 +117,8 @@ QCoro::Task<std::int64_t> ObservedDatabase::count(const db::CollectionPath& path
     ++operations;
     if (failCount)
         throw db::DatabaseError(db::ErrorCode::Unavailable, "offline");
+    if (denyCount)
+        throw db::DatabaseError(db::ErrorCode::PermissionDenied, "Missing or insufficient permissions.");
     return inner_->count(path);
 }
 

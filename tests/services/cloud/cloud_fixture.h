@@ -21,10 +21,15 @@ public:
     int operations = 0;
     int activeListens = 0;
     bool failCount = false;
+    // Counts fail as under security rules that keep the controller ids unlisted.
+    bool denyCount = false;
     bool failReads = false;
     bool holdReads = false;
     // Listens hear nothing while set, as when the connection is down.
     bool silenceListens = false;
+    // Writes wait (never reaching the database) while this is set.
+    bool holdWrites = false;
+    int writesInFlight = 0;
 
     QCoro::Task<std::optional<db::Json>> get(const db::DocumentPath& path) override;
     QCoro::Task<void> set(const db::DocumentPath& path, db::Json content) override;

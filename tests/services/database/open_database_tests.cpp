@@ -59,7 +59,7 @@ TEST(OpenDatabase, WithoutACloudProjectTheAppUsesTheEmbeddedFileInItsDataFolder)
     if (CloudOptions::fromBuild().anySet())
         GTEST_SKIP() << "this build names a cloud project";
     ::unsetenv("FIRESTORE_EMULATOR_HOST");
-    auto database = db::openConfiguredDatabase();
+    auto database = db::openConfiguredDatabase().database;
     ASSERT_TRUE(dynamic_cast<db::SqliteDatabase*>(database.get()));
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     EXPECT_TRUE(folder.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
@@ -75,7 +75,7 @@ TEST(OpenDatabase, TheEmulatorAddressFromTheEnvironmentSelectsTheCloudClient)
         GTEST_FAIL() << error.what();
     }
     ::setenv("FIRESTORE_EMULATOR_HOST", emulator->hostPort().c_str(), 1);
-    auto database = db::openConfiguredDatabase();
+    auto database = db::openConfiguredDatabase().database;
     ::unsetenv("FIRESTORE_EMULATOR_HOST");
     ASSERT_TRUE(dynamic_cast<db::firestore::FirestoreDatabase*>(database.get()));
     runTask(database->set(doc("controllers/abc123"), {{"duration", 7}}));
