@@ -1,5 +1,6 @@
 #include "app/app_main.h"
 
+#include "app/app_icon.h"
 #include "services/platform/platform_registry.h"
 
 #include <QGuiApplication>
@@ -31,6 +32,7 @@ int runApp(int argc, char** argv, const std::function<void(AppRuntime&)>& onStar
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName("Pacelark");
     QGuiApplication::setDesktopFileName("pacelark");
+    QGuiApplication::setWindowIcon(appIcon());
     QQuickStyle::setStyle("Material");
 
     std::unique_ptr<AppRuntime> runtime;

@@ -45,11 +45,16 @@ void showRootWindow(AppRuntime& runtime)
 {
     QFontDatabase::addApplicationFont(":/fonts/MaterialIcons-Regular.ttf");
     runtime.engine = std::make_unique<QQmlApplicationEngine>();
-    runtime.engine->setInitialProperties({{"router", QVariant::fromValue(runtime.router.get())}});
+    // Shown once it has been placed.
+    runtime.engine->setInitialProperties({{"router", QVariant::fromValue(runtime.router.get())}, {"visible", false}});
     runtime.engine->addImportPath("qrc:/qt/qml");
     runtime.engine->load(QUrl("qrc:/qt/qml/Pacelark/App/qml/Main.qml"));
-    if (runtime.engine->rootObjects().isEmpty())
+    auto* window = runtime.engine->rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QWindow*>(runtime.engine->rootObjects().constFirst());
+    if (!window)
         throw std::runtime_error("the root window could not be loaded");
+    runtime.windowGeometry = std::make_unique<WindowGeometry>(runtime.preferences, window);
 }
 
 QCoro::Task<std::unique_ptr<AppRuntime>> startUp()

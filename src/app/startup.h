@@ -2,6 +2,7 @@
 
 #include "app/router/route_saver.h"
 #include "app/router/router.h"
+#include "app/window_geometry.h"
 #include "services/app_info/app_info.h"
 #include "services/preferences/preferences_store.h"
 #include "state/container.h"
@@ -21,6 +22,7 @@ struct AppRuntime {
     std::unique_ptr<RouteSaver> routeSaver;
     std::unique_ptr<Router> router;
     std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<WindowGeometry> windowGeometry;
 };
 
 // Brings the app up in its fixed order, each step awaited before the next: the cloud client,
@@ -31,7 +33,7 @@ QCoro::Task<std::unique_ptr<AppRuntime>> startUp();
 // The state container and router over an opened store: the part of start-up that tests reuse.
 std::unique_ptr<AppRuntime> makeRuntime(std::shared_ptr<PreferencesStore> preferences, AppInfo info);
 
-// Loads the root window into the runtime's engine.
+// Loads the root window into the runtime's engine and shows it where it was last time.
 void showRootWindow(AppRuntime& runtime);
 
 }  // namespace pacelark

@@ -77,6 +77,15 @@ db::Json runningTimer(int total, int left)
             {"stopped", nullptr}};
 }
 
+// A timer of `total` seconds paused a minute ago with `left` seconds left.
+db::Json pausedTimer(int total, int left)
+{
+    const auto stopped = system_clock::now() - minutes(1);
+    const auto started = stopped - seconds(total - left);
+    return {{"duration", total * 1000}, {"remaining_duration", total * 1000}, {"started", instantText(started)},
+            {"stopped", instantText(stopped)}};
+}
+
 db::DocumentPath doc(const std::string& path)
 {
     return *db::DocumentPath::parse(path);
@@ -90,10 +99,11 @@ void seed(db::DocumentDatabase& database, PreferencesStore& prefs)
                                        {{"name", "Questions"}, {"duration", 600000}}});
     wait(database.set(doc("controllers/demo01/schedules/s1"), {{"name", "Conference Day"}, {"timers", timers}}));
     wait(database.set(doc("controllers/demo01/schedules/s2"), {{"name", "Team Standup"}, {"timers", db::Json::array()}}));
-    // The schedule's running state: the first timer in warning, the second in overtime.
+    // The schedule's running state, as the app leaves it: the active first timer runs in its
+    // warning phase; the second was paused after it ran over.
     db::Json state = {{"name", "Conference Day"},
                       {"timers", db::Json::array({{{"timer", runningTimer(300, 45)}, {"name", "Welcome"}},
-                                                  {{"timer", runningTimer(1800, -95)}, {"name", "Keynote"}},
+                                                  {{"timer", pausedTimer(1800, -95)}, {"name", "Keynote"}},
                                                   {{"timer", {{"duration", 600000}, {"remaining_duration", nullptr},
                                                               {"started", nullptr}, {"stopped", nullptr}}},
                                                    {"name", "Questions"}}})},

@@ -75,8 +75,9 @@ Item {
                     onTextEdited: {
                         const masked = row.viewModel.maskDuration(text)
                         if (masked !== text) {
+                            const cursor = row.viewModel.maskedCursorPosition(text, cursorPosition)
                             text = masked
-                            cursorPosition = length
+                            cursorPosition = cursor
                         }
                         row.viewModel.keepDurationText(row.rowKey, text)
                     }

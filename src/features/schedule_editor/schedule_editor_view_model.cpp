@@ -66,6 +66,11 @@ QString ScheduleEditorViewModel::maskDuration(const QString& text)
     return pacelark::maskDuration(text);
 }
 
+int ScheduleEditorViewModel::maskedCursorPosition(const QString& text, int cursor)
+{
+    return pacelark::maskedCursorPosition(text, cursor);
+}
+
 void ScheduleEditorViewModel::build(state::Ref ref)
 {
     const auto provider = scheduleEditorProvider(EditorKey{sourceId_, scheduleId_, initial_});

@@ -10,6 +10,8 @@ inline constexpr const char* themeMode = "theme_mode";
 inline constexpr const char* lastRoute = "last_route";
 inline constexpr const char* controllerHistory = "controller_history";
 inline constexpr const char* importedSchedules = "importedSchedules";
+// The main window's place between starts (JSON text, see app/window_placement.h).
+inline constexpr const char* windowGeometry = "window_geometry";
 
 // Running state of one schedule: "schedule/<source>/<schedule>".
 inline std::string scheduleState(const std::string& sourceId, const std::string& scheduleId)
