@@ -16,7 +16,6 @@ namespace pacelark {
 // the window where it was last time (fitted to the screens there are now) and writes its place
 // to the preference "window_geometry" once it has settled after a move or a resize.
 class WindowGeometry : public QObject {
-    Q_OBJECT
 public:
     // Places `window` (not shown yet) and shows it; on a first start the window manager places
     // it. From then on follows it.

@@ -62,8 +62,8 @@ std::optional<WindowPlacement> parsePlacement(const std::string& text)
 
 WindowPlacement fitPlacement(const WindowPlacement& saved, const std::vector<ScreenArea>& screens, QSize minimum)
 {
-    const auto same = std::find_if(screens.begin(), screens.end(),
-                                   [&](const ScreenArea& s) { return !saved.screen.isEmpty() && s.name == saved.screen; });
+    const auto same =
+        std::find_if(screens.begin(), screens.end(), [&](const ScreenArea& s) { return s.name == saved.screen; });
     const bool screenIsThere = same != screens.end();
     const ScreenArea& screen = screenIsThere ? *same : screens.front();
     const QRect area = screen.available;

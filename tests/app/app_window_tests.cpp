@@ -52,6 +52,8 @@ struct App {
         auto* popup = window->findChild<QObject*>(name);
         return popup && popup->property("opened").toBool();
     }
+    // A dialog is gone once it has faded out; until then it still holds the keys.
+    bool popupGone(const char* name) const { return window->findChild<QObject*>(name) == nullptr; }
     QString location() const { return runtime->router->location(); }
     void click(QQuickItem* item, QPointF at) const
     {
@@ -141,18 +143,21 @@ TEST(AppWindow, ShortcutsOfEveryPageWaitWhileADialogIsOpenOrAFieldIsTypedIn)
         key(Qt::Key_Comma, Qt::ControlModifier);
         EXPECT_EQ(app.location(), "/controller");
         key(Qt::Key_Escape);
-        ASSERT_TRUE(waitUntil([&] { return !dialogShown(); }));
+        ASSERT_TRUE(waitUntil([&] { return app.popupGone("keyboardShortcutsDialog"); }));
     }
 
     // A "?" typed into a field is text.
     app.runtime->router->go("/controller/own001/s1/edit");
     QQuickItem* nameField = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (nameField = app.find("scheduleNameField")) && nameField->isVisible(); }));
+    // Once the page has slid in.
+    ASSERT_TRUE(waitUntil([&] { return !app.find("pageStack")->property("busy").toBool(); }));
     app.click(nameField, {nameField->width() / 2, nameField->height() / 2});
+    ASSERT_TRUE(nameField->hasActiveFocus());
     key(Qt::Key_End);
     key(Qt::Key_Question);
     EXPECT_TRUE(nameField->property("text").toString().endsWith('?'));
-    EXPECT_FALSE(dialogShown());
+    EXPECT_TRUE(app.popupGone("keyboardShortcutsDialog"));
 
     QSignalSpy quit(app.runtime->engine.get(), &QQmlEngine::quit);
     key(Qt::Key_Q, Qt::ControlModifier);
@@ -165,21 +170,27 @@ TEST(AppWindow, EachAppBarMenuOffersTheKeyboardShortcuts)
     for (const char* location : {"/", "/controller", "/display", "/controller/settings"}) {
         app.runtime->router->go(location);
         QQuickItem* menuButton = nullptr;
+        // The page's own: the one left once the page before has gone and the new one is in.
+        ASSERT_TRUE(waitUntil([&] { return !app.find("pageStack")->property("busy").toBool(); }));
         ASSERT_TRUE(waitUntil([&] {
-            const auto buttons = app.window->contentItem()->findChildren<QQuickItem*>("appBarMenuButton");
-            for (QQuickItem* b : buttons) {
+            QList<QQuickItem*> shown;
+            for (QQuickItem* b : app.window->findChildren<QQuickItem*>("appBarMenuButton")) {
                 if (b->isVisible())
-                    menuButton = b;
+                    shown << b;
             }
+            menuButton = shown.size() == 1 ? shown.first() : nullptr;
             return menuButton != nullptr;
         })) << location;
         app.click(menuButton, {menuButton->width() / 2, menuButton->height() / 2});
         QQuickItem* item = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (item = app.find("keyboardShortcutsItem")) && item->isVisible(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            item = menuButton->findChild<QQuickItem*>("keyboardShortcutsItem");
+            return item && item->isVisible() && menuButton->findChild<QObject*>("appBarMenu")->property("opened").toBool();
+        })) << location;
         app.click(item, {item->width() / 2, item->height() / 2});
         ASSERT_TRUE(waitUntil([&] { return app.popupOpen("keyboardShortcutsDialog"); })) << location;
         QTest::keyClick(app.window, Qt::Key_Escape);
-        ASSERT_TRUE(waitUntil([&] { return !app.popupOpen("keyboardShortcutsDialog"); }));
+        ASSERT_TRUE(waitUntil([&] { return app.popupGone("keyboardShortcutsDialog"); }));
     }
 }
 

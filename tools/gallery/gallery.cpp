@@ -2,6 +2,7 @@
 // themes, into PNG files: `pacelark_gallery <output folder>`. Runs offscreen on sample data in
 // a private data folder; touches nothing of the user's.
 #include "app/startup.h"
+#include "features/core/dialog_service.h"
 #include "services/cloud/default_database.h"
 #include "services/database/open_database.h"
 #include "services/preferences/file_persister.h"
@@ -112,6 +113,19 @@ void seed(db::DocumentDatabase& database, PreferencesStore& prefs)
     wait(prefs.setString("controller_history", R"({"demo01":"Main Stage","x1y2z3":""})"));
 }
 
+QQuickWindow* windowOf(AppRuntime& runtime)
+{
+    return qobject_cast<QQuickWindow*>(runtime.engine->rootObjects().first());
+}
+
+void save(AppRuntime& runtime, const QString& file)
+{
+    if (!windowOf(runtime)->grabWindow().save(file))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+    else
+        std::printf("%s\n", qPrintable(file));
+}
+
 void shoot(AppRuntime& runtime, const QString& location, const QString& file)
 {
     // "/" opens the last page of the previous run; forget it so the mode selection shows.
@@ -119,11 +133,20 @@ void shoot(AppRuntime& runtime, const QString& location, const QString& file)
         wait(state::readNotifier(*runtime.container, preferencesProvider(preference_keys::lastRoute))->set("/"));
     runtime.router->go(location);
     pump(900);
-    auto* window = qobject_cast<QQuickWindow*>(runtime.engine->rootObjects().first());
-    if (!window->grabWindow().save(file))
-        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
-    else
-        std::printf("%s\n", qPrintable(file));
+    save(runtime, file);
+}
+
+// The keyboard shortcuts dialog over the schedule page, as F1 shows it.
+void shootKeyboardShortcuts(AppRuntime& runtime, const QString& file)
+{
+    runtime.router->go("/controller/demo01/s1");
+    pump(400);
+    DialogService::instance().keyboardShortcuts();
+    pump(900);
+    save(runtime, file);
+    if (auto* dialog = windowOf(runtime)->findChild<QObject*>("keyboardShortcutsDialog"))
+        QMetaObject::invokeMethod(dialog, "close");
+    pump(400);
 }
 
 }  // namespace
@@ -163,6 +186,7 @@ int main(int argc, char** argv)
         pump(400);
         for (const auto& [location, name] : pages)
             shoot(*runtime, location, out + "/" + name + "-" + mode + ".png");
+        shootKeyboardShortcuts(*runtime, out + "/keyboard-shortcuts-" + mode + ".png");
         const std::pair<db::Json, QString> phases[] = {
             {runningTimer(600, 400), "default"}, {runningTimer(600, 90), "warning"}, {runningTimer(600, -75), "overtime"}};
         for (const auto& [record, phase] : phases) {

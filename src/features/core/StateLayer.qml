@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material.impl
+import QtQuick.Templates as T
 import Pacelark
 
 // The hover, focus and pressed states of a control, in the theme's primary colour: a layer of
@@ -9,8 +10,7 @@ import Pacelark
 // follows the theme of wherever the control stands.
 Item {
     id: layer
-    // An AbstractButton.
-    required property Item control
+    required property T.AbstractButton control
     property real radius: 0
     readonly property color tint: control.palette.highlight
 

@@ -26,7 +26,7 @@ void NavigationBridge::overlayChanged()
 
 QString NavigationBridge::settingsLocationFor(const QString& location)
 {
-    for (const QString mode : {QStringLiteral("/controller"), QStringLiteral("/display")}) {
+    for (const QString& mode : {QStringLiteral("/controller"), QStringLiteral("/display")}) {
         if (location == mode || location.startsWith(mode + '/')) {
             const QString settings = mode + QStringLiteral("/settings");
             return location == settings ? QString() : settings;

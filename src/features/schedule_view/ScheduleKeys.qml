@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Pacelark
 
 // The schedule page's keys, for the page to forward its key presses to: Space starts or pauses
@@ -8,6 +9,32 @@ import Pacelark
 Item {
     id: keys
     required property ScheduleViewModel viewModel
+    // The page whose keys these are. While it is the page on top and the keyboard focus rests
+    // with nothing in particular (the window, or the stack around the page: when the page
+    // opens, or after a dialog or menu closes), the page takes it, so its keys work.
+    required property Item page
+
+    function holdsPage(item) {
+        for (let p = keys.page; p; p = p.parent) {
+            if (p === item)
+                return true
+        }
+        return false
+    }
+    function reclaimFocus() {
+        const focused = keys.Window.activeFocusItem
+        if (keys.page.StackView.status === StackView.Active && (!focused || (focused !== keys.page && holdsPage(focused))))
+            keys.page.forceActiveFocus()
+    }
+    Connections {
+        target: keys.Window.window
+        function onActiveFocusItemChanged() { keys.reclaimFocus() }
+    }
+    Connections {
+        target: keys.page.StackView
+        function onStatusChanged() { keys.reclaimFocus() }
+    }
+    Component.onCompleted: reclaimFocus()
 
     Keys.onPressed: event => {
         const modifiers = event.modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)

@@ -23,6 +23,7 @@ Page {
     ScheduleKeys {
         id: scheduleKeys
         viewModel: scheduleModel
+        page: page
     }
 
     Loader {

@@ -254,6 +254,9 @@ TEST(ScheduleEditorPage, RowsOfAddedTimersStayWithTheirTimersThroughRemovalsAndM
     EXPECT_EQ(scene.texts("timerNameField"), (QStringList{"Stored", "Second new", "Third new"}));
 
     // Type into the last row without committing, then move it to the top: it commits first.
+    // (A click on a delete button leaves the focus in the field that had it: focus another
+    // one first, so that clicking into the last row selects its text.)
+    scene.click(scene.field(0, "timerNameField"));
     scene.typeInto(scene.field(2, "timerNameField"), "Now first");
     const qreal step = scene.row(0)->height();
     scene.drag(scene.field(2, "dragHandle"), {0, -step * 2.6});
