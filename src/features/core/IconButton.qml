@@ -17,6 +17,8 @@ ToolButton {
     // A click leaves the keyboard focus where it was (on the page, whose keys keep working);
     // Tab reaches the button.
     focusPolicy: Qt.TabFocus
+    // Hover whatever the platform's default, so the tooltip and the hover tint always show.
+    hoverEnabled: true
     ToolTip.visible: tooltip.length > 0 && (hovered || visualFocus)
     ToolTip.text: tooltip
     ToolTip.delay: 500

@@ -12,6 +12,8 @@ ToolButton {
     property color disabledColor
     // A click leaves the keyboard focus on the page; Tab reaches the button.
     focusPolicy: Qt.TabFocus
+    // Hover whatever the platform's default, so the tooltip and the hover tint always show.
+    hoverEnabled: true
     ToolTip.visible: tooltip.length > 0 && (hovered || visualFocus)
     ToolTip.text: tooltip
     ToolTip.delay: 500
