@@ -1,6 +1,6 @@
-// Renders every page of the app, light and dark, and the display page in its three timer
-// themes, into PNG files: `pacelark_gallery <output folder>`. Runs offscreen on sample data in
-// a private data folder; touches nothing of the user's.
+// Renders every page of the app, light and dark, the display page in its three timer
+// themes and the keyboard shortcuts dialog, into PNG files: `pacelark_gallery <output folder>`.
+// Runs offscreen on sample data in a private data folder; touches nothing of the user's.
 #include "app/startup.h"
 #include "features/core/dialog_service.h"
 #include "services/cloud/default_database.h"
@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQuickStyle>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
@@ -120,6 +122,11 @@ QQuickWindow* windowOf(AppRuntime& runtime)
 
 void save(AppRuntime& runtime, const QString& file)
 {
+    // The pointer rests outside the window: a control that the page slid under while it came
+    // in shows no hover state or tooltip.
+    QMouseEvent away(QEvent::MouseMove, QPointF(-50, -50), QPointF(-50, -50), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(windowOf(runtime), &away);
+    pump(300);
     if (!windowOf(runtime)->grabWindow().save(file))
         std::fprintf(stderr, "could not write %s\n", qPrintable(file));
     else
