@@ -1,6 +1,7 @@
 #include "app/app_main.h"
 
 #include "app/app_icon.h"
+#include "app/scene_graph_backend.h"
 #include "services/platform/platform_registry.h"
 
 #include <QGuiApplication>
@@ -30,6 +31,7 @@ int runApp(int argc, char** argv, const std::function<void(AppRuntime&)>& onStar
 {
     registerPlatformServices(defaultPlatformRegistrations());
     QGuiApplication app(argc, argv);
+    selectSceneGraphBackend();
     QGuiApplication::setApplicationName("Pacelark");
     QGuiApplication::setDesktopFileName("pacelark");
     QGuiApplication::setWindowIcon(appIcon());

@@ -39,7 +39,8 @@ public:
     QCoro::Task<void> set(Ptr record) const { return defaultDatabase().set(path_, record->toMap()); }
 
     // Records of every change; documents that do not exist or cannot be read as T are skipped.
-    db::ListenRegistration listen(std::function<void(Ptr)> onRecord) const
+    // onState follows how the listen stands.
+    db::ListenRegistration listen(std::function<void(Ptr)> onRecord, db::ListenStateCallback onState = {}) const
     {
         return defaultDatabase().listen(
             path_,
@@ -54,7 +55,7 @@ public:
                 }
                 onRecord(std::move(record));
             },
-            [](std::exception_ptr) {});
+            [](std::exception_ptr) {}, std::move(onState));
     }
 
 private:

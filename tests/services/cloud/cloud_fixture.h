@@ -27,12 +27,19 @@ public:
     QCoro::Task<void> set(const db::DocumentPath& path, db::Json content) override;
     QCoro::Task<void> remove(const db::DocumentPath& path) override;
     db::ListenRegistration listen(const db::DocumentPath& path, std::function<void(std::optional<db::Json>)> onEvent,
-                                  std::function<void(std::exception_ptr)> onError) override;
+                                  std::function<void(std::exception_ptr)> onError,
+                                  db::ListenStateCallback onState = {}) override;
     QCoro::Task<std::vector<db::Document>> getAll(const db::CollectionPath& path) override;
     db::ListenRegistration listenAll(const db::CollectionPath& path,
                                      std::function<void(std::vector<db::Document>)> onEvent,
-                                     std::function<void(std::exception_ptr)> onError) override;
+                                     std::function<void(std::exception_ptr)> onError,
+                                     db::ListenStateCallback onState = {}) override;
     QCoro::Task<std::int64_t> count(const db::CollectionPath& path) override;
+    std::size_t pendingWrites() const override { return inner_->pendingWrites(); }
+    db::ListenRegistration watchPendingWrites(std::function<void(std::size_t)> onChange) override
+    {
+        return inner_->watchPendingWrites(std::move(onChange));
+    }
 
     db::DocumentDatabase& inner() { return *inner_; }
 
@@ -47,6 +54,8 @@ enum class Backend { Embedded, Emulator };
 // or Cloud Firestore through the local emulator (started once, emptied for every fixture).
 struct CloudFixture {
     explicit CloudFixture(Backend backend = Backend::Embedded);
+    // Over a database the test has opened itself.
+    explicit CloudFixture(std::unique_ptr<db::DocumentDatabase> inner);
     ~CloudFixture();
     std::shared_ptr<ObservedDatabase> database;
     std::shared_ptr<PreferencesStore> preferences;
