@@ -68,6 +68,17 @@ FileLock::~FileLock()
     closeQuietly(handle_);  // closing releases the lock
 }
 
+void createOwnerOnlyFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    if (errno != EEXIST)
+        fail("cannot create " + path);
+}
+
 std::string readFileIfExists(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

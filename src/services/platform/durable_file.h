@@ -22,6 +22,10 @@ private:
     int handle_ = -1;
 };
 
+// Creates an empty file at `path` that only its owner may read and write, unless a file is
+// there already (which is left as it is).
+void createOwnerOnlyFile(const std::string& path);
+
 // The whole content of a file; empty when the file does not exist.
 std::string readFileIfExists(const std::string& path);
 
