@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-material-design-icons-iconfont fonts-dejavu-core
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth imagemagick dbus openbox
+  file dpkg-dev desktop-file-utils appstream
 )
 
 SUDO=""

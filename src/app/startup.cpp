@@ -52,13 +52,18 @@ void showRootWindow(AppRuntime& runtime)
 {
     loadIconFont();
     runtime.engine = std::make_unique<QQmlApplicationEngine>();
-    runtime.engine->setInitialProperties({{"router", QVariant::fromValue(runtime.router.get())}});
+    // Shown once it has been placed.
+    runtime.engine->setInitialProperties({{"router", QVariant::fromValue(runtime.router.get())}, {"visible", false}});
     runtime.engine->addImportPath("qrc:/qt/qml");
     runtime.engine->load(QUrl("qrc:/qt/qml/Pacelark/App/qml/Main.qml"));
-    if (runtime.engine->rootObjects().isEmpty())
+    auto* window = runtime.engine->rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QWindow*>(runtime.engine->rootObjects().constFirst());
+    if (!window)
         throw std::runtime_error("the root window could not be loaded");
-    runtime.secondScreen = std::make_unique<SecondScreenWindow>(
-        *runtime.container, *runtime.engine, qobject_cast<QQuickWindow*>(runtime.engine->rootObjects().constFirst()));
+    runtime.windowGeometry = std::make_unique<WindowGeometry>(runtime.preferences, window);
+    runtime.secondScreen = std::make_unique<SecondScreenWindow>(*runtime.container, *runtime.engine,
+                                                                qobject_cast<QQuickWindow*>(window));
 }
 
 QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud)

@@ -3,6 +3,7 @@
 #include "app/router/route_saver.h"
 #include "app/router/router.h"
 #include "app/second_screen/second_screen_window.h"
+#include "app/window_geometry.h"
 #include "services/app_info/app_info.h"
 #include "services/database/open_database.h"
 #include "services/preferences/preferences_store.h"
@@ -25,6 +26,7 @@ struct AppRuntime {
     std::unique_ptr<QQmlApplicationEngine> engine;
     // After the engine, so that it goes before it.
     std::unique_ptr<SecondScreenWindow> secondScreen;
+    std::unique_ptr<WindowGeometry> windowGeometry;
 };
 
 // Brings the app up in its fixed order, each step awaited before the next: the cloud client
@@ -39,8 +41,8 @@ std::unique_ptr<AppRuntime> makeRuntime(std::shared_ptr<PreferencesStore> prefer
 // Makes the icon font (which travels inside the binary) available to the windows.
 void loadIconFont();
 
-// Loads the root window into the runtime's engine, and the second-screen window when it was
-// open at the end of the last run.
+// Loads the root window into the runtime's engine and shows it where it was last time, and the
+// second-screen window when it was open at the end of the last run.
 void showRootWindow(AppRuntime& runtime);
 
 }  // namespace pacelark

@@ -1,6 +1,7 @@
 #include "models/controller_model.h"
 
 #include "models/map_fields.h"
+#include "utils/checked_math.h"
 
 #include <chrono>
 #include <cmath>
@@ -15,7 +16,7 @@ namespace {
 Duration saturatingSub(std::int64_t a, std::int64_t b)
 {
     std::int64_t result = 0;
-    if (__builtin_sub_overflow(a, b, &result))
+    if (!checkedSub(a, b, result))
         return b < 0 ? Duration::max() : Duration::min();
     return Duration(result);
 }

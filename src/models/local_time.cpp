@@ -1,6 +1,7 @@
 #include "models/local_time.h"
 
 #include "utils/errors.h"
+#include "utils/local_calendar.h"
 
 #include <ctime>
 
@@ -22,19 +23,10 @@ bool isLeapYear(std::int64_t year)
 
 std::tm localTm(std::int64_t utcSeconds)
 {
-    const auto seconds = static_cast<std::time_t>(utcSeconds);
-    std::tm tm{};
-#if defined(_WIN32)
-    _tzset();
-    const bool ok = localtime_s(&tm, &seconds) == 0;
-#else
-    // Re-read the zone so that a change of TZ or of the system zone takes effect.
-    tzset();
-    const bool ok = localtime_r(&seconds, &tm) != nullptr;
-#endif
-    if (!ok)
+    const std::optional<std::tm> tm = localCalendarTime(utcSeconds);
+    if (!tm)
         throw FormatError("Instant out of the range of the local time conversion");
-    return tm;
+    return *tm;
 }
 
 // Local offset from UTC, in seconds, in force at an instant.

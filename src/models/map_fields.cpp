@@ -2,6 +2,7 @@
 
 #include "models/errors.h"
 #include "models/instant_text.h"
+#include "utils/checked_math.h"
 
 #include <chrono>
 #include <limits>
@@ -30,7 +31,7 @@ std::int64_t toInt64(const Json& value, const char* key)
 Duration fromMilliseconds(std::int64_t ms, const char* key)
 {
     std::int64_t micros = 0;
-    if (__builtin_mul_overflow(ms, std::int64_t{1000}, &micros))
+    if (!checkedMul(ms, 1000, micros))
         throw RangeError(std::string("Member \"") + key + "\" is out of range");
     return Duration(micros);
 }

@@ -1,5 +1,6 @@
 #include "utils/duration_formatter.h"
 
+#include "utils/checked_math.h"
 #include "utils/errors.h"
 
 #include <charconv>
@@ -72,7 +73,7 @@ std::int64_t requireInteger(std::string_view field)
 std::optional<Duration> secondsToDuration(std::int64_t seconds)
 {
     std::int64_t micros = 0;
-    if (__builtin_mul_overflow(seconds, kMicrosPerSecond, &micros))
+    if (!checkedMul(seconds, kMicrosPerSecond, micros))
         return std::nullopt;
     return Duration(micros);
 }
@@ -110,11 +111,9 @@ Duration DurationFormatter::fromHHMMSS(std::string_view text)
     const std::int64_t seconds = requireInteger(fields[next]);
     std::int64_t total = 0;
     std::int64_t part = 0;
-    bool overflow = __builtin_mul_overflow(hours, std::int64_t{3600}, &total);
-    overflow = overflow || __builtin_mul_overflow(minutes, std::int64_t{60}, &part);
-    overflow = overflow || __builtin_add_overflow(total, part, &total);
-    overflow = overflow || __builtin_add_overflow(total, seconds, &total);
-    const std::optional<Duration> duration = overflow ? std::nullopt : secondsToDuration(total);
+    const bool fits = checkedMul(hours, 3600, total) && checkedMul(minutes, 60, part) &&
+                      checkedAdd(total, part, total) && checkedAdd(total, seconds, total);
+    const std::optional<Duration> duration = fits ? secondsToDuration(total) : std::nullopt;
     if (!duration)
         throw FormatError("Duration out of range: \"" + std::string(text) + "\"");
     return *duration;

@@ -1,42 +1,11 @@
 #include "utils/random_id.h"
 
-#include <array>
-#include <cerrno>
-#include <stdexcept>
-#include <system_error>
+#include "utils/secure_random.h"
 
-#if defined(__linux__)
-#include <sys/random.h>
-#else
-#include <random>
-#endif
+#include <array>
+#include <stdexcept>
 
 namespace pacelark {
-namespace {
-
-// Fills `out` from the kernel's CSPRNG (getrandom on Linux; elsewhere std::random_device,
-// which the Windows runtimes back with the system CSPRNG).
-void fillSecureRandom(std::array<unsigned char, 64>& out)
-{
-#if defined(__linux__)
-    std::size_t filled = 0;
-    while (filled < out.size()) {
-        const ssize_t got = getrandom(out.data() + filled, out.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw std::system_error(errno, std::generic_category(), "getrandom");
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-#else
-    static std::random_device device;
-    for (auto& byte : out)
-        byte = static_cast<unsigned char>(device() & 0xFFu);
-#endif
-}
-
-}  // namespace
 
 std::string randomString(std::size_t length, std::string_view alphabet)
 {
@@ -52,7 +21,7 @@ std::string randomString(std::size_t length, std::string_view alphabet)
     std::size_t next = buffer.size();
     while (result.size() < length) {
         if (next == buffer.size()) {
-            fillSecureRandom(buffer);
+            fillSecureRandom(buffer.data(), buffer.size());
             next = 0;
         }
         const unsigned byte = buffer[next++];

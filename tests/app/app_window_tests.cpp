@@ -1,12 +1,19 @@
 // Loads the real root window offscreen and drives it as a user would.
 #include "app/startup.h"
+#include "app/window_placement.h"
 #include "services/cloud/default_database.h"
 #include "services/database/open_database.h"
 #include "services/preferences/file_persister.h"
 #include "support/event_loop.h"
 #include "support/temp_dirs.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -39,6 +46,14 @@ struct App {
         installDefaultDatabase(nullptr);
     }
     QQuickItem* find(const char* name) const { return window->findChild<QQuickItem*>(name); }
+    // Whether the popup (a dialog, a menu) named `name` is open.
+    bool popupOpen(const char* name) const
+    {
+        auto* popup = window->findChild<QObject*>(name);
+        return popup && popup->property("opened").toBool();
+    }
+    // A dialog is gone once it has faded out; until then it still holds the keys.
+    bool popupGone(const char* name) const { return window->findChild<QObject*>(name) == nullptr; }
     QString location() const { return runtime->router->location(); }
     void click(QQuickItem* item, QPointF at) const
     {
@@ -91,4 +106,121 @@ TEST(AppWindow, DisplayCardGoesToTheControllerSelector)
     auto* card = app.find("displayModeCard");
     app.click(card, {8, 8});
     ASSERT_TRUE(waitUntil([&] { return app.location() == "/display"; }));
+}
+
+TEST(AppWindow, ShortcutsOfEveryPageWaitWhileADialogIsOpenOrAFieldIsTypedIn)
+{
+    App app(pacelark::testing::freshTempDir() + "/preferences.json");
+    ASSERT_TRUE(waitUntil([&] { return app.find("modeSelectionPage") != nullptr; }));
+    const auto dialogShown = [&] { return app.popupOpen("keyboardShortcutsDialog"); };
+    const auto key = [&](int k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(app.window, Qt::Key(k), modifiers);
+        pacelark::testing::drainEvents();
+    };
+
+    // Ctrl+, opens the settings of the mode the page belongs to, above it.
+    const struct {
+        const char* from;
+        QString settings;
+    } settingsCases[] = {{"/", "/"}, {"/controller", "/controller/settings"}, {"/display", "/display/settings"}};
+    for (const auto& c : settingsCases) {
+        app.runtime->router->go(c.from);
+        key(Qt::Key_Comma, Qt::ControlModifier);
+        EXPECT_TRUE(waitUntil([&] { return app.location() == c.settings; })) << c.from;
+        if (c.settings != c.from) {
+            EXPECT_TRUE(app.runtime->router->canGoBack()) << "pushed above " << c.from;
+            key(Qt::Key_Comma, Qt::ControlModifier);
+            EXPECT_EQ(app.runtime->router->stack().size(), 2u) << "the settings page is not opened twice";
+        }
+    }
+
+    // F1 and ? show the shortcuts; while they are shown the other shortcuts wait.
+    for (const int helpKey : {int(Qt::Key_F1), int(Qt::Key_Question)}) {
+        app.runtime->router->go("/controller");
+        ASSERT_TRUE(waitUntil([&] { return app.find("scheduleListPage") != nullptr; }));
+        key(helpKey);
+        ASSERT_TRUE(waitUntil(dialogShown)) << helpKey;
+        key(Qt::Key_Comma, Qt::ControlModifier);
+        EXPECT_EQ(app.location(), "/controller");
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return app.popupGone("keyboardShortcutsDialog"); }));
+    }
+
+    // A "?" typed into a field is text.
+    app.runtime->router->go("/controller/own001/s1/edit");
+    QQuickItem* nameField = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (nameField = app.find("scheduleNameField")) && nameField->isVisible(); }));
+    // Once the page has slid in.
+    ASSERT_TRUE(waitUntil([&] { return !app.find("pageStack")->property("busy").toBool(); }));
+    app.click(nameField, {nameField->width() / 2, nameField->height() / 2});
+    ASSERT_TRUE(nameField->hasActiveFocus());
+    key(Qt::Key_End);
+    key(Qt::Key_Question);
+    EXPECT_TRUE(nameField->property("text").toString().endsWith('?'));
+    EXPECT_TRUE(app.popupGone("keyboardShortcutsDialog"));
+
+    QSignalSpy quit(app.runtime->engine.get(), &QQmlEngine::quit);
+    key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quit.count(), 1);
+}
+
+TEST(AppWindow, EachAppBarMenuOffersTheKeyboardShortcuts)
+{
+    App app(pacelark::testing::freshTempDir() + "/preferences.json");
+    for (const char* location : {"/", "/controller", "/display", "/controller/settings"}) {
+        app.runtime->router->go(location);
+        QQuickItem* menuButton = nullptr;
+        // The page's own: the one left once the page before has gone and the new one is in.
+        ASSERT_TRUE(waitUntil([&] { return !app.find("pageStack")->property("busy").toBool(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            QList<QQuickItem*> shown;
+            for (QQuickItem* b : app.window->findChildren<QQuickItem*>("appBarMenuButton")) {
+                if (b->isVisible())
+                    shown << b;
+            }
+            menuButton = shown.size() == 1 ? shown.first() : nullptr;
+            return menuButton != nullptr;
+        })) << location;
+        app.click(menuButton, {menuButton->width() / 2, menuButton->height() / 2});
+        QQuickItem* item = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            item = menuButton->findChild<QQuickItem*>("keyboardShortcutsItem");
+            return item && item->isVisible() && menuButton->findChild<QObject*>("appBarMenu")->property("opened").toBool();
+        })) << location;
+        app.click(item, {item->width() / 2, item->height() / 2});
+        ASSERT_TRUE(waitUntil([&] { return app.popupOpen("keyboardShortcutsDialog"); })) << location;
+        QTest::keyClick(app.window, Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return app.popupGone("keyboardShortcutsDialog"); }));
+    }
+}
+
+TEST(AppWindow, ComesBackWhereItWasAndOnThePrimaryScreenWhenItsScreenIsGone)
+{
+    const QString dir = pacelark::testing::freshTempDir();
+    const QString prefs = dir + "/preferences.json";
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const QRect placed(area.x() + 30, area.y() + 20, 400, 500);
+    {
+        App app(prefs);
+        app.window->setGeometry(placed);
+        EXPECT_TRUE(waitUntil([&] {
+            const auto text = app.runtime->preferences->getString("window_geometry");
+            return text && parsePlacement(*text) == WindowPlacement{screen->name(), placed, false};
+        }));
+    }
+    {
+        App again(prefs);
+        EXPECT_TRUE(again.window->isVisible());
+        EXPECT_EQ(again.window->geometry(), placed);
+    }
+
+    // The same place on a screen that has since been unplugged.
+    QFile file(prefs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const WindowPlacement gone{"gone-1", QRect(area.right() + 500, 40, 400, 500), false};
+    file.write(QJsonDocument(QJsonObject{{"window_geometry", QString::fromStdString(placementText(gone))}}).toJson());
+    file.close();
+    App moved(prefs);
+    EXPECT_EQ(moved.window->geometry(), QRect(area.x() + (area.width() - 400) / 2, area.y() + (area.height() - 500) / 2, 400, 500));
 }

@@ -102,7 +102,12 @@ struct PortalFixture {
         QDBusConnection::disconnectFromBus(name_ + "-portal");
         QDBusConnection::disconnectFromBus(name_ + "-app");
     }
-    QDBusConnection appSide() const { return bus.connect(name_ + "-app"); }
+    // The desktop's colour scheme as the app sees it over this bus.
+    std::unique_ptr<DesktopColorScheme> appSide() const
+    {
+        bus.connect(name_ + "-app");
+        return std::make_unique<DesktopColorScheme>(name_ + "-app");
+    }
 
     QString name_;
     PrivateBus bus;
@@ -167,7 +172,7 @@ TEST(DesktopBrightness, WithoutAPortalOrAPreferenceThePaletteDecidesAndIsFollowe
     const QDBusConnection noPortal = bus.connect("palette-app");
     const QDBusConnection disconnected = QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "palette-none");
     for (const QDBusConnection& connection : {noPortal, disconnected}) {
-        DesktopBrightness brightness(connection);
+        DesktopBrightness brightness(std::make_unique<DesktopColorScheme>(connection.name()));
         testing::drainEvents();
         EXPECT_EQ(brightness.brightness(), Brightness::light);
         {

@@ -1,9 +1,10 @@
-// Renders every page of the app, light and dark, and the display page in its three timer
-// themes, into PNG files: `pacelark_gallery <output folder>`. Runs offscreen on sample data in
-// a private data folder; touches nothing of the user's.
+// Renders every page of the app, light and dark, the display page in its three timer
+// themes and the keyboard shortcuts dialog, into PNG files: `pacelark_gallery <output folder>`.
+// Runs offscreen on sample data in a private data folder; touches nothing of the user's.
 #include "app/startup.h"
 #include "engine/own_timer.h"
 #include "models/controller_model.h"
+#include "features/core/dialog_service.h"
 #include "services/cloud/default_database.h"
 #include "services/database/open_database.h"
 #include "services/preferences/file_persister.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQuickStyle>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -82,6 +84,15 @@ db::Json runningTimer(int total, int left)
             {"stopped", nullptr}};
 }
 
+// A timer of `total` seconds paused a minute ago with `left` seconds left.
+db::Json pausedTimer(int total, int left)
+{
+    const auto stopped = system_clock::now() - minutes(1);
+    const auto started = stopped - seconds(total - left);
+    return {{"duration", total * 1000}, {"remaining_duration", total * 1000}, {"started", instantText(started)},
+            {"stopped", instantText(stopped)}};
+}
+
 db::DocumentPath doc(const std::string& path)
 {
     return *db::DocumentPath::parse(path);
@@ -95,10 +106,11 @@ void seed(db::DocumentDatabase& database, PreferencesStore& prefs)
                                        {{"name", "Questions"}, {"duration", 600000}}});
     wait(database.set(doc("controllers/demo01/schedules/s1"), {{"name", "Conference Day"}, {"timers", timers}}));
     wait(database.set(doc("controllers/demo01/schedules/s2"), {{"name", "Team Standup"}, {"timers", db::Json::array()}}));
-    // The schedule's running state: the first timer in warning, the second in overtime.
+    // The schedule's running state, as the app leaves it: the active first timer runs in its
+    // warning phase; the second was paused after it ran over.
     db::Json state = {{"name", "Conference Day"},
                       {"timers", db::Json::array({{{"timer", runningTimer(300, 45)}, {"name", "Welcome"}},
-                                                  {{"timer", runningTimer(1800, -95)}, {"name", "Keynote"}},
+                                                  {{"timer", pausedTimer(1800, -95)}, {"name", "Keynote"}},
                                                   {{"timer", {{"duration", 600000}, {"remaining_duration", nullptr},
                                                               {"started", nullptr}, {"stopped", nullptr}}},
                                                    {"name", "Questions"}}})},
@@ -107,9 +119,19 @@ void seed(db::DocumentDatabase& database, PreferencesStore& prefs)
     wait(prefs.setString("controller_history", R"({"demo01":"Main Stage","x1y2z3":""})"));
 }
 
-void save(const QImage& image, const QString& file)
+QQuickWindow* windowOf(AppRuntime& runtime)
 {
-    if (!image.save(file))
+    return qobject_cast<QQuickWindow*>(runtime.engine->rootObjects().first());
+}
+
+void save(QQuickWindow* window, const QString& file)
+{
+    // The pointer rests outside the window: a control that the page slid under while it came
+    // in shows no hover state or tooltip.
+    QMouseEvent away(QEvent::MouseMove, QPointF(-50, -50), QPointF(-50, -50), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &away);
+    pump(300);
+    if (!window->grabWindow().save(file))
         std::fprintf(stderr, "could not write %s\n", qPrintable(file));
     else
         std::printf("%s\n", qPrintable(file));
@@ -122,8 +144,7 @@ void shoot(AppRuntime& runtime, const QString& location, const QString& file)
         wait(state::readNotifier(*runtime.container, preferencesProvider(preference_keys::lastRoute))->set("/"));
     runtime.router->go(location);
     pump(900);
-    auto* window = qobject_cast<QQuickWindow*>(runtime.engine->rootObjects().first());
-    save(window->grabWindow(), file);
+    save(windowOf(runtime), file);
 }
 
 // The second-screen window of the controller, showing the keynote it runs.
@@ -142,7 +163,7 @@ void shootSecondScreen(AppRuntime& runtime, const QString& file)
     }
     window->resize(960, 540);
     pump(900);
-    save(window->grabWindow(), file);
+    save(window, file);
     wait(storeSecondScreenChoice(*runtime.container, {false, screen}));
     pump(200);
 }
@@ -175,8 +196,21 @@ void shootCloudDialog(AppRuntime& runtime, const QString& file)
   appId: "1:1046372830121:web:4b1d7c3e55c1b2a0"
 };)");
     pump(600);
-    save(window->grabWindow(), file);
+    save(window, file);
     if (dialog)
+        QMetaObject::invokeMethod(dialog, "close");
+    pump(400);
+}
+
+// The keyboard shortcuts dialog over the schedule page, as F1 shows it.
+void shootKeyboardShortcuts(AppRuntime& runtime, const QString& file)
+{
+    runtime.router->go("/controller/demo01/s1");
+    pump(400);
+    DialogService::instance().keyboardShortcuts();
+    pump(900);
+    save(windowOf(runtime), file);
+    if (auto* dialog = windowOf(runtime)->findChild<QObject*>("keyboardShortcutsDialog"))
         QMetaObject::invokeMethod(dialog, "close");
     pump(400);
 }
@@ -218,6 +252,7 @@ int main(int argc, char** argv)
         pump(400);
         for (const auto& [location, name] : pages)
             shoot(*runtime, location, out + "/" + name + "-" + mode + ".png");
+        shootKeyboardShortcuts(*runtime, out + "/keyboard-shortcuts-" + mode + ".png");
         const std::pair<db::Json, QString> phases[] = {
             {runningTimer(600, 400), "default"}, {runningTimer(600, 90), "warning"}, {runningTimer(600, -75), "overtime"}};
         for (const auto& [record, phase] : phases) {

@@ -23,6 +23,7 @@ ApplicationWindow {
     Material.primary: AppColors.current.appBarBackground
     Material.background: AppColors.current.pageBackground
     Material.foreground: AppColors.current.pageForeground
+    palette.highlight: AppColors.current.primary
 
     readonly property var pages: ({
         "ModeSelectionPage": modeSelectionPage,
@@ -43,6 +44,7 @@ ApplicationWindow {
     Component { id: settingsPage; SettingsPage {} }
     Component { id: routeErrorPage; RouteErrorPage {} }
     DialogHost { objectName: "dialogHost" }
+    AppShortcuts { location: window.router.location }
 
     StackView {
         id: stack

@@ -49,6 +49,13 @@ SwipeDelegate {
     swipe.onCompleted: row.dismissed()
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
+    background: Rectangle {
+        color: row.Material.backgroundColor
+        StateLayer {
+            anchors.fill: parent
+            control: row
+        }
+    }
     Keys.onReturnPressed: row.opened()
     Keys.onEnterPressed: row.opened()
     Keys.onDeletePressed: row.dismissed()

@@ -47,6 +47,7 @@ Page {
         footer: Column {
             width: list.width
             ItemDelegate {
+                id: connectRow
                 objectName: "connectRow"
                 width: list.width
                 focusPolicy: Qt.StrongFocus
@@ -58,6 +59,7 @@ Page {
                     color: AppColors.current.primary
                 }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
+                background: StateLayer { implicitHeight: 48; control: connectRow }
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 onClicked: selector.connectToNew()

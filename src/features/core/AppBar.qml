@@ -4,7 +4,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// The app bar of a page: a back button when there is a page below, the title, and actions.
+// The app bar of a page: a back button when there is a page below, the title, actions, and the
+// menu.
 ToolBar {
     id: root
     property string title
@@ -12,6 +13,8 @@ ToolBar {
     // Replaces the title label (the editor puts its name field here).
     property Component titleItem: null
     default property alias actions: actionRow.data
+    // Page actions for the app bar's menu, above "Keyboard shortcuts".
+    property alias menuActions: menuButton.actions
     Material.elevation: 0
 
     RowLayout {
@@ -43,6 +46,9 @@ ToolBar {
         Row {
             id: actionRow
             spacing: 0
+        }
+        AppBarMenu {
+            id: menuButton
         }
     }
 }

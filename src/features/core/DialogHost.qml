@@ -11,6 +11,7 @@ Item {
     Component { id: inputDialog; InputDialog {} }
     Component { id: optionsDialog; OptionsDialog {} }
     Component { id: radioListDialog; RadioListDialog {} }
+    Component { id: keyboardShortcutsDialog; KeyboardShortcutsDialog {} }
 
     Connections {
         target: Dialogs
@@ -18,9 +19,12 @@ Item {
     }
 
     function componentFor(kind) {
-        if (kind === DialogRequest.Input)
-            return inputDialog
-        return kind === DialogRequest.Options ? optionsDialog : radioListDialog
+        switch (kind) {
+        case DialogRequest.Input: return inputDialog
+        case DialogRequest.Options: return optionsDialog
+        case DialogRequest.KeyboardShortcuts: return keyboardShortcutsDialog
+        default: return radioListDialog
+        }
     }
 
     function show(request) {

@@ -35,4 +35,6 @@ Item {
     Material.primary: resolver.colors.appBarBackground
     Material.background: resolver.colors.pageBackground
     Material.foreground: resolver.colors.pageForeground
+    // Controls tint their hover, focus and pressed states with it (StateLayer).
+    palette.highlight: resolver.colors.primary
 }

@@ -36,6 +36,14 @@ DialogRequest* DialogRequest::radioList(DialogOptions options, const QVariant& c
     return request;
 }
 
+DialogRequest* DialogRequest::keyboardShortcuts()
+{
+    auto* request = new DialogRequest(Kind::KeyboardShortcuts);
+    request->title_ = QString("Keyboard shortcuts");
+    request->options_.emplace_back("Close", QVariant());
+    return request;
+}
+
 QStringList DialogRequest::labels() const
 {
     QStringList labels;

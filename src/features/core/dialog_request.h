@@ -31,7 +31,7 @@ class DialogRequest : public QObject {
     Q_PROPERTY(int currentIndex READ currentIndex CONSTANT)
     Q_PROPERTY(bool done READ isDone NOTIFY finished)
 public:
-    enum class Kind { Input, Options, RadioList };
+    enum class Kind { Input, Options, RadioList, KeyboardShortcuts };
     Q_ENUM(Kind)
 
     static DialogRequest* input(const QString& initialText);
@@ -39,6 +39,8 @@ public:
                                   std::optional<QString> title);
     // The row whose value equals `current` is shown selected; none when no value matches.
     static DialogRequest* radioList(DialogOptions options, const QVariant& current);
+    // The list of keyboard shortcuts, titled "Keyboard shortcuts", closed by its one button.
+    static DialogRequest* keyboardShortcuts();
 
     Kind kind() const { return kind_; }
     QString title() const { return title_.value_or(QString()); }

@@ -168,6 +168,11 @@ QCoro::Task<bool> DialogService::showConfirmationDialog()
     co_return chosen && chosen->toBool();
 }
 
+QCoro::Task<void> DialogService::showKeyboardShortcuts()
+{
+    co_await run(DialogRequest::keyboardShortcuts());
+}
+
 void DialogService::input(const QJSValue& initial, const QJSValue& callback)
 {
     answerInput(callback, optionalText(initial));
@@ -192,6 +197,11 @@ void DialogService::radioList(const QJSValue& options, const QJSValue& current, 
 void DialogService::confirm(const QJSValue& callback)
 {
     answerConfirmation(callback);
+}
+
+void DialogService::keyboardShortcuts()
+{
+    showKeyboardShortcuts();
 }
 
 }  // namespace pacelark

@@ -36,6 +36,8 @@ public:
     QCoro::Task<std::optional<QVariant>> showRadioListDialog(DialogOptions options, QVariant current);
     // "Reset All": true only for "Reset".
     QCoro::Task<bool> showConfirmationDialog();
+    // The app's keyboard shortcuts; completes when closed.
+    QCoro::Task<void> showKeyboardShortcuts();
 
     // The same for QML; `callback` receives the result (undefined for absent).
     Q_INVOKABLE void input(const QJSValue& initial, const QJSValue& callback);
@@ -45,6 +47,7 @@ public:
                              const QJSValue& callback);
     Q_INVOKABLE void radioList(const QJSValue& options, const QJSValue& current, const QJSValue& callback);
     Q_INVOKABLE void confirm(const QJSValue& callback);
+    Q_INVOKABLE void keyboardShortcuts();
 
 signals:
     // A dialog is to be shown; the request answers the waiting operation.

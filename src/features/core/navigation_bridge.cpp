@@ -24,4 +24,15 @@ void NavigationBridge::overlayChanged()
     AppScope::navigation().overlayChanged();
 }
 
+QString NavigationBridge::settingsLocationFor(const QString& location)
+{
+    for (const QString& mode : {QStringLiteral("/controller"), QStringLiteral("/display")}) {
+        if (location == mode || location.startsWith(mode + '/')) {
+            const QString settings = mode + QStringLiteral("/settings");
+            return location == settings ? QString() : settings;
+        }
+    }
+    return {};
+}
+
 }  // namespace pacelark

@@ -17,6 +17,9 @@ public:
     Q_INVOKABLE void back();
     // A dialog opened or closed above the pages.
     Q_INVOKABLE void overlayChanged();
+    // The settings page of the mode that `location` belongs to ("/controller/settings" or
+    // "/display/settings"); empty for a location of neither mode and for the settings page.
+    Q_INVOKABLE static QString settingsLocationFor(const QString& location);
 };
 
 }  // namespace pacelark

@@ -2,7 +2,6 @@ import QtQuick
 import Pacelark
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 
 // One choice of the mode selection: the whole card reacts to a click, a tap or Enter.
@@ -17,28 +16,18 @@ AbstractButton {
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
+    // A card of the theme: its low surface container colour with the outline variant around it.
     background: Rectangle {
+        objectName: "modeCardSurface"
         radius: 12
-        color: card.Material.background
-        border.width: card.visualFocus ? 2 : 0
-        border.color: card.Material.accent
-        layer.enabled: true
-        layer.effect: null
+        color: AppColors.current.surfaceContainerLow
+        border.width: 1
+        border.color: AppColors.current.outlineVariant
 
-        Rectangle {
+        StateLayer {
             anchors.fill: parent
-            radius: parent.radius
-            color: card.Material.accent
-            opacity: card.pressed ? 0.12 : card.hovered ? 0.08 : 0
-            Behavior on opacity { NumberAnimation { duration: 120 } }
-        }
-        Ripple {
-            anchors.fill: parent
-            clipRadius: 12
-            pressed: card.pressed
-            anchor: card
-            active: card.down || card.visualFocus
-            color: card.Material.rippleColor
+            radius: 12
+            control: card
         }
     }
 

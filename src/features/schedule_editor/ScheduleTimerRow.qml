@@ -76,8 +76,9 @@ Item {
                     onTextEdited: {
                         const masked = row.viewModel.maskDuration(text)
                         if (masked !== text) {
+                            const cursor = row.viewModel.maskedCursorPosition(text, cursorPosition)
                             text = masked
-                            cursorPosition = length
+                            cursorPosition = cursor
                         }
                         row.viewModel.keepDurationText(row.rowKey, text)
                     }

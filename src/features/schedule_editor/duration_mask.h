@@ -10,4 +10,10 @@ namespace pacelark {
 // leftmost are dropped. "130" gives "1:30", "10000" gives "1:00:00".
 QString maskDuration(const QString& text);
 
+// Where the cursor goes when `text`, with the cursor at `cursor`, is shown as
+// maskDuration(text): after the same digit it followed before, so typing or deleting in the
+// middle of a duration goes on where it happened. Counted from the right, as the digits are
+// laid; a cursor that followed a separator moves before it.
+int maskedCursorPosition(const QString& text, int cursor);
+
 }  // namespace pacelark

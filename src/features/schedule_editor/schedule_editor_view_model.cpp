@@ -66,6 +66,11 @@ QString ScheduleEditorViewModel::maskDuration(const QString& text)
     return pacelark::maskDuration(text);
 }
 
+int ScheduleEditorViewModel::maskedCursorPosition(const QString& text, int cursor)
+{
+    return pacelark::maskedCursorPosition(text, cursor);
+}
+
 void ScheduleEditorViewModel::build(state::Ref ref)
 {
     const EditorKey key{sourceId_, scheduleId_, initial_};

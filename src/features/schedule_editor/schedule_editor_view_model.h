@@ -44,6 +44,7 @@ public:
     KeyedRowsModel* rows() const { return rows_; }
 
     Q_INVOKABLE static QString maskDuration(const QString& text);
+    Q_INVOKABLE static int maskedCursorPosition(const QString& text, int cursor);
 
     Q_INVOKABLE void setScheduleName(const QString& name);
     // Remember what the user typed into a row's field.

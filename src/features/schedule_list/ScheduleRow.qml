@@ -53,6 +53,7 @@ Item {
             onClicked: row.opened()
 
             HoverHandler { cursorShape: Qt.PointingHandCursor }
+            background: StateLayer { control: delegate }
 
             contentItem: RowLayout {
                 spacing: 8

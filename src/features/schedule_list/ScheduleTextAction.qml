@@ -13,6 +13,7 @@ ItemDelegate {
     Keys.onEnterPressed: clicked()
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
+    background: StateLayer { implicitHeight: 48; control: action }
 
     contentItem: Label {
         text: action.text

@@ -10,7 +10,10 @@ ToolButton {
     property string tooltip
     property color color
     property color disabledColor
-    focusPolicy: Qt.StrongFocus
+    // A click leaves the keyboard focus on the page; Tab reaches the button.
+    focusPolicy: Qt.TabFocus
+    // Hover whatever the platform's default, so the tooltip and the hover tint always show.
+    hoverEnabled: true
     ToolTip.visible: tooltip.length > 0 && (hovered || visualFocus)
     ToolTip.text: tooltip
     ToolTip.delay: 500
@@ -21,5 +24,16 @@ ToolButton {
     contentItem: Icon {
         name: button.iconName
         color: button.enabled ? button.color : button.disabledColor
+    }
+    background: Item {
+        implicitWidth: 48
+        implicitHeight: 48
+        StateLayer {
+            anchors.centerIn: parent
+            width: 40
+            height: 40
+            radius: 20
+            control: button
+        }
     }
 }

@@ -11,11 +11,19 @@ Page {
     property string sourceId
     property string scheduleId
     readonly property bool showBack: StackView.index > 0
+    // Keys no control in focus takes work the schedule.
+    focus: true
+    Keys.forwardTo: [scheduleKeys]
 
     ScheduleViewModel {
         id: scheduleModel
         sourceId: page.sourceId
         scheduleId: page.scheduleId
+    }
+    ScheduleKeys {
+        id: scheduleKeys
+        viewModel: scheduleModel
+        page: page
     }
 
     Loader {

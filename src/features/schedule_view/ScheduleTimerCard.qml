@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Pacelark
 
@@ -44,6 +43,8 @@ ThemeScope {
         anchors.topMargin: 4
         anchors.bottomMargin: 4
         padding: 16
+        // A click leaves the keyboard focus on the page; Tab reaches the card.
+        focusPolicy: Qt.TabFocus
         Accessible.name: card.hasName ? card.name : timerText.text
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
@@ -55,22 +56,11 @@ ThemeScope {
             objectName: "timerCardFill"
             radius: 12
             color: card.active ? card.colors.primaryContainer : card.colors.surfaceContainerLow
-            border.width: frame.visualFocus ? 2 : 0
-            border.color: card.colors.primary
 
-            Rectangle {
+            StateLayer {
                 anchors.fill: parent
-                radius: parent.radius
-                color: card.colors.primary
-                opacity: frame.pressed ? 0.12 : frame.hovered ? 0.08 : 0
-            }
-            Ripple {
-                anchors.fill: parent
-                clipRadius: 12
-                pressed: frame.pressed
-                anchor: frame
-                active: frame.down || frame.visualFocus
-                color: Qt.rgba(card.colors.primary.r, card.colors.primary.g, card.colors.primary.b, 0.12)
+                radius: 12
+                control: frame
             }
         }
 

@@ -76,6 +76,12 @@ void ScheduleViewModel::build(state::Ref ref)
         title_ = QString::fromStdString(state.name);
         anyStarted_ = std::any_of(state.timers.begin(), state.timers.end(),
                                   [](const TimerState& t) { return t.timer->started().has_value(); });
+        timerCount_ = static_cast<int>(state.timers.size());
+        const bool hasActive = state.activeIndex && *state.activeIndex >= 0 && *state.activeIndex < timerCount_;
+        activeIndex_ = hasActive ? *state.activeIndex : -1;
+        const MTimerControllerPtr active = hasActive ? state.timers[static_cast<size_t>(activeIndex_)].timer : nullptr;
+        activeRunning_ = active && active->isRunning();
+        activeStarted_ = active && active->started().has_value();
         publishCards(state);
     }
     emit changed();
@@ -137,6 +143,33 @@ void ScheduleViewModel::edit()
 {
     const MSchedulePtr initial = std::make_shared<const MSchedule>("New Schedule", std::vector<MTimerProfilePtr>{});
     AppScope::navigation().push(scheduleEditLocation(sourceId_, scheduleId_), std::any(initial));
+}
+
+void ScheduleViewModel::toggleActiveTimer()
+{
+    if (status_ != AsyncStatus::Ready || timerCount_ == 0)
+        return;
+    if (activeRunning_)
+        stopTimer();
+    else
+        startTimer(std::max(activeIndex_, 0));
+}
+
+void ScheduleViewModel::selectAdjacentTimer(int step)
+{
+    if (status_ != AsyncStatus::Ready || timerCount_ == 0 || step == 0)
+        return;
+    const int next = activeIndex_ < 0 ? (step > 0 ? 0 : timerCount_ - 1) : activeIndex_ + step;
+    // Selecting the active timer again would pause it: the ends stay where they are.
+    if (next < 0 || next >= timerCount_ || next == activeIndex_)
+        return;
+    setActiveIndex(next);
+}
+
+void ScheduleViewModel::resetActiveTimer()
+{
+    if (status_ == AsyncStatus::Ready && activeStarted_)
+        resetTimer(activeIndex_);
 }
 
 }  // namespace pacelark

@@ -58,6 +58,17 @@ public:
     // Opens the editor above this page.
     Q_INVOKABLE void edit();
 
+    // The keyboard's commands, on the schedule as last shown; each does nothing while the
+    // schedule is not shown.
+    // Pauses the active timer when it runs, else starts it; starts the first timer when none
+    // is active.
+    Q_INVOKABLE void toggleActiveTimer();
+    // Makes the timer `step` places from the active one active (the first for a step forward
+    // and the last for a step back when none is active); nothing beyond the ends.
+    Q_INVOKABLE void selectAdjacentTimer(int step);
+    // Resets the active timer when it has been started.
+    Q_INVOKABLE void resetActiveTimer();
+
 signals:
     void idsChanged();
     void changed();
@@ -77,6 +88,11 @@ private:
     bool isOwn_ = false;
     std::string ownId_;
     bool anyStarted_ = false;
+    // The active timer as last shown: its position (-1 for none), whether it runs or has started.
+    int activeIndex_ = -1;
+    bool activeRunning_ = false;
+    bool activeStarted_ = false;
+    int timerCount_ = 0;
     std::shared_ptr<LocalSchedule> runner_;
     KeyedRowsModel* cards_;
 };

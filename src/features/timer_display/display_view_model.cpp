@@ -55,8 +55,41 @@ void DisplayViewModel::setView(QQuickItem* view)
 {
     if (view == view_)
         return;
+    if (view_)
+        disconnect(view_, nullptr, this, nullptr);
     view_ = view;
+    if (view_) {
+        connect(view_, &QQuickItem::windowChanged, this, &DisplayViewModel::followWindow);
+        followWindow(view_->window());
+    }
     emit viewChanged();
+}
+
+void DisplayViewModel::followWindow(QQuickWindow* window)
+{
+    if (followed_)
+        disconnect(followed_, &QWindow::visibilityChanged, this, &DisplayViewModel::onVisibilityChanged);
+    followed_ = window;
+    if (followed_)
+        connect(followed_, &QWindow::visibilityChanged, this, &DisplayViewModel::onVisibilityChanged);
+}
+
+void DisplayViewModel::onVisibilityChanged(QWindow::Visibility visibility)
+{
+    // The window manager (or its user) may enter or leave full screen by itself: the page
+    // follows, so its app bar and toggle tell the truth. Hidden and minimised say neither.
+    if (visibility == QWindow::FullScreen)
+        setFullScreenShown(true);
+    else if (visibility == QWindow::Windowed || visibility == QWindow::Maximized)
+        setFullScreenShown(false);
+}
+
+void DisplayViewModel::setFullScreenShown(bool on)
+{
+    if (on == fullScreen_)
+        return;
+    fullScreen_ = on;
+    emit fullScreenChanged();
 }
 
 void DisplayViewModel::build(state::Ref ref)
@@ -113,8 +146,7 @@ void DisplayViewModel::setFullScreen(bool on)
 {
     if (on == fullScreen_)
         return;
-    fullScreen_ = on;
-    emit fullScreenChanged();
+    setFullScreenShown(on);
     if (WindowModes* modes = windowModes())
         modes->setSystemUiMode(on ? SystemUiMode::immersive : SystemUiMode::manual);
 }

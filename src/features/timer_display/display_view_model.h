@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -21,7 +22,8 @@ namespace pacelark {
 
 // The display page: follows one controller's timer, gives the page the timer's theme, keeps
 // the screen awake while the page is open, and switches the page's window to full screen and
-// back. Leaving the page restores the window and lets the screen sleep.
+// back; the full-screen flag also follows the window when the window manager enters or leaves
+// full screen. Leaving the page restores the window and lets the screen sleep.
 class DisplayViewModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
@@ -66,10 +68,15 @@ protected:
 
 private:
     WindowModes* windowModes();
+    void followWindow(QQuickWindow* window);
+    void onVisibilityChanged(QWindow::Visibility visibility);
+    // The flag alone, as the window shows it.
+    void setFullScreenShown(bool on);
 
     QString controllerId_;
     bool ownController_ = false;
     QPointer<QQuickItem> view_;
+    QPointer<QQuickWindow> followed_;
     std::unique_ptr<WindowModes> windowModes_;
     std::shared_ptr<ScreenWakeLock> wakeLock_;
     AsyncStatus::Status status_ = AsyncStatus::Loading;

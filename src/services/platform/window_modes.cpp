@@ -15,12 +15,14 @@ void DesktopWindowModes::setSystemUiMode(SystemUiMode mode)
         window_->showFullScreen();
         return;
     }
-    // Only a full screen this object entered is left: the user's own choice stays.
-    if (!madeFullScreen_)
+    // Leaving the page (edge-to-edge) leaves only a full screen this object entered: the
+    // user's own choice stays. Asking for the normal window (manual) leaves any full screen.
+    if (mode == SystemUiMode::edgeToEdge && !madeFullScreen_)
         return;
+    const bool entered = madeFullScreen_;
     madeFullScreen_ = false;
     if (states.testFlag(Qt::WindowFullScreen))
-        window_->setWindowStates(before_ & ~Qt::WindowFullScreen);
+        window_->setWindowStates((entered ? before_ : states) & ~Qt::WindowFullScreen);
 }
 
 }  // namespace pacelark

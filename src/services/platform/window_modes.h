@@ -17,9 +17,9 @@ public:
     virtual void setSystemUiMode(SystemUiMode mode) = 0;
 };
 
-// Window modes of one desktop window: immersive is the window full screen; leaving it
-// restores the state the window had before (normal or maximised). A window that is gone is
-// left alone.
+// Window modes of one desktop window: immersive is the window full screen; manual leaves full
+// screen, restoring the state the window had before (normal or maximised); edge-to-edge does
+// the same only for a full screen that immersive entered. A window that is gone is left alone.
 class DesktopWindowModes final : public WindowModes {
 public:
     explicit DesktopWindowModes(QWindow* window) : window_(window) {}

@@ -14,6 +14,8 @@ inline constexpr const char* importedSchedules = "importedSchedules";
 inline constexpr const char* publishedTimer = "published_timer";
 // The second-screen window of controller mode (JSON text, see second_screen_choice.h).
 inline constexpr const char* secondScreen = "second_screen";
+// The main window's place between starts (JSON text, see app/window_placement.h).
+inline constexpr const char* windowGeometry = "window_geometry";
 
 // Running state of one schedule: "schedule/<source>/<schedule>".
 inline std::string scheduleState(const std::string& sourceId, const std::string& scheduleId)

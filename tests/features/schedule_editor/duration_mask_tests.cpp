@@ -32,3 +32,26 @@ TEST(DurationMask, LaysTheDigitsFromTheRightIntoHoursMinutesAndSeconds)
             << masked.toStdString();
     }
 }
+
+TEST(DurationMask, TheCursorStaysAfterTheDigitItFollowed)
+{
+    // The text as edited with "|" at the cursor, and where the cursor shows in the masked text.
+    const std::vector<std::pair<QString, QString>> cases{
+        {"1:35|0", "13:5|0"},          // a digit typed in the middle of "1:30"
+        {"1:3:|0", "1:3|0"},           // a typed ":" counts for nothing
+        {"10|30", "10|:30"},           // the colon deleted: the cursor stays before it
+        {"|:30", "|30"},               // the first digit deleted
+        {"1:29|3:45", "12:9|3:45"},
+        {"11:305|", "1:13:05|"},       // typed at the end
+        {"12345|678", "234:5|6:78"},   // an eighth digit drops the first: counted from the right
+        {"|", "|"},
+    };
+    for (const auto& [edited, expected] : cases) {
+        QString text = edited;
+        const int cursor = int(text.indexOf('|'));
+        text.remove(cursor, 1);
+        QString shown = maskDuration(text);
+        shown.insert(maskedCursorPosition(text, cursor), '|');
+        EXPECT_EQ(shown, expected) << edited.toStdString();
+    }
+}

@@ -151,6 +151,25 @@ TEST(ScheduleEditorPage, DurationsAreTypedThroughTheMaskAndCommittedOnLeaving)
     EXPECT_EQ(textOf(scene.field(0, "durationField")), "1:30") << "the field keeps what was typed";
 }
 
+TEST(ScheduleEditorPage, TypingInTheMiddleOfADurationGoesOnWhereTheCursorIs)
+{
+    ControllerDevice device;
+    putTalks(device);
+    EditorScene scene(device);
+    ASSERT_TRUE(scene.showsRows(3));
+    QQuickItem* duration = scene.field(0, "durationField");
+    scene.click(duration);
+    scene.key(Qt::Key_Home);
+    scene.key(Qt::Key_Right);
+    scene.key(Qt::Key_Right);
+    scene.type("3");
+    EXPECT_EQ(textOf(duration), "0:53:00");
+    scene.type("1");
+    EXPECT_EQ(textOf(duration), "05:31:00") << "the second digit follows the first, not the end";
+    scene.key(Qt::Key_Tab);
+    EXPECT_TRUE(scene.stores({{"Intro", 5 * 3600 + 31 * 60}, {"Keynote", 1800}, {"<none>", 3600}}));
+}
+
 TEST(ScheduleEditorPage, TheScheduleNameCommitsOnEnterOrAClickOutsideButNotOnTab)
 {
     ControllerDevice device;
@@ -236,6 +255,9 @@ TEST(ScheduleEditorPage, RowsOfAddedTimersStayWithTheirTimersThroughRemovalsAndM
     EXPECT_EQ(scene.texts("timerNameField"), (QStringList{"Stored", "Second new", "Third new"}));
 
     // Type into the last row without committing, then move it to the top: it commits first.
+    // (A click on a delete button leaves the focus in the field that had it: focus another
+    // one first, so that clicking into the last row selects its text.)
+    scene.click(scene.field(0, "timerNameField"));
     scene.typeInto(scene.field(2, "timerNameField"), "Now first");
     const qreal step = scene.row(0)->height();
     scene.drag(scene.field(2, "dragHandle"), {0, -step * 2.6});

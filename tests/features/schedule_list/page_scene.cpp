@@ -22,6 +22,7 @@ QByteArray windowBody(const QByteArray& page, bool stacked)
            "  Material.primary: AppColors.current.appBarBackground\n"
            "  Material.background: AppColors.current.pageBackground\n"
            "  Material.foreground: AppColors.current.onSurface\n"
+           "  palette.highlight: AppColors.current.primary\n"
            "  Component { id: pageComponent\n" + page + "\n}\n"
            + stack +
            "  DialogHost { anchors.fill: parent }\n";

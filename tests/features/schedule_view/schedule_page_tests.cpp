@@ -18,6 +18,7 @@ using pacelark::testing::FakeClock;
 using pacelark::testing::PageScene;
 using pacelark::testing::runTask;
 using pacelark::testing::textOf;
+using pacelark::testing::drainEvents;
 using pacelark::testing::waitUntil;
 
 namespace {
@@ -158,6 +159,101 @@ TEST(SchedulePage, ResetAllAsksFirstAndResetsOnlyWhenConfirmed)
     scene.click(scene.find("resetAllButton"));
     scene.click(scene.waitFor("dialogButton_Reset"));
     ASSERT_TRUE(settlesOn(scene, {{"05:00", "A", false, false, "play"}, {"10:00", "B", true, false, "play"}}));
+}
+
+TEST(SchedulePage, KeysRunTheSchedule)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"A", 300}, {"B", 600}, {"C", 900}});
+    PageScene scene(schedulePage("own001", "s1"), {480, 720}, true);
+    ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+
+    using C = Card;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<Card> after;
+    } steps[] = {
+        {Qt::Key_Down, {}, {C{"05:00", "A", true, false, "play"}, C{"10:00", "B", false, false, "play"}, C{"15:00", "C", false, false, "play"}}},
+        {Qt::Key_Space, {}, {C{"05:00", "A", true, true, "pause"}, C{"10:00", "B", false, false, "play"}, C{"15:00", "C", false, false, "play"}}},
+        // Selecting another timer pauses the running one.
+        {Qt::Key_Down, {}, {C{"05:00", "A", false, true, "play"}, C{"10:00", "B", true, false, "play"}, C{"15:00", "C", false, false, "play"}}},
+        {Qt::Key_Down, {}, {C{"05:00", "A", false, true, "play"}, C{"10:00", "B", false, false, "play"}, C{"15:00", "C", true, false, "play"}}},
+        {Qt::Key_Down, {}, {C{"05:00", "A", false, true, "play"}, C{"10:00", "B", false, false, "play"}, C{"15:00", "C", true, false, "play"}}},
+        {Qt::Key_Up, {}, {C{"05:00", "A", false, true, "play"}, C{"10:00", "B", true, false, "play"}, C{"15:00", "C", false, false, "play"}}},
+        {Qt::Key_Space, {}, {C{"05:00", "A", false, true, "play"}, C{"10:00", "B", true, true, "pause"}, C{"15:00", "C", false, false, "play"}}},
+        // Keys with a modifier other than Ctrl+Shift+R are not the page's.
+        {Qt::Key_Space, Qt::ControlModifier, {C{"05:00", "A", false, true, "play"}, C{"10:00", "B", true, true, "pause"}, C{"15:00", "C", false, false, "play"}}},
+        {Qt::Key_Space, {}, {C{"05:00", "A", false, true, "play"}, C{"10:00", "B", true, true, "play"}, C{"15:00", "C", false, false, "play"}}},
+        {Qt::Key_R, {}, {C{"05:00", "A", false, true, "play"}, C{"10:00", "B", true, false, "play"}, C{"15:00", "C", false, false, "play"}}},
+        {Qt::Key_Up, {}, {C{"05:00", "A", true, true, "play"}, C{"10:00", "B", false, false, "play"}, C{"15:00", "C", false, false, "play"}}},
+        {Qt::Key_Up, {}, {C{"05:00", "A", true, true, "play"}, C{"10:00", "B", false, false, "play"}, C{"15:00", "C", false, false, "play"}}},
+        {Qt::Key_R, {}, {C{"05:00", "A", true, false, "play"}, C{"10:00", "B", false, false, "play"}, C{"15:00", "C", false, false, "play"}}},
+    };
+    int step = 0;
+    for (const auto& [key, modifiers, after] : steps) {
+        scene.key(key, modifiers);
+        ASSERT_TRUE(settlesOn(scene, after)) << "step " << step << ": " << ::testing::PrintToString(cards(scene));
+        ++step;
+    }
+
+    // Reset all asks only when some timer has started, and no key of the page works while
+    // its question is open.
+    scene.key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    drainEvents();
+    EXPECT_EQ(scene.find("dialogButton_Reset"), nullptr) << "nothing to reset";
+    scene.key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return cards(scene)[0].button == "pause"; }));
+    scene.key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(scene.waitFor("dialogButton_Reset"), nullptr);
+    scene.key(Qt::Key_Down);
+    scene.key(Qt::Key_R);
+    drainEvents();
+    EXPECT_EQ(cards(scene)[0], (Card{"05:00", "A", true, true, "pause"}));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return scene.find("dialogButton_Reset") == nullptr; }));
+
+    EXPECT_TRUE(device.navigation.calls.empty());
+    scene.key(Qt::Key_E);
+    ASSERT_EQ(device.navigation.calls.size(), 1u);
+    EXPECT_EQ(device.navigation.calls[0].kind, "push");
+    EXPECT_EQ(device.navigation.calls[0].location, "/controller/own001/s1/edit");
+}
+
+TEST(SchedulePage, ImportedScheduleIgnoresTheEditKey)
+{
+    ControllerDevice device;
+    device.putSchedule("other1", "x9", "Theirs", {{"A", 60}});
+    PageScene scene(schedulePage("other1", "x9"));
+    ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+    scene.key(Qt::Key_E);
+    drainEvents();
+    EXPECT_TRUE(device.navigation.calls.empty());
+}
+
+TEST(SchedulePage, TabGoesThroughTheControlsInReadingOrderAndSpacePressesTheOneInFocus)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"A", 300}, {"B", 600}});
+    PageScene scene(schedulePage("own001", "s1"), {480, 720}, true);
+    ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+    scene.click(PageScene::findIn(cardAt(scene, 1), "playButton"));
+    ASSERT_TRUE(waitUntil([&] { return cards(scene)[1].button == "pause"; }));
+
+    QStringList order;
+    for (int i = 0; i < 9; ++i) {
+        scene.key(Qt::Key_Tab);
+        QQuickItem* focused = scene.window()->activeFocusItem();
+        order << (focused ? focused->objectName() : QString("<none>"));
+        EXPECT_TRUE(focused && focused->property("visualFocus").toBool()) << order.last().toStdString();
+    }
+    EXPECT_EQ(order, (QStringList{"backButton", "resetAllButton", "editButton", "appBarMenuButton", "timerCardFrame",
+                                 "playButton", "timerCardFrame", "resetButton", "pauseButton"}));
+    // Space presses the button in focus (B's pause), not the page's start or pause.
+    scene.key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return cards(scene)[1].button == "play"; }));
 }
 
 TEST(SchedulePage, EditOpensTheEditorAboveWithANewScheduleAsDefault)

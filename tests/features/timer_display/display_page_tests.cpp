@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace pacelark;
 using namespace std::chrono_literals;
 using pacelark::testing::DisplayFixture;
@@ -229,6 +231,40 @@ TEST(DisplayPage, FullScreenHidesTheAppBarAndLeavingRestoresTheWindow)
     ASSERT_TRUE(waitUntil([&] { return window->windowStates().testFlag(Qt::WindowFullScreen); }));
     display.close();
     ASSERT_TRUE(waitUntil([&] { return !window->windowStates().testFlag(Qt::WindowFullScreen); }));
+}
+
+TEST(DisplayPage, TheFullScreenFlagFollowsTheWindowManager)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    display.cloud.put(kDoc, timer(5min, clock.now() - 1min));
+    display.open("abc123");
+    QQuickWindow* window = display.scene->window();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(waitUntil([&] { return !display.timerText().isEmpty(); }));
+    QQuickItem* toggle = display.find("fullScreenButton");
+    // The page's flag, its app bar and its toggle all say whether it is full screen.
+    const auto showsFullScreen = [&](bool on) {
+        const auto expected = std::make_tuple(on, !on, QString(on ? "fullscreen_exit" : "fullscreen"));
+        return waitUntil([&] {
+            return std::make_tuple(display.viewModel()->property("fullScreen").toBool(),
+                                   display.find("displayAppBar")->isVisible(),
+                                   toggle->property("iconName").toString()) == expected;
+        });
+    };
+
+    display.scene->click(toggle);
+    ASSERT_TRUE(showsFullScreen(true));
+    window->showNormal();  // as a window manager leaves full screen
+    EXPECT_TRUE(showsFullScreen(false)) << "the app bar is back and the toggle offers full screen";
+
+    window->showFullScreen();  // ... and enters it
+    EXPECT_TRUE(showsFullScreen(true));
+    display.scene->click(toggle);
+    EXPECT_TRUE(waitUntil([&] { return !window->windowStates().testFlag(Qt::WindowFullScreen); }))
+        << "the toggle leaves a full screen the window manager entered";
+    EXPECT_TRUE(showsFullScreen(false));
 }
 
 TEST(DisplayPage, HoldsTheWakeLockWhileOpen)

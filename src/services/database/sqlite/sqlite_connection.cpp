@@ -1,13 +1,13 @@
 #include "services/database/sqlite/sqlite_connection.h"
 
 #include "services/database/database_error.h"
+#include "services/platform/durable_file.h"
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace pacelark::db {
 namespace {
@@ -51,16 +51,12 @@ void throwSqliteError(sqlite3* db, int resultCode, std::string_view what)
 // same mode). An existing file is left as it is.
 void createPrivately(const std::string& filePath)
 {
-    const int fd = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        return;
+    try {
+        createOwnerOnlyFile(filePath);
+    } catch (const std::system_error& e) {
+        throw DatabaseError(codeForSystemError(e.code().value()),
+                            std::string("creating the database file: ") + e.code().message());
     }
-    const int error = errno;
-    if (error == EEXIST)
-        return;
-    throw DatabaseError(codeForSystemError(error),
-                        std::string("creating the database file: ") + std::strerror(error));
 }
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : db_(db)

@@ -4,8 +4,7 @@
 #include "utils/json_depth.h"
 
 #include <QFileInfo>
-
-#include <sys/statvfs.h>
+#include <QStorageInfo>
 
 namespace pacelark::db {
 namespace {
@@ -27,10 +26,8 @@ Json parseContent(const std::string& text)
 // The path, once its disk has room for a few writes.
 const std::string& withFreeSpace(const std::string& filePath)
 {
-    struct statvfs space {};
-    const std::string folder = QFileInfo(QString::fromStdString(filePath)).absolutePath().toStdString();
-    if (::statvfs(folder.c_str(), &space) == 0
-        && static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize < kMinFreeBytes)
+    const QStorageInfo disk(QFileInfo(QString::fromStdString(filePath)).absolutePath());
+    if (disk.isValid() && static_cast<std::uint64_t>(disk.bytesAvailable()) < kMinFreeBytes)
         throw DatabaseError(ErrorCode::ResourceExhausted, "the disk is full");
     return filePath;
 }

@@ -1,0 +1,85 @@
+#include "app/window_geometry.h"
+
+#include "features/schedule_list/detached_task.h"
+#include "services/preferences/preference_keys.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace pacelark {
+namespace {
+
+// The screens there are now, the primary one first.
+std::vector<ScreenArea> currentScreens()
+{
+    std::vector<ScreenArea> screens;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        screens.push_back({primary->name(), primary->availableGeometry()});
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            screens.push_back({screen->name(), screen->availableGeometry()});
+    }
+    return screens;
+}
+
+}  // namespace
+
+WindowGeometry::WindowGeometry(std::shared_ptr<PreferencesStore> preferences, QWindow* window)
+    : preferences_(std::move(preferences)), window_(window)
+{
+    const auto text = preferences_->getString(preference_keys::windowGeometry);
+    const auto saved = text ? parsePlacement(*text) : std::nullopt;
+    const auto screens = currentScreens();
+    if (saved && !screens.empty()) {
+        placement_ = fitPlacement(*saved, screens, window->minimumSize());
+        written_ = *text;
+        window->setGeometry(placement_.geometry);
+        if (placement_.maximized)
+            window->showMaximized();
+        else
+            window->show();
+    } else {
+        window->show();
+    }
+
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMs);
+    connect(&settle_, &QTimer::timeout, this, &WindowGeometry::record);
+    const auto soon = [this] { settle_.start(); };
+    connect(window, &QWindow::xChanged, this, soon);
+    connect(window, &QWindow::yChanged, this, soon);
+    connect(window, &QWindow::widthChanged, this, soon);
+    connect(window, &QWindow::heightChanged, this, soon);
+    connect(window, &QWindow::visibilityChanged, this, soon);
+    connect(window, &QWindow::screenChanged, this, soon);
+}
+
+void WindowGeometry::record()
+{
+    if (!window_ || !window_->screen())
+        return;
+    switch (window_->visibility()) {
+    case QWindow::Windowed:
+        placement_.geometry = window_->geometry();
+        placement_.maximized = false;
+        break;
+    case QWindow::Maximized:
+        // The normal geometry stays the one it had before: un-maximising returns there.
+        placement_.maximized = true;
+        break;
+    default:
+        // Full screen, minimised or hidden: nothing of its own place has changed.
+        return;
+    }
+    placement_.screen = window_->screen()->name();
+    if (placement_.geometry.isEmpty())
+        return;
+    std::string text = placementText(placement_);
+    if (text == written_)
+        return;
+    written_ = text;
+    runDetached(preferences_->setString(preference_keys::windowGeometry, std::move(text)));
+}
+
+}  // namespace pacelark

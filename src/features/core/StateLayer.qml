@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls.Material.impl
+import QtQuick.Templates as T
+import Pacelark
+
+// The hover, focus and pressed states of a control, in the theme's primary colour: a layer of
+// 8 % while the pointer is over it and 12 % while it is pressed or has keyboard focus, the
+// press ripple, and a ring around it while it has keyboard focus. The colour is the palette's
+// highlight, which the window and every theme scope bind to their primary colour, so it
+// follows the theme of wherever the control stands.
+Item {
+    id: layer
+    required property T.AbstractButton control
+    property real radius: 0
+    readonly property color tint: control.palette.highlight
+
+    Rectangle {
+        objectName: "stateLayer"
+        anchors.fill: parent
+        radius: layer.radius
+        color: layer.tint
+        opacity: layer.control.pressed || layer.control.visualFocus ? 0.12 : layer.control.hovered ? 0.08 : 0
+        Behavior on opacity { NumberAnimation { duration: 120 } }
+    }
+    Ripple {
+        anchors.fill: parent
+        clipRadius: layer.radius
+        pressed: layer.control.pressed
+        anchor: layer.control
+        active: layer.control.down
+        color: Qt.rgba(layer.tint.r, layer.tint.g, layer.tint.b, 0.12)
+    }
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        radius: layer.radius
+        color: "transparent"
+        visible: layer.control.visualFocus
+        border.width: 2
+        border.color: layer.tint
+    }
+}

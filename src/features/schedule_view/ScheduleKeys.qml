@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import Pacelark
+
+// The schedule page's keys, for the page to forward its key presses to: Space starts or pauses
+// the active timer, Up and Down select the previous or next timer, R resets the active timer,
+// Ctrl+Shift+R asks to reset all, E opens the editor (own schedules). Keys that a control in
+// focus uses itself (a button's Space, a field's letters) never get here.
+Item {
+    id: keys
+    required property ScheduleViewModel viewModel
+    // The page whose keys these are. While it is the page on top and the keyboard focus rests
+    // with nothing in particular (the window, or the stack around the page: when the page
+    // opens, or after a dialog or menu closes), the page takes it, so its keys work.
+    required property Item page
+
+    function holdsPage(item) {
+        for (let p = keys.page; p; p = p.parent) {
+            if (p === item)
+                return true
+        }
+        return false
+    }
+    function reclaimFocus() {
+        const focused = keys.Window.activeFocusItem
+        if (keys.page.StackView.status === StackView.Active && (!focused || (focused !== keys.page && holdsPage(focused))))
+            keys.page.forceActiveFocus()
+    }
+    Connections {
+        target: keys.Window.window
+        function onActiveFocusItemChanged() { keys.reclaimFocus() }
+    }
+    Connections {
+        target: keys.page.StackView
+        function onStatusChanged() { keys.reclaimFocus() }
+    }
+    Component.onCompleted: reclaimFocus()
+
+    Keys.onPressed: event => {
+        const modifiers = event.modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
+        const plain = modifiers === Qt.NoModifier
+        const model = keys.viewModel
+        if (plain && event.key === Qt.Key_Space)
+            model.toggleActiveTimer()
+        else if (plain && event.key === Qt.Key_Up)
+            model.selectAdjacentTimer(-1)
+        else if (plain && event.key === Qt.Key_Down)
+            model.selectAdjacentTimer(1)
+        else if (plain && event.key === Qt.Key_R)
+            model.resetActiveTimer()
+        else if (modifiers === (Qt.ControlModifier | Qt.ShiftModifier) && event.key === Qt.Key_R) {
+            if (model.status === AsyncStatus.Ready && model.anyStarted)
+                model.resetAll()
+        } else if (plain && event.key === Qt.Key_E) {
+            if (model.status === AsyncStatus.Ready && model.isOwn)
+                model.edit()
+        } else {
+            return
+        }
+        event.accepted = true
+    }
+}
