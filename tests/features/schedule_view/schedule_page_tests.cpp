@@ -243,14 +243,14 @@ TEST(SchedulePage, TabGoesThroughTheControlsInReadingOrderAndSpacePressesTheOneI
     ASSERT_TRUE(waitUntil([&] { return cards(scene)[1].button == "pause"; }));
 
     QStringList order;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         scene.key(Qt::Key_Tab);
         QQuickItem* focused = scene.window()->activeFocusItem();
         order << (focused ? focused->objectName() : QString("<none>"));
         EXPECT_TRUE(focused && focused->property("visualFocus").toBool()) << order.last().toStdString();
     }
-    EXPECT_EQ(order, (QStringList{"backButton", "resetAllButton", "editButton", "appBarMenuButton", "timerCardFrame",
-                                 "playButton", "timerCardFrame", "resetButton", "pauseButton"}));
+    EXPECT_EQ(order, (QStringList{"backButton", "resetAllButton", "editButton", "showOnScreenButton", "appBarMenuButton",
+                                 "timerCardFrame", "playButton", "timerCardFrame", "resetButton", "pauseButton"}));
     // Space presses the button in focus (B's pause), not the page's start or pause.
     scene.key(Qt::Key_Space);
     ASSERT_TRUE(waitUntil([&] { return cards(scene)[1].button == "play"; }));
