@@ -7,6 +7,17 @@
 #include <cstdlib>
 
 namespace pacelark::db {
+namespace {
+
+// The cloud client as the app runs it.
+firestore::FirestoreOptions appOptions()
+{
+    firestore::FirestoreOptions options;
+    options.followNetwork = true;
+    return options;
+}
+
+}  // namespace
 
 bool CloudOptions::anySet() const
 {
@@ -33,11 +44,11 @@ std::unique_ptr<DocumentDatabase> openDatabase(const CloudOptions& options, std:
         const std::string project = options.projectId.empty() ? kEmulatorProjectId : options.projectId;
         auto endpoint = firestore::FirestoreEndpoint::emulatorAt(*emulatorHost, project);
         endpoint.appId = options.appId;
-        return std::make_unique<firestore::FirestoreDatabase>(endpoint);
+        return std::make_unique<firestore::FirestoreDatabase>(endpoint, appOptions());
     }
     if (!options.projectId.empty())
         return std::make_unique<firestore::FirestoreDatabase>(
-            firestore::FirestoreEndpoint::production(options.projectId, options.appId));
+            firestore::FirestoreEndpoint::production(options.projectId, options.appId), appOptions());
     return std::make_unique<SqliteDatabase>(sqliteFile ? *sqliteFile : SqliteDatabase::defaultFilePath());
 }
 

@@ -46,6 +46,7 @@ void WriteQueue::retryNow()
 {
     if (waitingToRetry_) {
         waitingToRetry_ = false;
+        backoff_.reset();
         retryTimer_.reset();
         sendNext();
     }

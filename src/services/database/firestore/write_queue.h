@@ -34,7 +34,8 @@ public:
 
     // Resolves when the server has taken the write (or a later one of the same document).
     Deferred<std::monostate> enqueue(std::string documentName, v1::Write write);
-    // The server answered something: a write waiting for a retry goes now.
+    // The server answered something, or the network is back: a write waiting for a retry goes
+    // now, its backoff started over.
     void retryNow();
     // Writes not yet taken by the server, the one on its way included.
     std::size_t waiting() const { return entries_.size(); }
