@@ -4,16 +4,21 @@
 #include "services/database/firestore/firestore_database.h"
 #include "services/database/sqlite/sqlite_database.h"
 
+#include <QStandardPaths>
+
 #include <cstdlib>
 
 namespace pacelark::db {
 namespace {
 
-// The cloud client as the app runs it.
+// The cloud client as the app runs it: unsent writes kept in the user's data folder.
 firestore::FirestoreOptions appOptions()
 {
     firestore::FirestoreOptions options;
     options.followNetwork = true;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!data.isEmpty())
+        options.journalFolder = data + "/pending-writes";
     return options;
 }
 

@@ -40,11 +40,19 @@ void settle(Deferred<T>& deferred, std::optional<DatabaseError> error, T value)
 FirestoreDatabase::FirestoreDatabase(const FirestoreEndpoint& endpoint, FirestoreOptions options)
     : rpc_(std::make_unique<RpcClient>(endpoint)), timing_(options.timing)
 {
+    std::unique_ptr<WriteJournal> journal;
+    if (options.journalFolder) {
+        try {
+            journal = std::make_unique<WriteJournal>(*options.journalFolder, endpoint);
+        } catch (const DatabaseError&) {
+            // Writes still go out; they just do not outlive this run.
+        }
+    }
     writes_ = std::make_unique<WriteQueue>(
         [rpc = rpc_.get()](const v1::Write& write, std::function<void(std::optional<DatabaseError>)> done) {
             rpc->commit(write, std::move(done));
         },
-        timing_.backoff);
+        timing_.backoff, std::move(journal));
     writes_->setOnCountChanged([this] { pendingWritesChanged(); });
     if (options.followNetwork)
         network_ = std::make_unique<NetworkRestoredWatch>([this] { retryNow(); });

@@ -7,9 +7,11 @@
 #include "services/database/observer_list.h"
 
 #include <QObject>
+#include <QString>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace google::firestore::v1 {
@@ -31,6 +33,9 @@ class WriteQueue;
 // app needs.
 struct FirestoreOptions {
     RetryTiming timing;
+    // The folder of the write journal, which keeps the writes the server has not taken across
+    // a quit or a crash (see WriteJournal). None: they are kept in memory only.
+    std::optional<QString> journalFolder;
     // Retry at once when the platform reports the network back (see NetworkRestoredWatch).
     bool followNetwork = false;
 };
@@ -40,8 +45,11 @@ struct FirestoreOptions {
 // one Listen stream per listen.
 class FirestoreDatabase final : public DocumentDatabase {
 public:
+    // With a journal folder, the writes an earlier run left there for this database are sent
+    // first. A journal that cannot be opened leaves the writes in memory only.
     explicit FirestoreDatabase(const FirestoreEndpoint& endpoint, FirestoreOptions options = {});
-    // Stops every listen and cancels the calls in flight. Writes still waiting are dropped.
+    // Stops every listen and cancels the calls in flight. Writes still waiting stay in the
+    // journal for the next start (without one, they are dropped).
     ~FirestoreDatabase() override;
 
     QCoro::Task<std::optional<Json>> get(const DocumentPath& path) override;
