@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
+#include "engine/republish.h"
 #include "features/core/app_scope.h"
 #include "services/cloud/default_database.h"
-#include "services/database/open_database.h"
 #include "services/preferences/preferences_provider.h"
 
 #include <QFontDatabase>
@@ -15,9 +15,9 @@ namespace {
 
 // Cloud Firestore when the build names a cloud project (or an emulator is given), else the
 // embedded database in the user's data folder.
-QCoro::Task<void> initialiseCloudClient()
+QCoro::Task<void> initialiseCloudClient(const db::CloudOptions& cloud)
 {
-    installDefaultDatabase(db::openConfiguredDatabase());
+    installDefaultDatabase(db::openConfiguredDatabase(cloud));
     co_return;
 }
 
@@ -41,9 +41,15 @@ std::unique_ptr<AppRuntime> makeRuntime(std::shared_ptr<PreferencesStore> prefer
     return runtime;
 }
 
+void loadIconFont()
+{
+    static const bool loaded = QFontDatabase::addApplicationFont(":/fonts/MaterialIcons-Regular.ttf") >= 0;
+    (void)loaded;
+}
+
 void showRootWindow(AppRuntime& runtime)
 {
-    QFontDatabase::addApplicationFont(":/fonts/MaterialIcons-Regular.ttf");
+    loadIconFont();
     runtime.engine = std::make_unique<QQmlApplicationEngine>();
     runtime.engine->setInitialProperties({{"router", QVariant::fromValue(runtime.router.get())}});
     runtime.engine->addImportPath("qrc:/qt/qml");
@@ -52,13 +58,14 @@ void showRootWindow(AppRuntime& runtime)
         throw std::runtime_error("the root window could not be loaded");
 }
 
-QCoro::Task<std::unique_ptr<AppRuntime>> startUp()
+QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud)
 {
-    co_await initialiseCloudClient();
+    co_await initialiseCloudClient(cloud);
     auto preferences = co_await PreferencesStore::openDefault();
     const AppInfo info = readAppInfo();
     auto runtime = makeRuntime(std::move(preferences), info);
     showRootWindow(*runtime);
+    republishLastTimer(runtime->preferences);  // not awaited
     co_return runtime;
 }
 

@@ -3,6 +3,7 @@
 #include "app/router/route_saver.h"
 #include "app/router/router.h"
 #include "services/app_info/app_info.h"
+#include "services/database/open_database.h"
 #include "services/preferences/preferences_store.h"
 #include "state/container.h"
 
@@ -23,13 +24,17 @@ struct AppRuntime {
     std::unique_ptr<QQmlApplicationEngine> engine;
 };
 
-// Brings the app up in its fixed order, each step awaited before the next: the cloud client,
-// the preferences store, the application information, the state container with its two fixed
-// values, then the root window. Throws when a step fails; the window is then never shown.
-QCoro::Task<std::unique_ptr<AppRuntime>> startUp();
+// Brings the app up in its fixed order, each step awaited before the next: the cloud client
+// (with the given connection options), the preferences store, the application information, the
+// state container with its two fixed values, then the root window. Throws when a step fails;
+// the window is then never shown. Once up, a timer publish lost in the last run is repaired.
+QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud = db::CloudOptions::fromBuild());
 
 // The state container and router over an opened store: the part of start-up that tests reuse.
 std::unique_ptr<AppRuntime> makeRuntime(std::shared_ptr<PreferencesStore> preferences, AppInfo info);
+
+// Makes the icon font (which travels inside the binary) available to the windows.
+void loadIconFont();
 
 // Loads the root window into the runtime's engine.
 void showRootWindow(AppRuntime& runtime);

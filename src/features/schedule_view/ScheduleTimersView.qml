@@ -35,7 +35,8 @@ Page {
         objectName: "timerCards"
         anchors.fill: parent
         topMargin: 8
-        bottomMargin: 8
+        // Room to scroll the last card clear of the unsaved-writes notice.
+        bottomMargin: 8 + (unsaved.visible ? unsaved.height + 16 : 0)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: view.viewModel.cards
@@ -53,5 +54,20 @@ Page {
             horizontalAlignment: Text.AlignHCenter
             text: "Controller ID: " + view.viewModel.ownId
         }
+    }
+
+    // This device's writes (its running timer, its schedules) that have not reached the cloud.
+    PendingWritesStatus {
+        id: pendingWrites
+    }
+    ConnectionIndicator {
+        id: unsaved
+        objectName: "notSavedIndicator"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        visible: pendingWrites.pending
+        iconName: "cloud_off"
+        text: "Not saved to the cloud yet"
     }
 }

@@ -37,6 +37,23 @@ ThemedPage {
         onActivated: display.setFullScreen(false)
     }
 
+    // While the live listen is lost the timer counts on from its last record; a word in the
+    // top-left corner, inside the margin around the timer, says it may be out of date.
+    ControllerConnectionStatus {
+        id: connection
+        controllerId: page.controllerId
+    }
+    ConnectionIndicator {
+        objectName: "reconnectingIndicator"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.margins: 16
+        visible: connection.reconnecting && display.status === AsyncStatus.Ready
+        iconName: "sync_problem"
+        text: "Reconnecting…"
+        colors: page.colors
+    }
+
     Item {
         id: area
         objectName: "displayArea"

@@ -1,6 +1,7 @@
 #include "services/database/open_database.h"
 
 #include "services/database/cloud_options.h"
+#include "services/database/document_path.h"
 #include "services/database/firestore/firestore_database.h"
 #include "services/database/sqlite/sqlite_database.h"
 
@@ -44,12 +45,19 @@ std::unique_ptr<DocumentDatabase> openDatabase(const CloudOptions& options, std:
                                                std::optional<QString> sqliteFile)
 {
     if (options.anySet() && options.projectId.empty())
-        throw DatabaseError(ErrorCode::InvalidArgument, "the cloud connection options name no project id");
+        throw CloudSettingError(kProjectIdSetting, "the cloud connection options name no project id");
+    if (!options.projectId.empty() && !isValidPathSegment(options.projectId))
+        throw CloudSettingError(kProjectIdSetting, "the cloud project id is not usable in a resource name");
     if (emulatorHost) {
         const std::string project = options.projectId.empty() ? kEmulatorProjectId : options.projectId;
-        auto endpoint = firestore::FirestoreEndpoint::emulatorAt(*emulatorHost, project);
-        endpoint.appId = options.appId;
-        return std::make_unique<firestore::FirestoreDatabase>(endpoint, appOptions());
+        std::optional<firestore::FirestoreEndpoint> endpoint;
+        try {
+            endpoint = firestore::FirestoreEndpoint::emulatorAt(*emulatorHost, project);
+        } catch (const DatabaseError&) {
+            throw CloudSettingError(kEmulatorHostSetting, "the emulator address is not of the form host:port");
+        }
+        endpoint->appId = options.appId;
+        return std::make_unique<firestore::FirestoreDatabase>(*endpoint, appOptions());
     }
     if (!options.projectId.empty())
         return std::make_unique<firestore::FirestoreDatabase>(
@@ -57,15 +65,30 @@ std::unique_ptr<DocumentDatabase> openDatabase(const CloudOptions& options, std:
     return std::make_unique<SqliteDatabase>(sqliteFile ? *sqliteFile : SqliteDatabase::defaultFilePath());
 }
 
-std::unique_ptr<DocumentDatabase> openConfiguredDatabase()
+std::optional<std::string> configuredEmulatorHost()
 {
-    std::optional<std::string> emulatorHost;
-    if (const char* host = std::getenv("FIRESTORE_EMULATOR_HOST"); host && *host)
-        emulatorHost = host;
+    if (const char* host = std::getenv(kEmulatorHostSetting); host && *host)
+        return host;
+    return std::nullopt;
+}
+
+QString configuredDatabaseFile()
+{
+    if (const char* file = std::getenv(kDatabaseFileSetting); file && *file)
+        return QString::fromLocal8Bit(file);
+    try {
+        return SqliteDatabase::defaultFilePath();
+    } catch (const DatabaseError&) {
+        return {};
+    }
+}
+
+std::unique_ptr<DocumentDatabase> openConfiguredDatabase(const CloudOptions& options)
+{
     std::optional<QString> sqliteFile;
-    if (const char* file = std::getenv("PACELARK_DATABASE_FILE"); file && *file)
+    if (const char* file = std::getenv(kDatabaseFileSetting); file && *file)
         sqliteFile = QString::fromLocal8Bit(file);
-    return openDatabase(CloudOptions::fromBuild(), emulatorHost, sqliteFile);
+    return openDatabase(options, configuredEmulatorHost(), sqliteFile);
 }
 
 }  // namespace pacelark::db

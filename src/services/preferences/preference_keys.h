@@ -10,6 +10,8 @@ inline constexpr const char* themeMode = "theme_mode";
 inline constexpr const char* lastRoute = "last_route";
 inline constexpr const char* controllerHistory = "controller_history";
 inline constexpr const char* importedSchedules = "importedSchedules";
+// JSON text of the map form of the timer record last published to the own controller document.
+inline constexpr const char* publishedTimer = "published_timer";
 
 // Running state of one schedule: "schedule/<source>/<schedule>".
 inline std::string scheduleState(const std::string& sourceId, const std::string& scheduleId)

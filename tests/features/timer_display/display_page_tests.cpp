@@ -2,6 +2,7 @@
 // another device, the timer's themes, loading and errors, full screen and the wake lock.
 #include "display_fixture.h"
 #include "features/core/theme_resolver.h"
+#include "features/core/timer_display_state.h"
 #include "models/controller_model.h"
 #include "services/preferences/preference_keys.h"
 #include "support/event_loop.h"
@@ -110,6 +111,49 @@ TEST(DisplayPage, InDarkModeTurnsToTheLightWarningThenOvertimeTheme)
     QmlScene::saveShot(display.scene->grab(), "display-overtime");
 }
 
+// The page's theme and the timer's text change in the same turn of the event loop, so no
+// frame can show the first second of the warning or overtime phase in the theme before it,
+// even when the view's refresh comes before the phase change is noticed (a late timer).
+TEST(DisplayPage, TheWarningAndOvertimeThemesComeWithTheirFirstSecond)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    display.cloud.put(kDoc, timer(100s, clock.now()));
+    display.open("abc123");
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "01:40"; }));
+    auto* view = display.find("displayTimer")->findChild<TimerDisplayState*>();
+    ASSERT_NE(view, nullptr);
+    // What any frame drawn now would show.
+    const auto frame = [&] {
+        pacelark::testing::drainEvents();
+        return std::pair(display.timerText(), shownTheme(display)->theme()->family());
+    };
+
+    struct Boundary {
+        Duration untilJustBefore;
+        QString lastSecond;
+        QString firstSecond;
+        ThemeFamily before;
+        ThemeFamily after;
+    };
+    // A fifth of 100 s is left at 80 s; none at 100 s.
+    const Boundary boundaries[] = {
+        {80s - 1ms, "00:20", "00:19", ThemeFamily::standard, ThemeFamily::warning},
+        {20s - 2ms, "00:00", "-00:00", ThemeFamily::warning, ThemeFamily::overtime},
+    };
+    for (const Boundary& b : boundaries) {
+        SCOPED_TRACE(b.firstSecond.toStdString());
+        clock.advance(b.untilJustBefore);
+        EXPECT_EQ(frame(), std::pair(b.lastSecond, b.before));
+        // Past the boundary the view refreshes while the phase timer has not fired yet.
+        clock.set(clock.now() + 2ms);
+        view->refresh();
+        EXPECT_EQ(frame(), std::pair(b.lastSecond, b.before)) << "no new second in the old theme";
+        clock.advance(0s);
+        EXPECT_EQ(frame(), std::pair(b.firstSecond, b.after));
+    }
+}
+
 TEST(DisplayPage, ShowsLoadingOnlyForTheFirstFetch)
 {
     FakeClock clock;
@@ -205,4 +249,50 @@ TEST(DisplayPage, HoldsTheWakeLockWhileOpen)
     display.close();
     ASSERT_TRUE(waitUntil([&] { return display.page() == nullptr; }));
     EXPECT_FALSE(display.wakeLock->held);
+}
+
+// While the listen on the controller is lost (reconnecting, or failed and trying again) the page
+// keeps counting from its last record and says so in a corner, clear of the time; the word goes
+// as soon as the listen is live again. A loss of a moment says nothing.
+TEST(DisplayPage, SaysReconnectingWhileTheListenIsLostAndKeepsCounting)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    display.cloud.put(kDoc, timer(5min, clock.now()));
+    display.open("abc123");
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "05:00"; }));
+    auto indicator = [&]() -> QQuickItem* {
+        QQuickItem* shown = display.find("reconnectingIndicator");
+        return shown && shown->isVisible() ? shown : nullptr;
+    };
+    EXPECT_EQ(indicator(), nullptr);
+
+    for (const auto lost : {db::ListenState::Reconnecting, db::ListenState::Failed}) {
+        display.cloud.database->announceListenState(lost);
+        pacelark::testing::drainEvents();
+        clock.advance(500ms);
+        pacelark::testing::drainEvents();
+        EXPECT_EQ(indicator(), nullptr) << "not for a moment's loss";
+        clock.advance(1s);
+        ASSERT_TRUE(waitUntil([&] { return indicator() != nullptr; }));
+        EXPECT_EQ(indicator()->findChild<QQuickItem*>("connectionIndicatorText")->property("text").toString(),
+                  QString::fromUtf8("Reconnecting\u2026"));
+        const QRectF word = indicator()->mapRectToScene(indicator()->boundingRect());
+        QQuickItem* time = display.find("displayTimer");
+        EXPECT_FALSE(word.intersects(time->mapRectToScene(time->boundingRect()))) << "never over the time";
+        const QString before = display.timerText();
+        clock.advance(10s);
+        ASSERT_TRUE(waitUntil([&] { return display.timerText() != before; })) << "the time counts on";
+        if (lost == db::ListenState::Reconnecting) {
+            QmlScene::saveShot(display.scene->grab(), "display-reconnecting-light");
+            auto themeMode = state::readNotifier(*display.cloud.container, preferencesProvider(preference_keys::themeMode));
+            pacelark::testing::runTask(themeMode->set("dark"));
+            ASSERT_TRUE(fadedTo(display, AppTheme().dark()));
+            QmlScene::saveShot(display.scene->grab(), "display-reconnecting-dark");
+            pacelark::testing::runTask(themeMode->set("light"));
+        }
+
+        display.cloud.database->announceListenState(db::ListenState::Live);
+        EXPECT_TRUE(waitUntil([&] { return indicator() == nullptr; })) << "gone once live again";
+    }
 }

@@ -60,9 +60,18 @@ db::ListenRegistration ObservedDatabase::listen(const db::DocumentPath& path,
 {
     ++operations;
     ++activeListens;
-    auto inner = std::make_shared<db::ListenRegistration>(inner_->listen(path, std::move(onEvent), std::move(onError), std::move(onState)));
-    return db::ListenRegistration([this, inner] {
+    auto heard = [this, onEvent = std::move(onEvent)](std::optional<db::Json> document) {
+        if (!silenceListens)
+            onEvent(std::move(document));
+    };
+    auto announced = std::make_shared<db::ListenRegistration>();
+    if (onState)
+        *announced = listenStates_.add([onState](const db::ListenState& state) { onState(state); });
+    auto inner = std::make_shared<db::ListenRegistration>(
+        inner_->listen(path, std::move(heard), std::move(onError), std::move(onState)));
+    return db::ListenRegistration([this, inner, announced] {
         --activeListens;
+        announced->cancel();
         inner->cancel();
     });
 }
@@ -95,6 +104,31 @@ QCoro::Task<std::int64_t> ObservedDatabase::count(const db::CollectionPath& path
     if (failCount)
         throw db::DatabaseError(db::ErrorCode::Unavailable, "offline");
     return inner_->count(path);
+}
+
+std::size_t ObservedDatabase::pendingWrites() const
+{
+    return pretendedPending_ ? *pretendedPending_ : inner_->pendingWrites();
+}
+
+db::ListenRegistration ObservedDatabase::watchPendingWrites(std::function<void(std::size_t)> onChange)
+{
+    auto pretended = std::make_shared<db::ListenRegistration>(
+        pretendedPendingObservers_.add([onChange](const std::size_t& count) { onChange(count); }));
+    auto inner = std::make_shared<db::ListenRegistration>(inner_->watchPendingWrites([this, onChange](std::size_t count) {
+        if (!pretendedPending_)
+            onChange(count);
+    }));
+    return db::ListenRegistration([pretended, inner] {
+        pretended->cancel();
+        inner->cancel();
+    });
+}
+
+void ObservedDatabase::pretendPendingWrites(std::optional<std::size_t> count)
+{
+    pretendedPending_ = count;
+    pretendedPendingObservers_.notify(pendingWrites());
 }
 
 std::string backendName(Backend backend)

@@ -54,7 +54,7 @@ protected:
     QString file = freshTempDir() + "/documents.sqlite3";
 };
 
-TEST_F(SqliteSharing, ConnectionsSeeEachOthersWritesWithinAPollInterval)
+TEST_F(SqliteSharing, ConnectionsSeeEachOthersWrites)
 {
     db::SqliteDatabase writer(file);
     db::SqliteDatabase reader(file);
@@ -70,7 +70,7 @@ TEST_F(SqliteSharing, ConnectionsSeeEachOthersWritesWithinAPollInterval)
     elapsed.start();
     runTask(writer.set(doc("controllers/abc123"), {{"duration", 1}}));
     ASSERT_TRUE(document.waitFor(2));
-    // A poll interval is 25 ms; a busy machine gets some slack.
+    // The system reports the write at once; a busy machine gets some slack.
     EXPECT_LT(elapsed.elapsed(), 500);
 
     runTask(writer.set(doc("controllers/abc123/schedules/s1"), {{"name", "One"}}));

@@ -2,6 +2,7 @@
 
 #include "services/database/backoff.h"
 #include "services/database/json_content.h"
+#include "services/database/sqlite/sqlite_change_notifier.h"
 #include "services/database/sqlite/sqlite_document_store.h"
 #include "utils/one_shot_timer.h"
 
@@ -64,12 +65,11 @@ struct SqliteDatabase::Listener {
     }
 };
 
-SqliteDatabase::SqliteDatabase(const QString& filePath, std::chrono::milliseconds pollInterval)
-    : store_(std::make_unique<SqliteDocumentStore>(filePath.toStdString()))
+SqliteDatabase::SqliteDatabase(const QString& filePath)
+    : store_(std::make_unique<SqliteDocumentStore>(filePath.toStdString())),
+      notifier_(std::make_unique<SqliteChangeNotifier>(filePath, [this] { return checkForeignWrites(); }))
 {
     seenDataVersion_ = store_->dataVersion();
-    pollTimer_.setInterval(pollInterval);
-    QObject::connect(&pollTimer_, &QTimer::timeout, &context_, [this] { pollForeignWrites(); });
 }
 
 SqliteDatabase::~SqliteDatabase()
@@ -153,8 +153,7 @@ ListenRegistration SqliteDatabase::addListener(std::shared_ptr<Listener> listene
 {
     std::weak_ptr<Listener> weak = listener;
     listeners_.emplace(nextListenerId_++, std::move(listener));
-    if (!pollTimer_.isActive())
-        pollTimer_.start();
+    notifier_->start();
     scheduleRefresh();
     return ListenRegistration([weak] {
         if (auto listener = weak.lock())
@@ -170,18 +169,19 @@ void SqliteDatabase::scheduleRefresh()
     QMetaObject::invokeMethod(&context_, [this] { refresh(); }, Qt::QueuedConnection);
 }
 
-void SqliteDatabase::pollForeignWrites()
+bool SqliteDatabase::checkForeignWrites()
 {
     std::int64_t version = 0;
     try {
         version = store_->dataVersion();
     } catch (const DatabaseError&) {
-        return;  // Checked again at the next tick.
+        return false;  // Looked at again shortly, or at the next write.
     }
-    if (version != seenDataVersion_) {
-        seenDataVersion_ = version;
-        refresh();
-    }
+    if (version == seenDataVersion_)
+        return false;
+    seenDataVersion_ = version;
+    refresh();
+    return true;
 }
 
 void SqliteDatabase::refresh()
@@ -196,7 +196,7 @@ void SqliteDatabase::refresh()
     }
     std::erase_if(listeners_, [](const auto& entry) { return !entry.second->active; });
     if (listeners_.empty())
-        pollTimer_.stop();
+        notifier_->stop();
 }
 
 std::vector<StoredDocument> SqliteDatabase::read(const Listener& listener)

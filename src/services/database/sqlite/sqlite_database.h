@@ -4,27 +4,22 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
-
-#include <chrono>
 #include <map>
 #include <memory>
 
 namespace pacelark::db {
 
+class SqliteChangeNotifier;
 class SqliteDocumentStore;
 struct StoredDocument;
 
 // The embedded database: the documents in one SQLite file on this machine. Listens see this
-// object's writes at once and writes by other connections or processes on the same file within
-// one poll interval. A listen whose read fails for a passing reason (a lock, an input/output
-// error, a document being rewritten) is Reconnecting and reads again with backoff; only a
-// failure that cannot pass ends it.
+// object's writes at once, and writes by other connections or processes on the same file as
+// soon as the system reports them (see SqliteChangeNotifier). A listen whose read fails for a
+// passing reason (a lock, an input/output error, a document being rewritten) is Reconnecting
+// and reads again with backoff; only a failure that cannot pass ends it.
 class SqliteDatabase final : public DocumentDatabase {
 public:
-    // How often the file is checked for other connections' writes while anything listens.
-    static constexpr std::chrono::milliseconds kDefaultPollInterval{25};
-
     // Opens (creating if needed, readable by its owner only) the file. Throws DatabaseError when
     // it cannot be used, its message naming the file and its code telling why:
     //   PermissionDenied    the file or its folder cannot be written,
@@ -32,7 +27,7 @@ public:
     //   DataLoss            the file is damaged or is not a database,
     //   FailedPrecondition  a newer version of the app made it,
     //   Unavailable         anything else (a lock held too long, an input/output error).
-    explicit SqliteDatabase(const QString& filePath, std::chrono::milliseconds pollInterval = kDefaultPollInterval);
+    explicit SqliteDatabase(const QString& filePath);
     ~SqliteDatabase() override;
 
     // The file in the user's application data folder, which is created if missing (a folder
@@ -61,11 +56,12 @@ private:
     void retryLater(const std::shared_ptr<Listener>& listener);
     std::vector<StoredDocument> read(const Listener& listener);
     void deliver(Listener& listener, std::vector<StoredDocument> documents);
-    void pollForeignWrites();
+    // Delivers other connections' commits; false if there were none.
+    bool checkForeignWrites();
 
     std::unique_ptr<SqliteDocumentStore> store_;
     QObject context_;
-    QTimer pollTimer_;
+    std::unique_ptr<SqliteChangeNotifier> notifier_;
     std::map<int, std::shared_ptr<Listener>> listeners_;
     int nextListenerId_ = 0;
     std::int64_t seenDataVersion_ = 0;
