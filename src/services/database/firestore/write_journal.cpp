@@ -1,7 +1,7 @@
 #include "services/database/firestore/write_journal.h"
 
 #include "services/database/database_error.h"
-#include "utils/damaged_file.h"
+#include "utils/move_aside.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <stdexcept>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -260,7 +261,12 @@ void WriteJournal::recoverFrom(const QString& file)
     for (auto& write : contents.writes)
         recovered_.push_back(std::move(write));
     if (contents.damaged) {
-        setAsideDamagedFile(file);
+        try {
+            moveAside(file);
+        } catch (const std::exception& error) {
+            // Left in place, the file would be overwritten by the next save.
+            throw DatabaseError(ErrorCode::DataLoss, "the write journal is damaged and " + std::string(error.what()));
+        }
     } else if (file == path_) {
         saved_ = *bytes;
     }

@@ -32,7 +32,8 @@ class WriteJournal {
 public:
     // Opens this process's journal for the endpoint's database in `folder` (created if missing)
     // and reads what earlier runs left there. Throws DatabaseError when the folder cannot be
-    // used or every journal of the database is held by a running process.
+    // used, every journal of the database is held by a running process, or a damaged journal
+    // cannot be set aside (it is then left as it is).
     WriteJournal(const QString& folder, const FirestoreEndpoint& endpoint);
     ~WriteJournal();
     WriteJournal(const WriteJournal&) = delete;
