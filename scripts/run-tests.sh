@@ -11,9 +11,9 @@ status=0
 
 # Decoders under libFuzzer with address and undefined sanitizers, each for a bounded time.
 if [ -f fuzz/CMakeLists.txt ] && [ "${PACELARK_SKIP_FUZZ:-0}" != "1" ]; then
-  # fuzz/ is a small standalone project over the decoding layers only.
+  # fuzz/ is a small standalone project over the decoding layers and entry points only.
   CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
   cmake --build build-fuzz --parallel "$(nproc)"
-  (cd build-fuzz && ctest --output-on-failure -L fuzz) || status=1
+  (cd build-fuzz && ctest --output-on-failure -L fuzz --parallel "$(nproc)") || status=1
 fi
 exit $status

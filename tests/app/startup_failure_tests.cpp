@@ -2,7 +2,7 @@
 // the window says what failed and names the file or setting, closing it ends the run with a
 // failure status, and a damaged file can be moved aside to start afresh.
 #include "app/app_main.h"
-#include "app/failure/move_aside.h"
+#include "utils/move_aside.h"
 #include "app/failure/startup_failure.h"
 #include "services/cloud/default_database.h"
 #include "services/database/database_error.h"

@@ -1,6 +1,6 @@
 #include "app/failure/startup_error_view.h"
 
-#include "app/failure/move_aside.h"
+#include "utils/move_aside.h"
 
 #include <stdexcept>
 

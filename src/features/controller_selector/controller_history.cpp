@@ -1,6 +1,5 @@
 #include "features/controller_selector/controller_history.h"
 
-#include "models/json_text.h"
 #include "services/preferences/preference_keys.h"
 
 #include <algorithm>
@@ -9,31 +8,6 @@ namespace pacelark {
 
 const std::shared_ptr<const ControllerHistoryProvider> controllerHistoryProvider =
     ControllerHistoryProvider::create("controllerHistoryProvider", [] { return std::make_shared<ControllerHistory>(); });
-
-std::string encodeControllerHistory(const ControllerHistoryEntries& entries)
-{
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const auto& entry : entries)
-        object[entry.id] = entry.name;
-    return toJsonText(object);
-}
-
-ControllerHistoryEntries decodeControllerHistory(const std::string& text)
-{
-    nlohmann::ordered_json object;
-    try {
-        object = parseMapText(text);
-    } catch (const std::exception&) {
-        return {};
-    }
-    ControllerHistoryEntries entries;
-    for (const auto& [id, name] : object.items()) {
-        if (!name.is_string())
-            return {};
-        entries.push_back({id, name.get<std::string>()});
-    }
-    return entries;
-}
 
 ControllerHistoryEntries ControllerHistory::build()
 {

@@ -16,6 +16,22 @@ std::string_view errorCodeName(ErrorCode code)
     return index < names.size() ? names[index] : "UNKNOWN";
 }
 
+bool isRetryable(ErrorCode code)
+{
+    switch (code) {
+    case ErrorCode::Cancelled:
+    case ErrorCode::Unknown:
+    case ErrorCode::DeadlineExceeded:
+    case ErrorCode::ResourceExhausted:
+    case ErrorCode::Aborted:
+    case ErrorCode::Internal:
+    case ErrorCode::Unavailable:
+        return true;
+    default:
+        return false;
+    }
+}
+
 ErrorCode codeForSystemError(int error)
 {
     switch (error) {

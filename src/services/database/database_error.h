@@ -30,6 +30,10 @@ enum class ErrorCode {
 // Upper-case name of a code, e.g. "NOT_FOUND".
 std::string_view errorCodeName(ErrorCode code);
 
+// Whether the same request may succeed when tried again later (the server was unreachable,
+// overloaded, interrupted); the other codes mean it never will as it is.
+bool isRetryable(ErrorCode code);
+
 // The code for an operating-system error (errno) met while opening or writing a file:
 // PermissionDenied for a file or folder that may not be written, ResourceExhausted for a full
 // disk or quota, Unavailable for anything else.

@@ -7,9 +7,25 @@
 #include "services/database/firestore/firestore_database.h"
 #include "services/database/sqlite/sqlite_database.h"
 
+#include <QStandardPaths>
+
 #include <cstdlib>
 
 namespace pacelark::db {
+namespace {
+
+// The cloud client as the app runs it: unsent writes kept in the user's data folder.
+firestore::FirestoreOptions appOptions()
+{
+    firestore::FirestoreOptions options;
+    options.followNetwork = true;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!data.isEmpty())
+        options.journalFolder = data + "/pending-writes";
+    return options;
+}
+
+}  // namespace
 
 bool CloudOptions::anySet() const
 {
@@ -63,11 +79,11 @@ std::unique_ptr<DocumentDatabase> openDatabase(const CloudOptions& options, std:
             throw CloudSettingError(kEmulatorHostSetting, "the emulator address is not of the form host:port");
         }
         endpoint->appId = options.appId;
-        return std::make_unique<firestore::FirestoreDatabase>(*endpoint);
+        return std::make_unique<firestore::FirestoreDatabase>(*endpoint, appOptions());
     }
     if (!options.projectId.empty())
         return std::make_unique<firestore::FirestoreDatabase>(
-            firestore::FirestoreEndpoint::production(options.projectId, options.appId));
+            firestore::FirestoreEndpoint::production(options.projectId, options.appId), appOptions());
     return std::make_unique<SqliteDatabase>(sqliteFile ? *sqliteFile : SqliteDatabase::defaultFilePath());
 }
 

@@ -70,6 +70,8 @@ DatabaseSelection selectDatabase(const CloudOptions& build, const std::optional<
 // Opens the database the app uses: Cloud Firestore when the options name a project or an
 // emulator address is given ("host:port", as FIRESTORE_EMULATOR_HOST holds it; the emulator
 // wins), else the embedded database at `sqliteFile` (by default in the user's data folder).
+// The cloud client keeps its unsent writes in the folder "pending-writes" of the user's data
+// folder, and retries at once when the network comes back.
 // Throws DatabaseError when it cannot: CloudSettingError for options set without a project id,
 // an unusable project id or a malformed emulator address; for an embedded database file that
 // cannot be used, the codes of SqliteDatabase's constructor (PermissionDenied,

@@ -152,14 +152,20 @@ TEST_F(WatchTargetStateTest, ExistenceFilterMismatchDropsTheTokenAndListensAgain
     EXPECT_THAT(state.documents(), ElementsAre(Pair("a", _)));
 }
 
-TEST_F(WatchTargetStateTest, RemovalWithACauseFailsTheListen)
+TEST_F(WatchTargetStateTest, RemovalWithACauseFailsTheListenOnlyWhenTheCauseCannotPass)
 {
-    ASSERT_EQ(initialSnapshot({"a"}), Step::Snapshot);
+    ASSERT_EQ(initialSnapshot({"a"}, "token-1"), Step::Snapshot);
     EXPECT_EQ(state.apply(targetChange(v1::TargetChange::REMOVE, {kOther})), Step::None);
-    auto removed = targetChange(v1::TargetChange::REMOVE, {kTarget});
-    removed.mutable_target_change()->mutable_cause()->set_code(7);
-    removed.mutable_target_change()->mutable_cause()->set_message("Missing or insufficient permissions.");
-    EXPECT_EQ(state.apply(removed), Step::Failed);
+    auto removedWith = [&](ErrorCode code) {
+        auto removed = targetChange(v1::TargetChange::REMOVE, {kTarget});
+        removed.mutable_target_change()->mutable_cause()->set_code(static_cast<int>(code));
+        removed.mutable_target_change()->mutable_cause()->set_message("removed");
+        return removed;
+    };
+    // Overloaded or unreachable for a moment: listen afresh after a pause.
+    EXPECT_EQ(state.apply(removedWith(ErrorCode::Unavailable)), Step::Retry);
+    EXPECT_EQ(state.resumeToken(), "") << "the removed target's token is not resumed";
+    EXPECT_EQ(state.apply(removedWith(ErrorCode::PermissionDenied)), Step::Failed);
     ASSERT_TRUE(state.error());
     EXPECT_EQ(state.error()->code(), ErrorCode::PermissionDenied);
     // Without a cause the server merely dropped the target: listen again.

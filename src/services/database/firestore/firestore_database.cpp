@@ -37,19 +37,30 @@ void settle(Deferred<T>& deferred, std::optional<DatabaseError> error, T value)
 
 }  // namespace
 
-FirestoreDatabase::FirestoreDatabase(const FirestoreEndpoint& endpoint, RetryTiming timing)
-    : rpc_(std::make_unique<RpcClient>(endpoint)), timing_(timing)
+FirestoreDatabase::FirestoreDatabase(const FirestoreEndpoint& endpoint, FirestoreOptions options)
+    : rpc_(std::make_unique<RpcClient>(endpoint)), timing_(options.timing)
 {
+    std::unique_ptr<WriteJournal> journal;
+    if (options.journalFolder) {
+        try {
+            journal = std::make_unique<WriteJournal>(*options.journalFolder, endpoint);
+        } catch (const DatabaseError&) {
+            // Writes still go out; they just do not outlive this run.
+        }
+    }
     writes_ = std::make_unique<WriteQueue>(
         [rpc = rpc_.get()](const v1::Write& write, std::function<void(std::optional<DatabaseError>)> done) {
             rpc->commit(write, std::move(done));
         },
-        timing.backoff);
+        timing_.backoff, std::move(journal));
     writes_->setOnCountChanged([this] { pendingWritesChanged(); });
+    if (options.followNetwork)
+        network_ = std::make_unique<NetworkRestoredWatch>([this] { retryNow(); });
 }
 
 FirestoreDatabase::~FirestoreDatabase()
 {
+    network_.reset();
     for (const auto& weak : sessions_) {
         if (auto session = weak.lock())
             session->stop();
@@ -61,6 +72,16 @@ FirestoreDatabase::~FirestoreDatabase()
 std::size_t FirestoreDatabase::pendingWrites() const
 {
     return writes_->waiting();
+}
+
+void FirestoreDatabase::retryNow()
+{
+    rpc_->resetConnectBackoff();
+    for (const auto& weak : sessions_) {
+        if (auto session = weak.lock())
+            session->retryNow();
+    }
+    writes_->retryNow();
 }
 
 ListenRegistration FirestoreDatabase::watchPendingWrites(std::function<void(std::size_t)> onChange)

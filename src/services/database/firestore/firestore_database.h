@@ -3,12 +3,15 @@
 #include "services/database/document_database.h"
 #include "services/database/firestore/firestore_endpoint.h"
 #include "services/database/firestore/retry_timing.h"
+#include "services/database/network_watch.h"
 #include "services/database/observer_list.h"
 
 #include <QObject>
+#include <QString>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace google::firestore::v1 {
@@ -26,13 +29,27 @@ class ListenSession;
 class RpcClient;
 class WriteQueue;
 
+// How a FirestoreDatabase copes with faults. The defaults suit tests; openDatabase sets what the
+// app needs.
+struct FirestoreOptions {
+    RetryTiming timing;
+    // The folder of the write journal, which keeps the writes the server has not taken across
+    // a quit or a crash (see WriteJournal). None: they are kept in memory only.
+    std::optional<QString> journalFolder;
+    // Retry at once when the platform reports the network back (see NetworkRestoredWatch).
+    bool followNetwork = false;
+};
+
 // Cloud Firestore over gRPC: reads with BatchGetDocuments, RunQuery and RunAggregationQuery,
 // writes with Commit (whole documents, queued while the server cannot be reached), listens with
 // one Listen stream per listen.
 class FirestoreDatabase final : public DocumentDatabase {
 public:
-    explicit FirestoreDatabase(const FirestoreEndpoint& endpoint, RetryTiming timing = {});
-    // Stops every listen and cancels the calls in flight. Writes still waiting are dropped.
+    // With a journal folder, the writes an earlier run left there for this database are sent
+    // first. A journal that cannot be opened leaves the writes in memory only.
+    explicit FirestoreDatabase(const FirestoreEndpoint& endpoint, FirestoreOptions options = {});
+    // Stops every listen and cancels the calls in flight. Writes still waiting stay in the
+    // journal for the next start (without one, they are dropped).
     ~FirestoreDatabase() override;
 
     QCoro::Task<std::optional<Json>> get(const DocumentPath& path) override;
@@ -49,6 +66,9 @@ public:
     // Writes not yet taken by the server, the one on its way included.
     std::size_t pendingWrites() const override;
     ListenRegistration watchPendingWrites(std::function<void(std::size_t)> onChange) override;
+    // The network is back: every listen waiting to reconnect and every write waiting to be sent
+    // again tries now, its backoff started over.
+    void retryNow();
 
 private:
     std::string documentName(const DocumentPath& path) const;
@@ -71,6 +91,7 @@ private:
     std::size_t reportedPending_ = 0;
     bool pendingNoticeQueued_ = false;
     QObject context_;  // queued notices die with the database
+    std::unique_ptr<NetworkRestoredWatch> network_;
 };
 
 }  // namespace pacelark::db::firestore

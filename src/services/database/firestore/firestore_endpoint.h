@@ -17,6 +17,10 @@ struct FirestoreEndpoint {
     std::string appId;         // sent as x-firebase-gmpid when not empty
     // Upper bound of the channel's own pause between connection attempts.
     std::chrono::milliseconds maxChannelReconnectDelay{std::chrono::seconds(10)};
+    // A ping after this long without a word from the server, and the wait for its answer before
+    // the connection counts as dead: 30 s is the shortest period the service accepts.
+    std::chrono::milliseconds keepaliveTime{std::chrono::seconds(30)};
+    std::chrono::milliseconds keepaliveTimeout{std::chrono::seconds(10)};
 
     // "projects/<project>/databases/(default)"
     std::string databaseName() const;

@@ -92,6 +92,12 @@ void ListenSession::onMessage(const v1::ListenResponse& response)
         openStream();
         setState(ListenState::Reconnecting);
         break;
+    case WatchTargetState::Step::Retry:
+        if (watch_.error()->code() == ErrorCode::ResourceExhausted)
+            backoff_.backOffFully();
+        dropStream();
+        reconnectLater();
+        break;
     case WatchTargetState::Step::Failed:
         fail(*watch_.error());
         break;
@@ -108,8 +114,23 @@ void ListenSession::onClosed(const grpc::Status& status)
         return fail(errorFromStatus(status));
     if (status.error_code() == grpc::StatusCode::RESOURCE_EXHAUSTED)
         backoff_.backOffFully();
+    reconnectLater();
+}
+
+void ListenSession::reconnectLater()
+{
     scheduleReconnect();
     setState(ListenState::Reconnecting);
+}
+
+void ListenSession::retryNow()
+{
+    if (stopped_ || !reconnectPending_)
+        return;
+    reconnectPending_ = false;
+    reconnectTimer_.reset();
+    backoff_.reset();
+    openStream();
 }
 
 // A timer's own callback never destroys its handle: the next start replaces it.
@@ -117,9 +138,13 @@ void ListenSession::scheduleReconnect()
 {
     reconnectTimer_ = TimerScheduler::instance().start(backoff_.next(), [weak = weak_from_this()] {
         auto session = weak.lock();
-        if (session && !session->stopped_)
+        if (session && !session->stopped_) {
+            // The handle stays (a timer's own callback never destroys it) but is spent.
+            session->reconnectPending_ = false;
             session->openStream();
+        }
     });
+    reconnectPending_ = true;
 }
 
 void ListenSession::restartIdleTimer()
@@ -129,8 +154,7 @@ void ListenSession::restartIdleTimer()
         auto session = weak.lock();
         if (session && !session->stopped_) {
             session->dropStream();
-            session->scheduleReconnect();
-            session->setState(ListenState::Reconnecting);
+            session->reconnectLater();
         }
     });
 }

@@ -16,7 +16,9 @@ namespace pacelark::db::firestore {
 
 // Keeps one target listened across streams: applies each stream's messages, delivers every
 // consistent snapshot that differs from the last one delivered, and reconnects with backoff
-// when a stream fails or falls silent, resuming from the last snapshot's token. Timers go
+// when a stream fails or falls silent or the server drops the target for a passing reason,
+// resuming from the last snapshot's token where it can. Only a failure that can never pass
+// (permission denied, an invalid request) ends the listen. Timers go
 // through TimerScheduler. UI thread only; once stopped it never calls back.
 class ListenSession : public std::enable_shared_from_this<ListenSession> {
 public:
@@ -32,6 +34,8 @@ public:
 
     void start();
     void stop();
+    // The network is back: a listen waiting to reconnect does so now, its backoff started over.
+    void retryNow();
     ListenState state() const { return state_; }
 
 private:
@@ -40,6 +44,7 @@ private:
     void onMessage(const v1::ListenResponse& response);
     void onClosed(const grpc::Status& status);
     void scheduleReconnect();
+    void reconnectLater();
     void restartIdleTimer();
     void deliver();
     void fail(const DatabaseError& error);
@@ -60,6 +65,7 @@ private:
     bool stopped_ = false;
     std::unique_ptr<OneShotTimer> idleTimer_;
     std::unique_ptr<OneShotTimer> reconnectTimer_;
+    bool reconnectPending_ = false;
     std::optional<Snapshot> delivered_;
 };
 

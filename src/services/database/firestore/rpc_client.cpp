@@ -16,6 +16,13 @@ std::shared_ptr<grpc::Channel> makeChannel(const FirestoreEndpoint& endpoint)
     args.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, std::min(1000, maxDelay));
     args.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, std::min(1000, maxDelay));
     args.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, maxDelay);
+    // Pings on a quiet connection find a dead one (a dropped network, a wake from sleep) within
+    // a ping period and its timeout. Only while calls are open, as the service asks, and on
+    // however long a listen stays silent.
+    args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, static_cast<int>(endpoint.keepaliveTime.count()));
+    args.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, static_cast<int>(endpoint.keepaliveTimeout.count()));
+    args.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
+    args.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
     const auto credentials = endpoint.secure ? grpc::SslCredentials(grpc::SslCredentialsOptions())
                                              : grpc::InsecureChannelCredentials();
     return grpc::CreateCustomChannel(endpoint.target, credentials, args);
@@ -102,22 +109,6 @@ DatabaseError errorFromStatus(const grpc::Status& status)
     return DatabaseError(known, status.error_message());
 }
 
-bool isRetryable(ErrorCode code)
-{
-    switch (code) {
-    case ErrorCode::Cancelled:
-    case ErrorCode::Unknown:
-    case ErrorCode::DeadlineExceeded:
-    case ErrorCode::ResourceExhausted:
-    case ErrorCode::Aborted:
-    case ErrorCode::Internal:
-    case ErrorCode::Unavailable:
-        return true;
-    default:
-        return false;
-    }
-}
-
 CallRegistry::Ticket::Ticket(std::shared_ptr<CallRegistry> registry) : registry_(std::move(registry))
 {
     std::lock_guard lock(registry_->mutex_);
@@ -184,7 +175,8 @@ void RpcContext::prepare(grpc::ClientContext& context, bool longLived) const
 }
 
 RpcClient::RpcClient(const FirestoreEndpoint& endpoint)
-    : rpc_{endpoint, v1::Firestore::NewStub(makeChannel(endpoint)), std::make_shared<MainThreadMailbox>(),
+    : channel_(makeChannel(endpoint)),
+      rpc_{endpoint, v1::Firestore::NewStub(channel_), std::make_shared<MainThreadMailbox>(),
            std::make_shared<CallRegistry>()}
 {
 }
@@ -198,6 +190,11 @@ void RpcClient::shutdown()
 {
     rpc_.mailbox->close();
     rpc_.registry->cancelAllAndWait(std::chrono::seconds(5));
+}
+
+void RpcClient::resetConnectBackoff()
+{
+    grpc::experimental::ChannelResetConnectionBackoff(channel_.get());
 }
 
 void RpcClient::getDocument(const std::string& name,
@@ -245,12 +242,14 @@ void RpcClient::count(const v1::RunAggregationQueryRequest& request,
                   [alias, done = std::move(done)](grpc::Status status, std::vector<v1::RunAggregationQueryResponse> responses) {
                       if (!status.ok())
                           return done(errorFromStatus(status), 0);
+                      // No count at all (no result, no value, a null) counts nothing.
+                      std::int64_t count = 0;
                       for (const auto& response : responses) {
                           const auto& fields = response.result().aggregate_fields();
                           if (auto it = fields.find(alias); it != fields.end() && it->second.has_integer_value())
-                              return done(std::nullopt, it->second.integer_value());
+                              count = it->second.integer_value();
                       }
-                      done(DatabaseError(ErrorCode::Internal, "the server sent no count"), 0);
+                      done(std::nullopt, count);
                   });
 }
 

@@ -22,8 +22,6 @@ namespace v1 = google::firestore::v1;
 
 // The DatabaseError for a failed call.
 DatabaseError errorFromStatus(const grpc::Status& status);
-// Whether trying the same call again later may succeed.
-bool isRetryable(ErrorCode code);
 
 // The calls in flight, so that they can all be cancelled and waited for at shutdown. Each entry
 // keeps its call's state alive until the call is over. gRPC may finish a call inline, inside
@@ -91,8 +89,11 @@ public:
 
     // Drops every answer still to come and cancels the calls in flight.
     void shutdown();
+    // The network is back: the channel tries to connect at once, not after its pause.
+    void resetConnectBackoff();
 
 private:
+    std::shared_ptr<grpc::Channel> channel_;
     RpcContext rpc_;
 };
 

@@ -68,7 +68,10 @@ WatchTargetState::Step WatchTargetState::applyTargetChange(const v1::TargetChang
             const int code = change.cause().code();
             error_.emplace(code >= 1 && code <= 16 ? static_cast<ErrorCode>(code) : ErrorCode::Unknown,
                            change.cause().message());
-            return Step::Failed;
+            if (!isRetryable(error_->code()))
+                return Step::Failed;
+            resumeToken_.clear();
+            return Step::Retry;
         }
         resumeToken_.clear();
         return Step::Relisten;

@@ -24,7 +24,9 @@ public:
         None,      // keep reading
         Snapshot,  // documents() is a new consistent snapshot
         Relisten,  // the server's view and ours disagree: listen afresh (the token is dropped)
-        Failed,    // the server removed the target: error() says why
+        Retry,     // the server removed the target for a passing reason: listen afresh after a
+                   // pause (the token is dropped); error() says why
+        Failed,    // the server removed the target for good: error() says why
     };
 
     explicit WatchTargetState(std::int32_t targetId) : targetId_(targetId) {}

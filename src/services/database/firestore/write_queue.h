@@ -3,6 +3,7 @@
 #include "services/database/database_error.h"
 #include "services/database/backoff.h"
 #include "services/database/firestore/deferred.h"
+#include "services/database/firestore/write_journal.h"
 #include "utils/one_shot_timer.h"
 
 #include <google/firestore/v1/write.pb.h>
@@ -21,20 +22,24 @@ namespace v1 = google::firestore::v1;
 // reached the writes wait, and a later write of the same document replaces the one still
 // waiting (both callers learn the outcome of the later one). Writes that failed for a passing
 // reason are sent again after a backoff pause, or at once when the server is heard from;
-// writes that the server rejects complete with its error. UI thread only.
+// writes that the server rejects complete with its error. With a journal, every write is on
+// disk before it counts as queued (the latest of each document), the writes an earlier run
+// left are sent first, and each leaves the journal once the server has taken or rejected it.
+// UI thread only.
 class WriteQueue {
 public:
     // Sends one write; calls `done` on the UI thread with nothing on success.
     using Sender = std::function<void(const v1::Write&, std::function<void(std::optional<DatabaseError>)> done)>;
 
-    WriteQueue(Sender sender, BackoffPolicy backoff);
+    WriteQueue(Sender sender, BackoffPolicy backoff, std::unique_ptr<WriteJournal> journal = nullptr);
     ~WriteQueue();
     WriteQueue(const WriteQueue&) = delete;
     WriteQueue& operator=(const WriteQueue&) = delete;
 
     // Resolves when the server has taken the write (or a later one of the same document).
     Deferred<std::monostate> enqueue(std::string documentName, v1::Write write);
-    // The server answered something: a write waiting for a retry goes now.
+    // The server answered something, or the network is back: a write waiting for a retry goes
+    // now, its backoff started over.
     void retryNow();
     // Writes not yet taken by the server, the one on its way included.
     std::size_t waiting() const { return entries_.size(); }
@@ -48,6 +53,9 @@ private:
         std::vector<Deferred<std::monostate>> waiters;
     };
 
+    void add(std::string documentName, v1::Write write, std::vector<Deferred<std::monostate>> waiters);
+    // Makes the journal hold the latest write of each document still waiting.
+    void persist();
     void sendNext();
     void onSent(std::optional<DatabaseError> error);
 
@@ -56,6 +64,7 @@ private:
     Sender sender_;
     std::function<void()> onCountChanged_;
     Backoff backoff_;
+    std::unique_ptr<WriteJournal> journal_;
     std::deque<Entry> entries_;  // front() is the one being sent or retried
     bool sending_ = false;
     bool waitingToRetry_ = false;

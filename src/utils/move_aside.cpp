@@ -1,4 +1,4 @@
-#include "app/failure/move_aside.h"
+#include "utils/move_aside.h"
 
 #include <QFile>
 #include <QFileInfo>

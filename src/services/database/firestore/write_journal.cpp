@@ -1,0 +1,317 @@
+#include "services/database/firestore/write_journal.h"
+
+#include "services/database/database_error.h"
+#include "utils/move_aside.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <stdexcept>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace pacelark::db::firestore {
+namespace {
+
+constexpr const char* kMagic = "pacelark write journal 1\n";
+constexpr std::size_t kChecksumSize = 8;
+constexpr std::uint32_t kMaxRecordSize = 16 * 1024 * 1024;
+// Journals one database may have at once: one per running process of the user.
+constexpr int kSlots = 8;
+
+[[noreturn]] void fail(const std::string& what, const QString& path)
+{
+    const int error = errno;
+    throw DatabaseError(codeForSystemError(error),
+                        what + " " + path.toStdString() + ": " + std::strerror(error));
+}
+
+std::string checksum(std::string_view payload)
+{
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayView(payload.data(), static_cast<qsizetype>(payload.size())), QCryptographicHash::Sha256);
+    return std::string(digest.constData(), kChecksumSize);
+}
+
+void appendLength(std::string& out, std::uint32_t length)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>((length >> shift) & 0xFF));
+}
+
+std::uint32_t readLength(std::string_view bytes)
+{
+    std::uint32_t length = 0;
+    for (int i = 3; i >= 0; --i)
+        length = (length << 8) | static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
+    return length;
+}
+
+std::string documentOf(const v1::Write& write)
+{
+    return write.has_update() ? write.update().name() : write.delete_();
+}
+
+// What could be read from a journal, and whether anything could not.
+struct Contents {
+    std::vector<v1::Write> writes;
+    bool damaged = false;
+};
+
+Contents parse(std::string_view bytes, std::string_view header, std::string_view documentsPrefix)
+{
+    Contents contents;
+    if (bytes.substr(0, header.size()) != header) {
+        contents.damaged = true;  // another format, version or database: nothing is ours
+        return contents;
+    }
+    std::size_t at = header.size();
+    while (at < bytes.size()) {
+        if (bytes.size() - at < 4 + kChecksumSize) {
+            contents.damaged = true;
+            break;
+        }
+        const std::uint32_t length = readLength(bytes.substr(at, 4));
+        const std::size_t start = at + 4 + kChecksumSize;
+        if (length > kMaxRecordSize || length > bytes.size() - start) {
+            contents.damaged = true;  // the records after this one cannot be found
+            break;
+        }
+        const std::string_view payload = bytes.substr(start, length);
+        v1::Write write;
+        const bool readable = bytes.substr(at + 4, kChecksumSize) == checksum(payload)
+            && write.ParseFromArray(payload.data(), static_cast<int>(payload.size()))
+            && (write.has_update() || write.has_delete_())
+            && documentOf(write).starts_with(documentsPrefix);
+        if (readable)
+            contents.writes.push_back(std::move(write));
+        else
+            contents.damaged = true;
+        at = start + length;
+    }
+    return contents;
+}
+
+std::optional<std::string> readFile(const QString& path)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        fail("cannot open the write journal", path);
+    }
+    std::string bytes;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            fail("cannot read the write journal", path);
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+void syncFolderOf(const QString& path)
+{
+    const int fd = ::open(QFileInfo(path).absolutePath().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes the file anew through a temporary file, so that a crash leaves the old or the new one.
+void replaceFile(const QString& path, const std::string& bytes)
+{
+    const QString temp = path + ".tmp";
+    const QByteArray tempName = temp.toLocal8Bit();
+    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fail("cannot create the write journal", temp);
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n >= 0)
+            done += static_cast<std::size_t>(n);
+        else
+            ok = errno == EINTR;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    int cause = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        cause = errno;
+    }
+    if (ok && ::rename(tempName.constData(), path.toLocal8Bit().constData()) != 0) {
+        ok = false;
+        cause = errno;
+    }
+    if (!ok) {
+        ::unlink(tempName.constData());
+        errno = cause;
+        fail("cannot write the write journal", path);
+    }
+    syncFolderOf(path);
+}
+
+// An exclusive lock on `lockPath` held through the returned descriptor; -1 when another process
+// holds it.
+int tryLock(const QString& lockPath)
+{
+    const int fd = ::open(lockPath.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fail("cannot open the lock of the write journal", lockPath);
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+// A file name for the database: readable, yet telling apart servers and projects.
+QString journalKey(const FirestoreEndpoint& endpoint)
+{
+    QString readable;
+    for (const QChar c : QString::fromStdString(endpoint.projectId)) {
+        if ((c.isLetterOrNumber() && c.unicode() < 128) || c == '-')
+            readable += c;
+    }
+    const QByteArray identity = QByteArray::fromStdString(endpoint.target + "\n" + endpoint.databaseName());
+    const QByteArray hash = QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(16);
+    return readable.left(40) + "-" + QString::fromLatin1(hash);
+}
+
+}  // namespace
+
+WriteJournal::WriteJournal(const QString& folder, const FirestoreEndpoint& endpoint)
+    : header_(std::string(kMagic) + endpoint.target + " " + endpoint.databaseName() + "\n"),
+      documentsPrefix_(endpoint.documentsRoot() + "/")
+{
+    if (!QDir().mkpath(folder))
+        throw DatabaseError(ErrorCode::PermissionDenied, "cannot create the folder " + folder.toStdString());
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString key = journalKey(endpoint);
+    claimOwnFile(folder, key);
+    try {
+        recoverFrom(path_);
+        adoptOthers(folder, key);
+    } catch (...) {
+        for (const auto& adopted : adopted_)
+            ::close(adopted.lockFd);
+        ::close(lockFd_);
+        throw;
+    }
+}
+
+WriteJournal::~WriteJournal()
+{
+    for (const auto& adopted : adopted_)
+        ::close(adopted.lockFd);
+    ::close(lockFd_);
+}
+
+void WriteJournal::claimOwnFile(const QString& folder, const QString& key)
+{
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const QString path = folder + "/" + key + (slot == 0 ? QString() : "-" + QString::number(slot)) + ".journal";
+        lockFd_ = tryLock(path + ".lock");
+        if (lockFd_ >= 0) {
+            path_ = path;
+            return;
+        }
+    }
+    throw DatabaseError(ErrorCode::ResourceExhausted, "every write journal of the database is in use");
+}
+
+void WriteJournal::adoptOthers(const QString& folder, const QString& key)
+{
+    const QStringList names = QDir(folder).entryList({key + "*.journal"}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = folder + "/" + name;
+        if (path == path_)
+            continue;
+        const int fd = tryLock(path + ".lock");
+        if (fd < 0)
+            continue;  // its process is still running and sends its writes itself
+        adopted_.push_back({path, fd});
+        recoverFrom(path);
+    }
+}
+
+void WriteJournal::recoverFrom(const QString& file)
+{
+    const auto bytes = readFile(file);
+    if (!bytes)
+        return;
+    Contents contents = parse(*bytes, header_, documentsPrefix_);
+    for (auto& write : contents.writes)
+        recovered_.push_back(std::move(write));
+    if (contents.damaged) {
+        try {
+            moveAside(file);
+        } catch (const std::exception& error) {
+            // Left in place, the file would be overwritten by the next save.
+            throw DatabaseError(ErrorCode::DataLoss, "the write journal is damaged and " + std::string(error.what()));
+        }
+    } else if (file == path_) {
+        saved_ = *bytes;
+    }
+}
+
+std::vector<v1::Write> WriteJournal::takeRecovered()
+{
+    return std::exchange(recovered_, {});
+}
+
+void WriteJournal::save(const std::vector<const v1::Write*>& writes)
+{
+    std::string bytes;
+    if (!writes.empty()) {
+        bytes = header_;
+        for (const v1::Write* write : writes) {
+            std::string payload;
+            write->SerializeToString(&payload);
+            appendLength(bytes, static_cast<std::uint32_t>(payload.size()));
+            bytes += checksum(payload);
+            bytes += payload;
+        }
+    }
+    if (bytes != saved_ || !adopted_.empty()) {
+        if (bytes.empty()) {
+            if (::unlink(path_.toLocal8Bit().constData()) != 0 && errno != ENOENT)
+                fail("cannot remove the write journal", path_);
+            syncFolderOf(path_);
+        } else {
+            replaceFile(path_, bytes);
+        }
+        saved_ = std::move(bytes);
+    }
+    removeAdopted();
+}
+
+void WriteJournal::removeAdopted()
+{
+    for (const auto& adopted : adopted_) {
+        ::unlink(adopted.path.toLocal8Bit().constData());
+        ::close(adopted.lockFd);
+    }
+    if (!adopted_.empty())
+        syncFolderOf(path_);
+    adopted_.clear();
+}
+
+}  // namespace pacelark::db::firestore

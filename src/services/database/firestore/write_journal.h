@@ -1,0 +1,70 @@
+#pragma once
+
+#include "services/database/firestore/firestore_endpoint.h"
+
+#include <QString>
+#include <google/firestore/v1/write.pb.h>
+
+#include <string>
+#include <vector>
+
+namespace pacelark::db::firestore {
+
+namespace v1 = google::firestore::v1;
+
+// The writes the server has not taken yet, kept on disk so that they survive a quit or a crash
+// and are sent at the next start. One journal per database: its file name and its header carry
+// the server and the database name, and only writes to that database's documents are read back,
+// so a journal is never replayed into another project.
+//
+// The file is rewritten whole at every change: into a temporary file, flushed to disk, renamed
+// over the old one, and the folder flushed. A crash leaves the old or the new journal, never a
+// mix, and so loses at most the change being made. The queue keeps at most one write per
+// document, so the file is a few kilobytes and rewriting it costs no more than appending would,
+// without a log to compact. Each record carries a checksum: a journal damaged by something else
+// still yields the records that can be read, and the damaged file is set aside as
+// "<name>.damaged-<UTC time>", never deleted. Files are readable by their owner only.
+//
+// Several processes of one user may write to the same database: each keeps a journal of its
+// own, locked while it runs, and each takes over at open the journals of that database that no
+// running process holds. UI thread only; the disk work is synchronous.
+class WriteJournal {
+public:
+    // Opens this process's journal for the endpoint's database in `folder` (created if missing)
+    // and reads what earlier runs left there. Throws DatabaseError when the folder cannot be
+    // used, every journal of the database is held by a running process, or a damaged journal
+    // cannot be set aside (it is then left as it is).
+    WriteJournal(const QString& folder, const FirestoreEndpoint& endpoint);
+    ~WriteJournal();
+    WriteJournal(const WriteJournal&) = delete;
+    WriteJournal& operator=(const WriteJournal&) = delete;
+
+    // The writes that earlier runs left, oldest first; given once.
+    std::vector<v1::Write> takeRecovered();
+    // Makes the journal hold exactly `writes`, in order (none: the file is removed). Journals
+    // taken over at open are removed once their writes are held here. Throws DatabaseError
+    // when the file cannot be written; the journal on disk is then the one saved before.
+    void save(const std::vector<const v1::Write*>& writes);
+
+    const QString& path() const { return path_; }
+
+private:
+    struct Adopted {
+        QString path;
+        int lockFd;
+    };
+    void claimOwnFile(const QString& folder, const QString& key);
+    void adoptOthers(const QString& folder, const QString& key);
+    void recoverFrom(const QString& file);
+    void removeAdopted();
+
+    std::string header_;
+    std::string documentsPrefix_;
+    QString path_;
+    int lockFd_ = -1;
+    std::vector<Adopted> adopted_;
+    std::vector<v1::Write> recovered_;
+    std::string saved_;  // what the file holds now; empty: no file
+};
+
+}  // namespace pacelark::db::firestore
