@@ -8,9 +8,8 @@ import Pacelark
 Item {
     id: host
 
-    Component { id: inputDialog; InputDialog {} }
-    Component { id: optionsDialog; OptionsDialog {} }
-    Component { id: radioListDialog; RadioListDialog {} }
+    // Each kind of dialog is loaded when it is first asked for, not at start-up.
+    property var loaded: ({})
 
     Connections {
         target: Dialogs
@@ -18,9 +17,11 @@ Item {
     }
 
     function componentFor(kind) {
-        if (kind === DialogRequest.Input)
-            return inputDialog
-        return kind === DialogRequest.Options ? optionsDialog : radioListDialog
+        const file = kind === DialogRequest.Input ? "InputDialog.qml"
+                   : kind === DialogRequest.Options ? "OptionsDialog.qml" : "RadioListDialog.qml"
+        if (!host.loaded[file])
+            host.loaded[file] = Qt.createComponent(Qt.resolvedUrl(file))
+        return host.loaded[file]
     }
 
     function show(request) {
