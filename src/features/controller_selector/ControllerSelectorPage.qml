@@ -44,6 +44,7 @@ Page {
         }
 
         footer: ItemDelegate {
+            id: connectRow
             objectName: "connectRow"
             width: list.width
             focusPolicy: Qt.StrongFocus
@@ -55,6 +56,11 @@ Page {
                 color: AppColors.current.primary
             }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
+            background: Rectangle {
+                implicitHeight: connectRow.Material.delegateHeight
+                color: "transparent"
+                RowRipple { anchors.fill: parent; control: connectRow }
+            }
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             onClicked: selector.connectToNew()

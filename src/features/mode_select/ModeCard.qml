@@ -32,13 +32,11 @@ AbstractButton {
             opacity: card.pressed ? 0.12 : card.hovered ? 0.08 : 0
             Behavior on opacity { NumberAnimation { duration: 120 } }
         }
-        Ripple {
+        RowRipple {
             anchors.fill: parent
+            control: card
             clipRadius: 12
-            pressed: card.pressed
-            anchor: card
-            active: card.down || card.visualFocus
-            color: card.Material.rippleColor
+            showsHover: false
         }
     }
 

@@ -53,6 +53,11 @@ Item {
             onClicked: row.opened()
 
             HoverHandler { cursorShape: Qt.PointingHandCursor }
+            background: Rectangle {
+                implicitHeight: delegate.Material.delegateHeight
+                color: "transparent"
+                RowRipple { anchors.fill: parent; control: delegate }
+            }
 
             contentItem: RowLayout {
                 spacing: 8

@@ -13,6 +13,11 @@ ItemDelegate {
     Keys.onEnterPressed: clicked()
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
+    background: Rectangle {
+        implicitHeight: action.Material.delegateHeight
+        color: "transparent"
+        RowRipple { anchors.fill: parent; control: action }
+    }
 
     contentItem: Label {
         text: action.text

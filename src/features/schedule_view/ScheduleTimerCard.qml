@@ -64,12 +64,11 @@ ThemeScope {
                 color: card.colors.primary
                 opacity: frame.pressed ? 0.12 : frame.hovered ? 0.08 : 0
             }
-            Ripple {
+            RowRipple {
                 anchors.fill: parent
+                control: frame
                 clipRadius: 12
-                pressed: frame.pressed
-                anchor: frame
-                active: frame.down || frame.visualFocus
+                showsHover: false
                 color: Qt.rgba(card.colors.primary.r, card.colors.primary.g, card.colors.primary.b, 0.12)
             }
         }
