@@ -25,24 +25,20 @@ ApplicationWindow {
     Material.foreground: AppColors.current.pageForeground
     palette.highlight: AppColors.current.primary
 
+    // Each page is loaded when it is first shown, so that start-up loads only the first one.
     readonly property var pages: ({
-        "ModeSelectionPage": modeSelectionPage,
-        "ControllerSelectorPage": controllerSelectorPage,
-        "DisplayPage": displayPage,
-        "ScheduleListPage": scheduleListPage,
-        "SchedulePage": schedulePage,
-        "ScheduleEditorPage": scheduleEditorPage,
-        "SettingsPage": settingsPage,
-        "RouteErrorPage": routeErrorPage
+        "ModeSelectionPage": "mode_select/ModeSelectionPage.qml",
+        "ControllerSelectorPage": "controller_selector/ControllerSelectorPage.qml",
+        "DisplayPage": "timer_display/DisplayPage.qml",
+        "ScheduleListPage": "schedule_list/ScheduleListPage.qml",
+        "SchedulePage": "schedule_view/SchedulePage.qml",
+        "ScheduleEditorPage": "schedule_editor/ScheduleEditorPage.qml",
+        "SettingsPage": "settings/SettingsPage.qml",
+        "RouteErrorPage": "core/RouteErrorPage.qml"
     })
-    Component { id: modeSelectionPage; ModeSelectionPage {} }
-    Component { id: controllerSelectorPage; ControllerSelectorPage {} }
-    Component { id: displayPage; DisplayPage {} }
-    Component { id: scheduleListPage; ScheduleListPage {} }
-    Component { id: schedulePage; SchedulePage {} }
-    Component { id: scheduleEditorPage; ScheduleEditorPage {} }
-    Component { id: settingsPage; SettingsPage {} }
-    Component { id: routeErrorPage; RouteErrorPage {} }
+    function pageUrl(component) {
+        return "qrc:/qt/qml/Pacelark/" + window.pages[component]
+    }
     DialogHost { objectName: "dialogHost" }
     AppShortcuts { location: window.router.location }
 
@@ -62,7 +58,7 @@ ApplicationWindow {
                 stack.pop(stack.get(keep - 1), newPages.length === 0 ? StackView.PopTransition : StackView.Immediate)
             for (let i = 0; i < newPages.length; ++i) {
                 const animated = keep > 0 && i === newPages.length - 1
-                stack.push(window.pages[newPages[i].component], newPages[i].properties,
+                stack.push(window.pageUrl(newPages[i].component), newPages[i].properties,
                            animated ? StackView.PushTransition : StackView.Immediate)
             }
         }

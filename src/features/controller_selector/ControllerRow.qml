@@ -16,6 +16,16 @@ SwipeDelegate {
     objectName: "controllerRow_" + controllerId
     focusPolicy: Qt.StrongFocus
 
+    background: Rectangle {
+        implicitHeight: row.Material.delegateHeight
+        color: row.Material.backgroundColor
+        StateLayer {
+            anchors.fill: parent
+            control: row
+            visible: row.swipe.position === 0
+        }
+    }
+
     contentItem: Column {
         spacing: 2
         Label {

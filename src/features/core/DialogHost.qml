@@ -8,10 +8,8 @@ import Pacelark
 Item {
     id: host
 
-    Component { id: inputDialog; InputDialog {} }
-    Component { id: optionsDialog; OptionsDialog {} }
-    Component { id: radioListDialog; RadioListDialog {} }
-    Component { id: keyboardShortcutsDialog; KeyboardShortcutsDialog {} }
+    // Each kind of dialog is loaded when it is first asked for, not at start-up.
+    property var loaded: ({})
 
     Connections {
         target: Dialogs
@@ -19,12 +17,14 @@ Item {
     }
 
     function componentFor(kind) {
-        switch (kind) {
-        case DialogRequest.Input: return inputDialog
-        case DialogRequest.Options: return optionsDialog
-        case DialogRequest.KeyboardShortcuts: return keyboardShortcutsDialog
-        default: return radioListDialog
+        if (!host.loaded[kind]) {
+            const file = kind === DialogRequest.Input ? "InputDialog.qml"
+                       : kind === DialogRequest.Options ? "OptionsDialog.qml"
+                       : kind === DialogRequest.KeyboardShortcuts ? "KeyboardShortcutsDialog.qml"
+                       : "RadioListDialog.qml"
+            host.loaded[kind] = Qt.createComponent(Qt.resolvedUrl(file))
         }
+        return host.loaded[kind]
     }
 
     function show(request) {

@@ -5,7 +5,10 @@ import Pacelark
 
 // The hover, focus and pressed states of a control, in the theme's primary colour: a layer of
 // 8 % while the pointer is over it and 12 % while it is pressed or has keyboard focus, the
-// press ripple, and a ring around it while it has keyboard focus. The colour is the palette's
+// press ripple where a graphics API draws the window, and a ring around it while it has
+// keyboard focus. The software renderer keeps, for every ripple, an image of a circle as wide
+// as the control's diagonal (4 MiB for a row 1024 px wide, 14 MiB at 1920 px), so there the
+// layer alone shows the press. The colour is the palette's
 // highlight, which the window and every theme scope bind to their primary colour, so it
 // follows the theme of wherever the control stands.
 Item {
@@ -22,13 +25,16 @@ Item {
         opacity: layer.control.pressed || layer.control.visualFocus ? 0.12 : layer.control.hovered ? 0.08 : 0
         Behavior on opacity { NumberAnimation { duration: 120 } }
     }
-    Ripple {
+    Loader {
         anchors.fill: parent
-        clipRadius: layer.radius
-        pressed: layer.control.pressed
-        anchor: layer.control
-        active: layer.control.down
-        color: Qt.rgba(layer.tint.r, layer.tint.g, layer.tint.b, 0.12)
+        active: layer.GraphicsInfo.api !== GraphicsInfo.Software
+        sourceComponent: Ripple {
+            clipRadius: layer.radius
+            pressed: layer.control.pressed
+            anchor: layer.control
+            active: layer.control.down
+            color: Qt.rgba(layer.tint.r, layer.tint.g, layer.tint.b, 0.12)
+        }
     }
     Rectangle {
         objectName: "focusRing"

@@ -35,19 +35,10 @@ QCoro::Task<std::shared_ptr<PreferencesStore>> PreferencesStore::openDefault()
 QCoro::Task<std::shared_ptr<PreferencesStore>> PreferencesStore::open(std::unique_ptr<PreferencesPersister> persister)
 {
     std::shared_ptr<PreferencesStore> store(new PreferencesStore(std::move(persister)));
-    auto persisterRef = store->persister_;
-    using Loaded = std::pair<std::map<std::string, PreferenceValue>, std::exception_ptr>;
-    auto loading = QtConcurrent::run(store->writer_.get(), [persisterRef]() -> Loaded {
-        try {
-            return {persisterRef->load(), nullptr};
-        } catch (...) {
-            return {{}, std::current_exception()};
-        }
-    });
-    Loaded loaded = co_await loading;
-    if (loaded.second)
-        std::rethrow_exception(loaded.second);
-    store->entries_ = std::move(loaded.first);
+    // Read here rather than on the writer thread: the file is small, and start-up waits for
+    // it anyway, so a thread started and a turn of the event loop would only add to that wait.
+    // Nothing can be writing yet: the writer thread starts with the first write.
+    store->entries_ = store->persister_->load();
     co_return store;
 }
 
