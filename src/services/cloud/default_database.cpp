@@ -1,5 +1,7 @@
 #include "services/cloud/default_database.h"
 
+#include "services/database/sqlite/sqlite_database.h"
+
 #include <stdexcept>
 
 namespace pacelark {
@@ -8,6 +10,12 @@ std::shared_ptr<db::DocumentDatabase>& installed()
 {
     static std::shared_ptr<db::DocumentDatabase> database;
     return database;
+}
+
+bool& installedIsEmbedded()
+{
+    static bool embedded = false;
+    return embedded;
 }
 }  // namespace
 
@@ -18,9 +26,15 @@ db::DocumentDatabase& defaultDatabase()
     return *installed();
 }
 
-void installDefaultDatabase(std::shared_ptr<db::DocumentDatabase> database)
+void installDefaultDatabase(std::shared_ptr<db::DocumentDatabase> database, std::optional<bool> embedded)
 {
+    installedIsEmbedded() = embedded.value_or(dynamic_cast<db::SqliteDatabase*>(database.get()) != nullptr);
     installed() = std::move(database);
+}
+
+bool defaultDatabaseIsEmbedded()
+{
+    return installedIsEmbedded();
 }
 
 }  // namespace pacelark

@@ -10,6 +10,10 @@ inline constexpr const char* themeMode = "theme_mode";
 inline constexpr const char* lastRoute = "last_route";
 inline constexpr const char* controllerHistory = "controller_history";
 inline constexpr const char* importedSchedules = "importedSchedules";
+// Where remembered controllers were found on the local network (JSON text).
+inline constexpr const char* controllerLocations = "controller_locations";
+// Whether this device shares its controller on the local network, and on which port (JSON text).
+inline constexpr const char* localShare = "local_share";
 
 // Running state of one schedule: "schedule/<source>/<schedule>".
 inline std::string scheduleState(const std::string& sourceId, const std::string& scheduleId)

@@ -4,6 +4,7 @@
 #include "services/database/firestore/value_codec.h"
 #include "services/database/share/call_outbox.h"
 #include "services/database/share/local_network.h"
+#include "services/database/share/share_address.h"
 #include "services/database/share/shared_scope.h"
 #include "share_fixture.h"
 #include "share_raw_client.h"
@@ -541,6 +542,50 @@ TEST(ShareNetwork, OnlyThisComputerAndLocalNetworksArePeers)
     }
     for (const auto& address : db::share::localShareAddresses())
         EXPECT_TRUE(db::share::isLocalNetworkAddress(address)) << address.toString().toStdString();
+}
+
+TEST(ShareAddress, TypedControllersAreReadStrictly)
+{
+    using db::share::parseTypedController;
+    const std::string port = std::to_string(db::share::kDefaultSharePort);
+    const std::vector<std::pair<std::string, std::optional<std::pair<std::string, std::optional<std::string>>>>> cases = {
+        {"abc123", {{"abc123", std::nullopt}}},
+        {"abc123@192.168.1.20", {{"abc123", "192.168.1.20:" + port}}},
+        {"abc123@192.168.1.20:5000", {{"abc123", "192.168.1.20:5000"}}},
+        {"abc123@[fd00::2]:5000", {{"abc123", "[fd00::2]:5000"}}},
+        {"abc123@[::1]", {{"abc123", "[::1]:" + port}}},
+        {"abc123@stage-left.local:65535", {{"abc123", "stage-left.local:65535"}}},
+        // The id is kept as typed; it is checked where it becomes a path.
+        {"../x@127.0.0.1:5000", {{"../x", "127.0.0.1:5000"}}},
+        {"abc123@", std::nullopt},
+        {"abc123@:5000", std::nullopt},
+        {"abc123@127.0.0.1:0", std::nullopt},
+        {"abc123@127.0.0.1:65536", std::nullopt},
+        {"abc123@127.0.0.1:+80", std::nullopt},
+        {"abc123@127.0.0.1:80x", std::nullopt},
+        {"abc123@127.0.0.1:", std::nullopt},
+        {"abc123@256.1.1.1", std::nullopt},
+        {"abc123@1.2.3", std::nullopt},
+        {"abc123@::1", std::nullopt},
+        {"abc123@[fe80::1%eth0]:5000", std::nullopt},
+        {"abc123@[not-v6]:5000", std::nullopt},
+        {"abc123@stage left", std::nullopt},
+        {"abc123@-stage.local", std::nullopt},
+        {"abc123@stage_left", std::nullopt},
+        {"abc123@host/path", std::nullopt},
+        {"abc123@user@host", std::nullopt},
+        {"abc123@dns:///host", std::nullopt},
+        {"abc123@unix:/tmp/socket", std::nullopt},
+    };
+    for (const auto& [typed, expected] : cases) {
+        SCOPED_TRACE(typed);
+        const auto parsed = parseTypedController(typed);
+        ASSERT_EQ(parsed.has_value(), expected.has_value());
+        if (parsed) {
+            EXPECT_EQ(parsed->id, expected->first);
+            EXPECT_EQ(parsed->address, expected->second);
+        }
+    }
 }
 
 }  // namespace
