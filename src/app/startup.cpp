@@ -2,6 +2,7 @@
 
 #include "features/core/app_scope.h"
 #include "services/cloud/default_database.h"
+#include "services/cloud/local_share.h"
 #include "services/database/open_database.h"
 #include "services/preferences/preferences_provider.h"
 
@@ -58,6 +59,8 @@ QCoro::Task<std::unique_ptr<AppRuntime>> startUp()
     auto preferences = co_await PreferencesStore::openDefault();
     const AppInfo info = readAppInfo();
     auto runtime = makeRuntime(std::move(preferences), info);
+    // A controller shared on the local network is shared again from the start, whatever page opens.
+    state::read(*runtime->container, localShareProvider);
     showRootWindow(*runtime);
     co_return runtime;
 }
