@@ -11,7 +11,7 @@ PACKAGES=(
   qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-shapes
   qml6-module-qttest qml6-module-qtquick-dialogs qml6-module-qtqml-models
   libgrpc++-dev protobuf-compiler-grpc protobuf-compiler libprotobuf-dev
-  nlohmann-json3-dev qcoro-qt6-dev libsqlite3-dev
+  nlohmann-json3-dev qcoro-qt6-dev libsqlite3-dev libxcb1-dev
   fonts-material-design-icons-iconfont fonts-dejavu-core
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth imagemagick dbus openbox avahi-daemon

@@ -1,5 +1,6 @@
 #include "app/app_main.h"
 
+#include "app/scene_graph_backend.h"
 #include "services/platform/platform_registry.h"
 
 #include <QGuiApplication>
@@ -29,6 +30,7 @@ int runApp(int argc, char** argv, const std::function<void(AppRuntime&)>& onStar
 {
     registerPlatformServices(defaultPlatformRegistrations());
     QGuiApplication app(argc, argv);
+    selectSceneGraphBackend();
     QGuiApplication::setApplicationName("Pacelark");
     QGuiApplication::setDesktopFileName("pacelark");
     QQuickStyle::setStyle("Material");

@@ -45,6 +45,11 @@ public:
     // Time until timingState() changes by itself; absent when the timer does not run or is over.
     std::optional<Duration> timeUntilNextChange() const;
 
+    // The same at a given reading of the clock, for a reader that needs several values of one
+    // moment.
+    Duration remainingAt(Instant now) const;
+    Timing timingAt(Instant now) const;
+
     // Frozen at now: `stopped` set to now, all else kept.
     MTimerControllerPtr paused() const;
     // Running from now with the time that is left now.
@@ -52,8 +57,6 @@ public:
 
 private:
     Duration elapsedAt(Instant now) const;
-    Duration remainingAt(Instant now) const;
-    Timing timingAt(Instant now) const;
 
     Duration duration_;
     std::optional<Duration> remainingDuration_;

@@ -1,11 +1,14 @@
 #include "models/json_text.h"
 
 #include "models/errors.h"
+#include "utils/json_depth.h"
 
 namespace pacelark {
 
 nlohmann::ordered_json parseMapText(std::string_view text)
 {
+    if (nestsDeeperThan(text))
+        throw FormatError("JSON text nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     nlohmann::ordered_json value;
     try {
         value = nlohmann::ordered_json::parse(text);

@@ -59,8 +59,13 @@ ThemeStatePtr makeThemeState(std::shared_ptr<const AppTheme> theme, ThemeMode mo
 ThemeStatePtr themeFromTimer(const MTimerController& controller, const ThemeStatePtr& state,
                              bool forceLightOnWarning)
 {
+    return themeForTiming(controller.timingState(), state, forceLightOnWarning);
+}
+
+ThemeStatePtr themeForTiming(Timing timing, const ThemeStatePtr& state, bool forceLightOnWarning)
+{
     const ThemeMode mode = forceLightOnWarning ? ThemeMode::light : state->mode();
-    switch (controller.timingState()) {
+    switch (timing) {
     case Timing::under:
         return state;
     case Timing::close:

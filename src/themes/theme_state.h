@@ -51,5 +51,8 @@ ThemeStatePtr makeThemeState(std::shared_ptr<const AppTheme> theme, ThemeMode mo
 // reads best light) or in `state`'s mode otherwise. `state` must not be null.
 ThemeStatePtr themeFromTimer(const MTimerController& controller, const ThemeStatePtr& state,
                              bool forceLightOnWarning = true);
+// The same for a phase read beforehand, for a view that shows the phase and the time of one
+// reading of the clock.
+ThemeStatePtr themeForTiming(Timing timing, const ThemeStatePtr& state, bool forceLightOnWarning = true);
 
 }  // namespace pacelark

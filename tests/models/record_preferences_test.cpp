@@ -3,6 +3,7 @@
 #include "models/imported_schedule.h"
 #include "models/json_text.h"
 #include "models/pref_mapper.h"
+#include "utils/json_depth.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,15 @@ TEST(JsonTextTest, StoredTextMustBeJsonHoldingAMap)
     EXPECT_EQ(pacelark::parseMapText(R"( {"b":1,"a":2} )").dump(), R"({"b":1,"a":2})");
     for (const char* text : {"", "not json", "{", R"({"a":1e400})", "{\"a\":\"\xff\"}"})
         EXPECT_THROW(pacelark::parseMapText(text), pacelark::FormatError) << text;
+    // Nesting: as deep as the limit reads; deeper is refused before anything walks it.
+    const auto nested = [](int levels) {
+        return "{\"a\":" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+    };
+    EXPECT_NO_THROW(pacelark::parseMapText(nested(pacelark::kMaxJsonDepth)));
+    EXPECT_THROW(pacelark::parseMapText(nested(pacelark::kMaxJsonDepth + 1)), pacelark::FormatError);
+    EXPECT_THROW(pacelark::parseMapText(nested(500000)), pacelark::FormatError);
+    EXPECT_NO_THROW(pacelark::parseMapText(R"({"a":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})"))
+        << "brackets inside text do not nest";
     for (const char* text : {"[]", "null", "5", R"("text")"})
         EXPECT_THROW(pacelark::parseMapText(text), pacelark::TypeError) << text;
 }

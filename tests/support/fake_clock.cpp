@@ -1,5 +1,7 @@
 #include "support/fake_clock.h"
 
+#include "support/event_loop.h"
+
 #include <optional>
 
 namespace pacelark::testing {
@@ -75,6 +77,18 @@ std::optional<Duration> FakeClock::nextDelay() const
     if (pending_.empty())
         return std::nullopt;
     return pending_.begin()->first - now_;
+}
+
+bool waitAdvancing(FakeClock& clock, const std::function<bool()>& done, Duration step)
+{
+    return waitUntil(
+        [&] {
+            if (done())
+                return true;
+            clock.advance(step);
+            return done();
+        },
+        std::chrono::seconds(30));
 }
 
 }  // namespace pacelark::testing

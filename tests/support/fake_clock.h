@@ -43,4 +43,9 @@ private:
     void cancel(const std::shared_ptr<Pending>& p);
 };
 
+// Waits for `done` while moving the fake clock on by `step` each round, so that backoff
+// timers fire without real waiting.
+bool waitAdvancing(FakeClock& clock, const std::function<bool()>& done,
+                   Duration step = std::chrono::milliseconds(100));
+
 }  // namespace pacelark::testing

@@ -37,6 +37,7 @@ Item {
                 color: AppColors.current.onErrorContainer
             }
             Button {
+                id: retryButton
                 objectName: "retryButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Retry"
@@ -44,6 +45,14 @@ Item {
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 onClicked: root.retry()
+                // The software renderer draws no shader effects, and the style draws a raised
+                // button's background through its shadow effect: without it the background shows.
+                Binding {
+                    target: retryButton.background
+                    property: "layer.enabled"
+                    value: false
+                    when: retryButton.GraphicsInfo.api === GraphicsInfo.Software
+                }
             }
         }
     }

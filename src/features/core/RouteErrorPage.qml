@@ -17,10 +17,18 @@ Page {
             Layout.alignment: Qt.AlignHCenter
         }
         Button {
+            id: homeButton
             text: "Home"
             highlighted: true
             Layout.alignment: Qt.AlignHCenter
             onClicked: Nav.go("/")
+            // As for the error card's "Retry": no shadow effect on the software renderer.
+            Binding {
+                target: homeButton.background
+                property: "layer.enabled"
+                value: false
+                when: homeButton.GraphicsInfo.api === GraphicsInfo.Software
+            }
         }
     }
 }

@@ -22,7 +22,11 @@ Item {
     implicitWidth: measure.implicitWidth + 2 * label.margin
     implicitHeight: measure.implicitHeight + 2 * label.margin
 
-    TimerDisplayState { id: timerState }
+    TimerDisplayState {
+        id: timerState
+        // Refreshed when the ring's end has moved a device pixel, or else each second.
+        fractionStep: root.showArc ? arc.fractionStep : 0
+    }
 
     Item {
         id: area

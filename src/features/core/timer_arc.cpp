@@ -1,9 +1,5 @@
 #include "features/core/timer_arc.h"
 
-#include <QPainter>
-#include <QPainterPath>
-#include <QPen>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -15,11 +11,6 @@ namespace {
 double clampToTurn(double fraction)
 {
     return std::clamp(fraction, -1.0, 1.0);
-}
-
-double radiansToDegrees(double radians)
-{
-    return radians * 360.0 / kFullTurn;
 }
 
 }  // namespace
@@ -49,7 +40,7 @@ bool movesVisibly(double shownFraction, double nextFraction, double radiusDevice
     if (std::isnan(shownFraction) || std::isnan(nextFraction))
         return true;
     const double turns = std::abs(clampToTurn(nextFraction) - clampToTurn(shownFraction));
-    return turns * kFullTurn * radiusDevicePixels >= 0.5;
+    return turns * kFullTurn * radiusDevicePixels >= 1.0;
 }
 
 RingMesh ringMesh(const QSizeF& paintArea, double fraction, double devicePixel)
@@ -99,30 +90,6 @@ RingMesh ringMesh(const QSizeF& paintArea, double fraction, double devicePixel)
         }
     }
     return mesh;
-}
-
-void paint(QPainter& painter, const QSizeF& paintArea, double fraction, const QColor& color)
-{
-    const double sweepAngle = sweep(fraction);
-    if (std::isnan(sweepAngle) || sweepAngle == 0.0)
-        return;
-    QPen pen(color, kStrokeWidth);
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const QRectF rect = oval(paintArea);
-    if (std::abs(sweepAngle) >= kFullTurn) {
-        painter.drawEllipse(rect);
-        return;
-    }
-    // QPainter counts degrees counter-clockwise from three o'clock on screen, so twelve
-    // o'clock is 90 and a clockwise sweep is negative.
-    const double startDegrees = 360.0 - radiansToDegrees(kStartAngle);
-    QPainterPath path;
-    path.arcMoveTo(rect, startDegrees);
-    path.arcTo(rect, startDegrees, -radiansToDegrees(sweepAngle));
-    painter.drawPath(path);
 }
 
 }  // namespace pacelark::timer_arc

@@ -2,14 +2,11 @@
 
 #include "utils/clock.h"
 
-#include <QColor>
 #include <QRectF>
 #include <QSizeF>
 
 #include <cstdint>
 #include <vector>
-
-class QPainter;
 
 // Geometry of the progress ring around a timer's text.
 namespace pacelark::timer_arc {
@@ -34,8 +31,8 @@ inline double sweep(double fraction) { return fraction * kFullTurn; }
 // The paint area grown by kOvalOutset on every side.
 QRectF oval(const QSizeF& paintArea);
 
-// Whether the arc's end moves by half a device pixel or more between two fractions on an oval
-// with this largest radius (in device pixels). A fraction that is not a number always counts.
+// Whether the arc's end moves by a device pixel or more between two fractions on an oval with
+// this largest radius (in device pixels). A fraction that is not a number always counts.
 bool movesVisibly(double shownFraction, double nextFraction, double radiusDevicePixels);
 
 // The open arc for `fraction` as triangles, with the paint area's top left at the origin: a
@@ -53,9 +50,5 @@ struct RingMesh {
     std::vector<std::uint16_t> triangles;  // three vertex indices each
 };
 RingMesh ringMesh(const QSizeF& paintArea, double fraction, double devicePixel);
-
-// The same arc stroked with `painter` (origin at the paint area's top left), for the software
-// renderer, which draws no custom geometry.
-void paint(QPainter& painter, const QSizeF& paintArea, double fraction, const QColor& color);
 
 }  // namespace pacelark::timer_arc

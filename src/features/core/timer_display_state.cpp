@@ -1,9 +1,10 @@
 #include "features/core/timer_display_state.h"
 
 #include "features/core/timer_arc.h"
+#include "features/core/timer_refresh.h"
 #include "utils/duration_formatter.h"
 
-#include <QTimer>
+#include <algorithm>
 
 namespace pacelark {
 
@@ -18,22 +19,63 @@ void TimerDisplayState::setController(const TimerRecord& controller)
     if (controller == controller_)
         return;
     controller_ = controller;
+    holdingSince_.reset();
     emit controllerChanged();
-    restartRefreshTimer();
+    if (controller_.isRunning() != refreshing_) {
+        refreshing_ = controller_.isRunning();
+        emit refreshingChanged();
+    }
+    refresh();
+}
+
+void TimerDisplayState::setFractionStep(qreal step)
+{
+    if (step == fractionStep_)
+        return;
+    fractionStep_ = step;
+    emit fractionStepChanged();
     refresh();
 }
 
 void TimerDisplayState::refresh()
 {
+    next_.reset();
     const MTimerControllerPtr& record = controller_.record();
-    QString text;
-    qreal fraction = 0.0;
-    if (record) {
-        // One reading of the clock for both, so text and ring agree.
-        const Duration remaining = record->remaining();
-        text = QString::fromStdString(DurationFormatter::formatHHMMSS(remaining));
-        fraction = timer_arc::fraction(remaining, record->duration());
+    if (!record) {
+        publish({}, 0.0);
+        return;
     }
+    // One reading of the clock for text, ring and phase, so they agree.
+    const Instant now = clock::now();
+    if (holdsForPhase(*record, now)) {
+        scheduleRefresh(kFrameInterval);
+        return;
+    }
+    const Duration remaining = record->remainingAt(now);
+    publish(QString::fromStdString(DurationFormatter::formatHHMMSS(remaining)),
+            timer_arc::fraction(remaining, record->duration()));
+    if (!record->isRunning())
+        return;
+    Duration next = timer_refresh::untilTextChanges(remaining);
+    if (const auto ring = timer_refresh::untilRingMoves(remaining, record->duration(), fractionStep_))
+        next = std::min(next, std::max(*ring, kFrameInterval));
+    scheduleRefresh(next);
+}
+
+bool TimerDisplayState::holdsForPhase(const MTimerController& record, Instant now)
+{
+    const auto& shown = controller_.shownPhase();
+    if (!shown || record.timingAt(now) <= *shown) {
+        holdingSince_.reset();
+        return false;
+    }
+    if (!holdingSince_)
+        holdingSince_ = now;
+    return now - *holdingSince_ < kPhaseHoldLimit;
+}
+
+void TimerDisplayState::publish(const QString& text, qreal fraction)
+{
     if (text != text_) {
         text_ = text;
         emit textChanged();
@@ -44,19 +86,9 @@ void TimerDisplayState::refresh()
     }
 }
 
-void TimerDisplayState::restartRefreshTimer()
+void TimerDisplayState::scheduleRefresh(Duration delay)
 {
-    const bool wasRefreshing = isRefreshing();
-    refreshTimer_.reset();
-    if (controller_.isRunning()) {
-        refreshTimer_ = std::make_unique<QTimer>(this);
-        refreshTimer_->setTimerType(Qt::PreciseTimer);
-        refreshTimer_->setInterval(kRefreshIntervalMs);
-        connect(refreshTimer_.get(), &QTimer::timeout, this, &TimerDisplayState::refresh);
-        refreshTimer_->start();
-    }
-    if (wasRefreshing != isRefreshing())
-        emit refreshingChanged();
+    next_ = TimerScheduler::instance().start(delay, [this] { refresh(); });
 }
 
 }  // namespace pacelark

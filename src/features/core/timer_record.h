@@ -1,14 +1,21 @@
 #pragma once
 
 #include "models/controller_model.h"
+#include "models/timing.h"
 
 #include <QMetaType>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace pacelark {
 
 // An MTimerController record as QML sees it: an opaque value that view models hand to a
-// TimerDisplay. Two values are equal when they hold the same record (identity).
+// TimerDisplay. It may carry the phase its surroundings show (a page's warning or overtime
+// theme): a view model that gives one promises a new value at each phase change, and the
+// display shows no time past the phase until that value arrives, so the new second and the
+// new theme reach the screen in the same frame. Two values are equal when they hold the same
+// record (identity) and phase.
 class TimerRecord {
     Q_GADGET
     QML_VALUE_TYPE(timerRecord)
@@ -17,16 +24,22 @@ class TimerRecord {
 public:
     TimerRecord() = default;
     TimerRecord(MTimerControllerPtr record) : record_(std::move(record)) {}  // NOLINT: implicit by design
+    TimerRecord(MTimerControllerPtr record, Timing shownPhase) : record_(std::move(record)), phase_(shownPhase) {}
 
     const MTimerControllerPtr& record() const { return record_; }
+    const std::optional<Timing>& shownPhase() const { return phase_; }
     bool isPresent() const { return record_ != nullptr; }
     bool isRunning() const { return record_ && record_->isRunning(); }
 
-    friend bool operator==(const TimerRecord& a, const TimerRecord& b) { return a.record_ == b.record_; }
+    friend bool operator==(const TimerRecord& a, const TimerRecord& b)
+    {
+        return a.record_ == b.record_ && a.phase_ == b.phase_;
+    }
     friend bool operator!=(const TimerRecord& a, const TimerRecord& b) { return !(a == b); }
 
 private:
     MTimerControllerPtr record_;
+    std::optional<Timing> phase_;
 };
 
 }  // namespace pacelark

@@ -43,8 +43,9 @@ Item {
         background: Rectangle {
             radius: 12
             color: AppColors.current.surfaceContainerLow
-            // Lifted while it is dragged.
-            layer.enabled: row.z > 0
+            // Lifted while it is dragged (a shadow effect, which the software renderer cannot
+            // draw: there the card stays flat).
+            layer.enabled: row.z > 0 && GraphicsInfo.api !== GraphicsInfo.Software
             layer.effect: ElevationEffect { elevation: 6 }
         }
 

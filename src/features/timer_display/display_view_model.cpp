@@ -56,10 +56,24 @@ void DisplayViewModel::build(state::Ref ref)
 
     const auto value = ref.watch(updatingTimerControllerProvider(followedId(controllerId_)));
     const ThemeStatePtr userTheme = ref.watch(themeProvider);
-    // The record at hand: the current one, or the last one kept while reloading or failed.
+    // The record at hand: the current one, or the last one kept while reloading or failed. It
+    // goes to the timer view with the phase the page's theme shows, both of one reading of the
+    // clock; the view holds its time at that phase until the record comes again for the next.
     const auto& kept = value.valueOrNull();
-    record_ = kept ? TimerRecord(*kept) : TimerRecord();
-    theme_ = themeStateToQml(kept ? themeFromTimer(**kept, userTheme) : userTheme);
+    if (kept) {
+        const Timing phase = (*kept)->timingAt(clock::now());
+        record_ = TimerRecord(*kept, phase);
+        // The same theme object while the phase and the user's theme stay, so that a new record
+        // in the warning phase does not start the theme's fade again.
+        if (phase != shownPhase_ || userTheme != shownUserTheme_ || !theme_.isValid())
+            theme_ = themeStateToQml(themeForTiming(phase, userTheme));
+        shownPhase_ = phase;
+    } else {
+        record_ = TimerRecord();
+        theme_ = themeStateToQml(userTheme);
+        shownPhase_.reset();
+    }
+    shownUserTheme_ = userTheme;
     // A retry keeps the error on screen until its fetch has ended.
     status_ = AsyncStatus::of(value);
     emit changed();

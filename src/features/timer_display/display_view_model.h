@@ -3,8 +3,10 @@
 #include "features/core/async_status.h"
 #include "features/core/timer_record.h"
 #include "features/core/view_model.h"
+#include "models/timing.h"
 #include "services/platform/screen_wake_lock.h"
 #include "services/platform/window_modes.h"
+#include "themes/theme_state.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -13,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 namespace pacelark {
 
@@ -66,6 +69,8 @@ private:
     AsyncStatus::Status status_ = AsyncStatus::Loading;
     TimerRecord record_;
     QVariant theme_;
+    std::optional<Timing> shownPhase_;
+    ThemeStatePtr shownUserTheme_;
     bool fullScreen_ = false;
 };
 

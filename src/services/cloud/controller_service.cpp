@@ -21,6 +21,7 @@ QCoro::Task<MTimerControllerPtr> FirestoreTimerController::build()
 {
     state::Ref ref = this->ref();
     auto self = shared_from_this();
+    setListenState(db::ListenState::Connecting);
     std::string id;
     if (key_.id)
         id = *key_.id;
@@ -44,14 +45,27 @@ QCoro::Task<MTimerControllerPtr> FirestoreTimerController::build()
         throw DocumentNotFoundError(path->str());
 
     std::weak_ptr<FirestoreTimerController> weak = self;
-    auto subscription = std::make_shared<db::ListenRegistration>(doc.listen([weak](MTimerControllerPtr record) {
-        if (auto holder = weak.lock())
-            holder->setState(state::AsyncValue<MTimerControllerPtr>::data(std::move(record)));
-    }));
+    auto subscription = std::make_shared<db::ListenRegistration>(doc.listen(
+        [weak](MTimerControllerPtr record) {
+            if (auto holder = weak.lock())
+                holder->setState(state::AsyncValue<MTimerControllerPtr>::data(std::move(record)));
+        },
+        [weak](db::ListenState listenState) {
+            if (auto holder = weak.lock())
+                holder->setListenState(listenState);
+        }));
     // Disposed while the first read waited: the registration is refused, so cancel now.
     if (!ref.onDispose([subscription] { subscription->cancel(); }))
         subscription->cancel();
     co_return first;
+}
+
+void FirestoreTimerController::setListenState(db::ListenState next)
+{
+    if (listenState_ == next)
+        return;
+    listenState_ = next;
+    listenStateObservers_.notify(next);
 }
 
 void FirestoreTimerController::set(MTimerControllerPtr controller)

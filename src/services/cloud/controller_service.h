@@ -2,6 +2,7 @@
 
 #include "models/controller_model.h"
 #include "services/cloud/model_ref.h"
+#include "services/database/observer_list.h"
 #include "state/state.h"
 
 #include <optional>
@@ -36,9 +37,20 @@ public:
     // is held and written as soon as the id is known, so a publish is never dropped.
     void set(MTimerControllerPtr controller) override;
 
+    // How the listen on the controller document stands: Connecting until the first load has
+    // found the document and started it.
+    db::ListenState listenState() const { return listenState_; }
+    db::ListenRegistration watchListenState(std::function<void(const db::ListenState&)> onChange)
+    {
+        return listenStateObservers_.add(std::move(onChange));
+    }
+
 private:
     void write(MTimerControllerPtr controller);
+    void setListenState(db::ListenState next);
     ControllerKey key_;
+    db::ListenState listenState_ = db::ListenState::Connecting;
+    db::ObserverList<db::ListenState> listenStateObservers_;
     std::optional<ModelDoc<MTimerController>> _doc;
     MTimerControllerPtr pendingSet_;
 };

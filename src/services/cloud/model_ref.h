@@ -43,7 +43,8 @@ public:
     QCoro::Task<void> set(Ptr record) const { return database().set(path_, record->toMap()); }
 
     // Records of every change; documents that do not exist or cannot be read as T are skipped.
-    db::ListenRegistration listen(std::function<void(Ptr)> onRecord) const
+    // onState follows how the listen stands.
+    db::ListenRegistration listen(std::function<void(Ptr)> onRecord, db::ListenStateCallback onState = {}) const
     {
         return database().listen(
             path_,
@@ -58,7 +59,7 @@ public:
                 }
                 onRecord(std::move(record));
             },
-            [](std::exception_ptr) {});
+            [](std::exception_ptr) {}, std::move(onState));
     }
 
 private:

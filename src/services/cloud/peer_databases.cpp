@@ -19,11 +19,11 @@ std::shared_ptr<db::DocumentDatabase> controllerDatabase(state::Ref& ref, const 
         return nullptr;
     const ControllerLocation location = it->second;
     if (!location.discovered)
-        return std::make_shared<db::share::LanPeerDatabase>(id, location.address);
+        return std::make_shared<db::share::LanPeerDatabase>(location.address);
     auto discovery = ref.read(localDiscoveryProvider);
     std::weak_ptr<ControllerLocations> remembered = ref.readNotifier(controllerLocationsProvider);
     return std::make_shared<db::share::LanPeerDatabase>(
-        id, location.address, [discovery, id] { return discovery->find(id, kLookupTimeout); },
+        location.address, [discovery, id] { return discovery->find(id, kLookupTimeout); },
         [remembered, id](const std::string& address) {
             if (auto locations = remembered.lock()) {
                 locations->use(id, ControllerLocation{address, true});

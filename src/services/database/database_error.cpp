@@ -1,6 +1,7 @@
 #include "services/database/database_error.h"
 
 #include <array>
+#include <cerrno>
 
 namespace pacelark::db {
 
@@ -13,6 +14,21 @@ std::string_view errorCodeName(ErrorCode code)
         "UNAUTHENTICATED"};
     const auto index = static_cast<std::size_t>(code);
     return index < names.size() ? names[index] : "UNKNOWN";
+}
+
+ErrorCode codeForSystemError(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ErrorCode::PermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+        return ErrorCode::ResourceExhausted;
+    default:
+        return ErrorCode::Unavailable;
+    }
 }
 
 DatabaseError::DatabaseError(ErrorCode code, const std::string& message)

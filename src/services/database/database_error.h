@@ -30,6 +30,11 @@ enum class ErrorCode {
 // Upper-case name of a code, e.g. "NOT_FOUND".
 std::string_view errorCodeName(ErrorCode code);
 
+// The code for an operating-system error (errno) met while opening or writing a file:
+// PermissionDenied for a file or folder that may not be written, ResourceExhausted for a full
+// disk or quota, Unavailable for anything else.
+ErrorCode codeForSystemError(int error);
+
 // A failed database operation: a code and a message for developers.
 class DatabaseError : public std::runtime_error {
 public:

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -24,6 +25,19 @@ struct Document {
 
     friend bool operator==(const Document&, const Document&) = default;
 };
+
+// How a listen stands with its database. A listen starts Connecting; it is Live while its events
+// follow the database's current content; Reconnecting while it has lost the database (or failed
+// for a passing reason) and tries again by itself, its last event still standing; Failed when it
+// has ended for good (its onError follows).
+enum class ListenState {
+    Connecting,
+    Live,
+    Reconnecting,
+    Failed,
+};
+
+using ListenStateCallback = std::function<void(ListenState)>;
 
 // An active listen. Destroying it or calling cancel() stops its events; once cancelled, its
 // callbacks are never called again (not even events already on their way).
@@ -64,19 +78,32 @@ public:
     // Deletes the document; deleting a missing document succeeds.
     virtual QCoro::Task<void> remove(const DocumentPath& path) = 0;
     // Calls onEvent with the current content (nothing: the document does not exist) first and
-    // after every change. onError ends the listen.
+    // after every change. onError ends the listen. onState hears each change of the listen's
+    // state, from the event loop like the events.
     virtual ListenRegistration listen(const DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,
-                                      std::function<void(std::exception_ptr)> onError)
+                                      std::function<void(std::exception_ptr)> onError, ListenStateCallback onState = {})
         = 0;
     // Every document directly in the collection, in ascending id order.
     virtual QCoro::Task<std::vector<Document>> getAll(const CollectionPath& path) = 0;
     // Calls onEvent with every document of the collection (as getAll gives them) first and after
-    // every change. onError ends the listen.
+    // every change. onError ends the listen; onState as for listen.
     virtual ListenRegistration listenAll(const CollectionPath& path, std::function<void(std::vector<Document>)> onEvent,
-                                         std::function<void(std::exception_ptr)> onError)
+                                         std::function<void(std::exception_ptr)> onError,
+                                         ListenStateCallback onState = {})
         = 0;
     // The number of documents directly in the collection, counted by the database.
     virtual QCoro::Task<std::int64_t> count(const CollectionPath& path) = 0;
+
+    // Writes made through this object that the database has not taken yet (waiting, kept on
+    // disk, or on their way). Always 0 where a write completes once stored.
+    virtual std::size_t pendingWrites() const { return 0; }
+    // Calls onChange with the new pendingWrites() whenever it changes, from the event loop (never
+    // from inside set or remove), until the registration ends.
+    virtual ListenRegistration watchPendingWrites(std::function<void(std::size_t)> onChange)
+    {
+        (void)onChange;
+        return {};
+    }
 };
 
 }  // namespace pacelark::db

@@ -1,5 +1,7 @@
 #include "services/database/json_content.h"
 
+#include "utils/json_depth.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -7,14 +9,16 @@
 namespace pacelark::db {
 namespace {
 
-void checkValue(const Json& value, const std::string& where)
+void checkValue(const Json& value, const std::string& where, int depth)
 {
+    if (value.is_structured() && depth > kMaxJsonDepth)
+        throw DatabaseError(ErrorCode::InvalidArgument, "content nested deeper than the product reads at " + where);
     switch (value.type()) {
     case Json::value_t::object:
         for (auto it = value.begin(); it != value.end(); ++it) {
             if (!isValidUtf8(it.key()))
                 throw DatabaseError(ErrorCode::InvalidArgument, "a key is not valid UTF-8 in " + where);
-            checkValue(it.value(), where + "." + it.key());
+            checkValue(it.value(), where + "." + it.key(), depth + 1);
         }
         return;
     case Json::value_t::string:
@@ -23,7 +27,7 @@ void checkValue(const Json& value, const std::string& where)
         return;
     case Json::value_t::array:
         for (const auto& element : value)
-            checkValue(element, where + "[]");
+            checkValue(element, where + "[]", depth + 1);
         return;
     case Json::value_t::number_unsigned:
         if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
@@ -78,7 +82,7 @@ void checkDocumentContent(const Json& content)
 {
     if (!content.is_object())
         throw DatabaseError(ErrorCode::InvalidArgument, "a document's content must be a JSON object");
-    checkValue(content, "content");
+    checkValue(content, "content", 1);
 }
 
 Json withSortedKeys(const Json& value)

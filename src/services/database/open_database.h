@@ -28,8 +28,10 @@ inline constexpr const char* kEmulatorProjectId = "pacelark-dev";
 // Opens the database the app uses: Cloud Firestore when the options name a project or an
 // emulator address is given ("host:port", as FIRESTORE_EMULATOR_HOST holds it; the emulator
 // wins), else the embedded database at `sqliteFile` (by default in the user's data folder).
-// Throws DatabaseError when it cannot: options set without a project id, a malformed emulator
-// address, an unusable database file.
+// Throws DatabaseError when it cannot: InvalidArgument for options set without a project id or a
+// malformed emulator address; for an embedded database file that cannot be used, the codes of
+// SqliteDatabase's constructor (PermissionDenied, ResourceExhausted, DataLoss,
+// FailedPrecondition, Unavailable), with a message that names the file.
 std::unique_ptr<DocumentDatabase> openDatabase(const CloudOptions& options, std::optional<std::string> emulatorHost,
                                                std::optional<QString> sqliteFile = std::nullopt);
 

@@ -1,5 +1,7 @@
 #include "services/preferences/file_persister.h"
 
+#include "utils/json_depth.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -87,6 +89,9 @@ Json parse(const std::string& text)
 {
     if (text.empty())
         return Json::object();
+    // Rewriting the file walks every value, so a value nested without bound must not get in.
+    if (nestsDeeperThan(text))
+        throw PreferencesError("preferences file is damaged");
     Json json = Json::parse(text, nullptr, false);
     if (!json.is_object())
         throw PreferencesError("preferences file is damaged");

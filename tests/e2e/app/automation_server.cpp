@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QMetaProperty>
 #include <QQuickItem>
+#include <QSGRendererInterface>
 #include <QTest>
 
 #include <algorithm>
@@ -67,6 +68,24 @@ QString valueText(const QVariant& value)
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? "true" : "false";
     return value.toString();
+}
+
+QString graphicsApiName(QSGRendererInterface::GraphicsApi api)
+{
+    switch (api) {
+    case QSGRendererInterface::Software:
+        return "software";
+    case QSGRendererInterface::OpenGL:
+        return "opengl";
+    case QSGRendererInterface::Vulkan:
+        return "vulkan";
+    case QSGRendererInterface::Direct3D11:
+        return "direct3d11";
+    case QSGRendererInterface::Metal:
+        return "metal";
+    default:
+        return "other";
+    }
 }
 
 const std::map<QString, Qt::Key>& namedKeys()
@@ -197,6 +216,8 @@ QJsonObject AutomationServer::handle(const QJsonObject& request)
         QTest::keyClick(window_.data(), key->second);
         return {{"ok", true}};
     }
+    if (op == "info")
+        return {{"ok", true}, {"graphicsApi", graphicsApiName(window_->rendererInterface()->graphicsApi())}};
     if (op == "route")
         return {{"ok", true}, {"location", router_ ? router_->property("location").toString() : QString()}};
     if (op == "watch")

@@ -22,6 +22,7 @@ namespace pacelark::e2e {
 //   read   (selector) + {prop}                    -> {value}
 //   keys   {text} | key {key}                     -> {}
 //   route                                         -> {location}
+//   info                                          -> {graphicsApi}  ("software", "opengl", ...)
 //   watch  (selector) + {prop}                    -> {}    frames that show a new value are logged
 //   frames                                        -> {events: [{value, ns}], firstFrameNs}
 //   grab   {file}                                 -> {}    the window's contents as an image

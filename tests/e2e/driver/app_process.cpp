@@ -277,13 +277,18 @@ double AppProcess::cpuSeconds() const
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-long AppProcess::peakRssKb() const
+long peakRssKbOf(qint64 pid)
 {
-    for (const QByteArray& line : readProcFile(pid(), "status").split('\n')) {
+    for (const QByteArray& line : readProcFile(pid, "status").split('\n')) {
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return 0;
+}
+
+long AppProcess::peakRssKb() const
+{
+    return peakRssKbOf(pid());
 }
 
 QString AppProcess::logTail(int lines) const

@@ -102,5 +102,7 @@ private:
 };
 
 qint64 monotonicNowNs();
+// Peak resident memory of a running process in KiB (VmHWM), 0 if it cannot be read.
+long peakRssKbOf(qint64 pid);
 
 }  // namespace pacelark::e2e

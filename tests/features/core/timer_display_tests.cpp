@@ -1,7 +1,10 @@
 // The timer view: its text, its ring, and when it refreshes and repaints.
 #include "features/core/timer_arc.h"
 #include "features/core/timer_arc_painter.h"
+#include "features/core/timer_arc_tiles.h"
 #include "features/core/timer_display_state.h"
+#include "features/core/timer_refresh.h"
+#include "utils/duration_formatter.h"
 #include "support/qml_scene.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"
@@ -50,12 +53,15 @@ struct DisplayScene : QmlScene {
     {
         display()->setProperty("controller", QVariant::fromValue(TimerRecord(std::move(record))));
     }
-    std::vector<QTimer*> refreshTimers() const
+    void show(MTimerControllerPtr record, Timing shownPhase) const
     {
-        const QList<QTimer*> timers = state()->findChildren<QTimer*>();
-        return {timers.begin(), timers.end()};
+        display()->setProperty("controller", QVariant::fromValue(TimerRecord(std::move(record), shownPhase)));
     }
 };
+
+// The ring of a DisplayScene: radius (352 + 32) / 2 = 192 px, so its end moves one pixel for
+// this change of fraction.
+constexpr double kScenePixel = 1.0 / (2 * std::numbers::pi * 192);
 
 }  // namespace
 
@@ -92,8 +98,8 @@ TEST(TimerDisplay, ShowsRemainingTimeAndRingFractionForEachPhase)
         EXPECT_DOUBLE_EQ(timer_arc::sweep(c.fraction), c.fraction * 2 * std::numbers::pi);
         EXPECT_EQ(scene.display()->property("refreshing").toBool(), c.refreshing);
         const QImage shot = scene.grab();
-        // The ring (radius 192) moves only when its end moves half a pixel or more.
-        EXPECT_NEAR(scene.arc()->paintedFraction(), c.fraction, 0.5 / (2 * std::numbers::pi * 192));
+        // The ring moves only when its end moves a pixel or more.
+        EXPECT_NEAR(scene.arc()->paintedFraction(), c.fraction, kScenePixel);
         QmlScene::saveShot(shot, QString("timer_") + c.name);
     }
     EXPECT_EQ(scene.arc()->color(), QColor("#276A49")) << "the ring takes the theme's primary colour";
@@ -154,7 +160,8 @@ double coverageAt(const timer_arc::RingMesh& mesh, QPointF p)
 }
 
 // Whether the ring drawn for `fraction` on a 200 x 200 paint area covers the point at this
-// angle and distance from the centre, by the scene-graph mesh or by the software painter.
+// angle and distance from the centre, by the scene-graph mesh or by the software renderer's
+// tiles.
 using RingProbe = std::function<bool(double fraction, double clockwiseDegreesFromTwelve, double radius)>;
 
 QPointF ringPoint(double clockwiseDegreesFromTwelve, double radius)
@@ -168,14 +175,26 @@ bool meshCovers(double fraction, double degrees, double radius)
     return coverageAt(timer_arc::ringMesh(QSizeF(200, 200), fraction, 1.0), ringPoint(degrees, radius)) > 0.5;
 }
 
-bool painterCovers(double fraction, double degrees, double radius)
+// The ring as the software renderer draws it: every tile painted into one image.
+QImage paintedTiles(double fraction, QSizeF paintArea = {200, 200}, int tileSide = 48, QPointF grid = {})
 {
-    QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
+    const QRectF oval = timer_arc::oval(paintArea).translated(20, 20);
+    QImage image(static_cast<int>(paintArea.width()) + 40, static_cast<int>(paintArea.height()) + 40,
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.translate(20, 20);
-    timer_arc::paint(painter, QSizeF(200, 200), fraction, Qt::red);
-    painter.end();
+    for (const auto& tile : timer_arc::ringTiles(oval, timer_arc::kStrokeWidth, tileSide, grid)) {
+        painter.save();
+        painter.setClipRect(tile.rect);
+        timer_arc::paintTile(painter, tile, oval, timer_arc::kStrokeWidth, fraction, Qt::red);
+        painter.restore();
+    }
+    return image;
+}
+
+bool tilesCover(double fraction, double degrees, double radius)
+{
+    const QImage image = paintedTiles(fraction);
     const QPointF at = ringPoint(degrees, radius) + QPointF(20, 20);
     // The pixel whose centre is nearest.
     return qAlpha(image.pixel(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())))) > 128;
@@ -185,7 +204,7 @@ class TimerArcDrawing : public ::testing::TestWithParam<std::pair<const char*, R
 
 INSTANTIATE_TEST_SUITE_P(Renderers, TimerArcDrawing,
                          ::testing::Values(std::pair<const char*, RingProbe>{"mesh", meshCovers},
-                                           std::pair<const char*, RingProbe>{"painter", painterCovers}),
+                                           std::pair<const char*, RingProbe>{"tiles", tilesCover}),
                          [](const auto& info) { return std::string(info.param.first); });
 
 // The ring's centre line is a circle of radius 116 around the paint area's centre, the stroke
@@ -227,40 +246,84 @@ TEST_P(TimerArcDrawing, IsAnOpenFlatEndedArcClockwiseFromTwelve)
     }
 }
 
-TEST(TimerDisplay, RefreshTimerExistsOnlyWhileTheTimerRunsAndRestartsWithEachRecord)
+TEST(TimerDisplay, RefreshesOnlyWhileTheTimerRuns)
 {
     FakeClock clock;
     DisplayScene scene;
-    EXPECT_TRUE(scene.refreshTimers().empty()) << "created: no refresh timer";
+    EXPECT_EQ(clock.pendingTimers(), 0) << "created: nothing to refresh";
 
     scene.show(runningFor(clock, 60s, 1s));
-    ASSERT_EQ(scene.refreshTimers().size(), 1u);
-    QPointer<QTimer> first = scene.refreshTimers().front();
-    EXPECT_TRUE(first->isActive());
-    EXPECT_EQ(first->interval(), 16);
-    EXPECT_EQ(first->timerType(), Qt::PreciseTimer);
-
+    EXPECT_EQ(clock.pendingTimers(), 1);
+    EXPECT_TRUE(scene.display()->property("refreshing").toBool());
     scene.show(runningFor(clock, 60s, 2s));
-    ASSERT_EQ(scene.refreshTimers().size(), 1u);
-    EXPECT_TRUE(first.isNull()) << "a new record restarts the refresh";
+    EXPECT_EQ(clock.pendingTimers(), 1) << "a new record replaces the pending refresh";
 
     scene.show(pausedAfter(clock, 60s, 2s));
-    EXPECT_TRUE(scene.refreshTimers().empty());
+    EXPECT_EQ(clock.pendingTimers(), 0);
     EXPECT_FALSE(scene.display()->property("refreshing").toBool());
 
     scene.show(runningFor(clock, 60s, 2s));
-    ASSERT_EQ(scene.refreshTimers().size(), 1u);
-    QPointer<QTimer> last = scene.refreshTimers().front();
     delete scene.display();
-    EXPECT_TRUE(last.isNull()) << "removing the view cancels its refresh";
+    EXPECT_EQ(clock.pendingTimers(), 0) << "removing the view cancels its refresh";
+}
+
+// A running view sleeps until the text's second turns or the ring's end has moved a pixel,
+// and refreshes for the ring no more often than once a frame.
+TEST(TimerDisplay, WakesWhenTheSecondTurnsOrTheRingMovesAPixel)
+{
+    FakeClock clock;
+    DisplayScene scene;
+    scene.grab();
+    struct Case {
+        const char* name;
+        Duration duration;
+        Duration elapsed;
+    };
+    const Case cases[] = {
+        {"hour", 1h, 500ms},         {"minute", 1min, 500ms},    {"ten_seconds", 10s, 2500ms},
+        {"overtime", 10s, 13700ms},  {"full_in_overtime", 10s, 25400ms}, {"zero_duration", 0s, -1500us},
+        {"hundred_hours", 100h, 0s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MTimerControllerPtr record = runningFor(clock, c.duration, c.elapsed);
+        const auto textAt = [&](Duration remaining) { return DurationFormatter::formatHHMMSS(remaining); };
+        const auto ringAt = [&](Duration remaining) {
+            return std::clamp(timer_arc::fraction(remaining, c.duration), -1.0, 1.0);
+        };
+        scene.show(record);
+        for (int wake = 0; wake < 6; ++wake) {
+            const Duration before = record->remaining();
+            const auto delay = clock.nextDelay();
+            ASSERT_TRUE(delay.has_value());
+            clock.advance(*delay);
+            const Duration now = record->remaining();
+            EXPECT_EQ(scene.display()->property("text").toString().toStdString(), textAt(now));
+            EXPECT_DOUBLE_EQ(scene.display()->property("fraction").toDouble(), timer_arc::fraction(now, c.duration));
+
+            const bool newText = textAt(now) != textAt(before);
+            const double moved = std::abs(ringAt(now) - ringAt(before));
+            EXPECT_TRUE(newText || moved >= kScenePixel || ringAt(now) == -1.0)
+                << "woke for nothing after " << delay->count() << " us";
+            if (newText) {
+                EXPECT_EQ(textAt(now + 1us), textAt(before)) << "the text turned at the wake, not before";
+            } else {
+                EXPECT_GE(*delay, TimerDisplayState::kFrameInterval) << "at most once a frame for the ring";
+                if (*delay > TimerDisplayState::kFrameInterval) {
+                    EXPECT_LT(std::abs(ringAt(now + 3ms) - ringAt(before)), kScenePixel)
+                        << "the ring waited no longer than it had to";
+                }
+            }
+        }
+    }
 }
 
 TEST(TimerDisplay, TicksRedrawFromTheClockAndRepaintOnlyWhatVisiblyChanged)
 {
     FakeClock clock;
     DisplayScene scene;
-    // A ring of radius (352 + 32) / 2 = 192 px: its end moves half a pixel in about 1.5 s of
-    // an hour, so a tick a millisecond later changes nothing visible.
+    // The ring's end moves a pixel in about 3 s of an hour, so a refresh a millisecond later
+    // changes nothing visible.
     scene.show(runningFor(clock, 1h, 500ms));
     scene.grab();
     const double shown = scene.arc()->paintedFraction();
@@ -274,10 +337,9 @@ TEST(TimerDisplay, TicksRedrawFromTheClockAndRepaintOnlyWhatVisiblyChanged)
     EXPECT_EQ(textChanges.count(), 0);
 
     clock.advance(10s);
-    scene.state()->refresh();
     scene.grab();
     EXPECT_DOUBLE_EQ(scene.arc()->paintedFraction(), scene.arc()->fraction());
-    EXPECT_EQ(textChanges.count(), 1);
+    EXPECT_EQ(textChanges.count(), 10) << "once a second";
     EXPECT_EQ(scene.text()->property("text").toString(), "59:49");
 
     scene.display()->setProperty("skipInvisibleChanges", false);
@@ -287,14 +349,88 @@ TEST(TimerDisplay, TicksRedrawFromTheClockAndRepaintOnlyWhatVisiblyChanged)
     EXPECT_DOUBLE_EQ(scene.arc()->paintedFraction(), scene.arc()->fraction()) << "every change repaints without the check";
 }
 
-TEST(TimerArc, VisibleMovementIsHalfADevicePixelAlongTheRing)
+// A record that carries the phase its page shows (the page's theme) is held at the last
+// second of that phase until the record for the next phase comes, so no frame shows the new
+// second in the old theme; should that record never come, for a quarter of a second at most.
+TEST(TimerDisplay, HoldsAtAPhaseBoundaryUntilTheNextPhasesRecordArrives)
+{
+    FakeClock clock;
+    DisplayScene scene;
+    const auto text = [&] { return scene.display()->property("text").toString(); };
+    // A minute: the warning phase starts with 12 s left, in the second that reads "00:11".
+    const auto record = runningFor(clock, 60s, 47500ms);
+    scene.show(record, Timing::under);
+    EXPECT_EQ(text(), "00:12");
+    // The clock passes the boundary and the view refreshes before the page's new record.
+    clock.set(clock.now() + 501ms);
+    scene.state()->refresh();
+    EXPECT_EQ(text(), "00:12") << "held in the old phase";
+    scene.show(record, Timing::close);
+    EXPECT_EQ(text(), "00:11") << "the new phase's record shows the new second";
+
+    // Run out with no overtime record: held, then shown after the limit.
+    clock.set(clock.now() + 12200ms);
+    scene.state()->refresh();
+    EXPECT_EQ(text(), "00:11");
+    clock.advance(TimerDisplayState::kPhaseHoldLimit - 20ms);
+    EXPECT_EQ(text(), "00:11");
+    clock.advance(40ms);
+    EXPECT_EQ(text(), "-00:00");
+
+    scene.show(record);
+    EXPECT_EQ(text(), "-00:00") << "a record without a phase is never held";
+}
+
+TEST(TimerArc, VisibleMovementIsADevicePixelAlongTheRing)
 {
     const double radius = 100;
-    const double halfPixel = 0.5 / (2 * std::numbers::pi * radius);
-    EXPECT_FALSE(timer_arc::movesVisibly(0.5, 0.5 - 0.9 * halfPixel, radius));
-    EXPECT_TRUE(timer_arc::movesVisibly(0.5, 0.5 - 1.1 * halfPixel, radius));
-    EXPECT_TRUE(timer_arc::movesVisibly(0.5, 0.5 - 0.9 * halfPixel, 2 * radius)) << "a larger ring moves further";
+    const double pixel = 1.0 / (2 * std::numbers::pi * radius);
+    EXPECT_FALSE(timer_arc::movesVisibly(0.5, 0.5 - 0.9 * pixel, radius));
+    EXPECT_TRUE(timer_arc::movesVisibly(0.5, 0.5 - 1.1 * pixel, radius));
+    EXPECT_TRUE(timer_arc::movesVisibly(0.5, 0.5 - 0.9 * pixel, 2 * radius)) << "a larger ring moves further";
     EXPECT_FALSE(timer_arc::movesVisibly(1.0, 3.0, radius)) << "a full ring stays full";
     EXPECT_FALSE(timer_arc::movesVisibly(-1.5, -1.0, radius));
     EXPECT_TRUE(timer_arc::movesVisibly(std::nan(""), 0.5, radius));
+}
+
+// The software renderer repaints only the tiles that a change of fraction reports; whatever
+// the steps, the tiles then show what painting them all afresh would.
+TEST(TimerArc, RepaintingOnlyChangedTilesShowsTheWholeRing)
+{
+    const QRectF oval = timer_arc::oval(QSizeF(300, 300)).translated(20, 20);
+    // A grid off the whole pixels of the paint target, as for an item at a fractional place.
+    const auto tiles = timer_arc::ringTiles(oval, timer_arc::kStrokeWidth, 48, QPointF(-0.25, -0.5));
+    const auto paintAll = [&](double fraction) {
+        std::vector<QImage> images;
+        for (const auto& tile : tiles) {
+            QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.translate(-tile.rect.topLeft());
+            timer_arc::paintTile(painter, tile, oval, timer_arc::kStrokeWidth, fraction, Qt::red);
+            images.push_back(image);
+        }
+        return images;
+    };
+    // Down through zero into overtime, a jump across twelve o'clock, full rings both ways.
+    const double steps[] = {1.0, 0.9995, 0.75, 0.7498, 0.25, 0.001, 0.0, -0.0004, -0.3, 0.2, -0.999, -1.0, -1.7, 1.0};
+    std::vector<QImage> shown = paintAll(std::nan(""));
+    double last = std::nan("");
+    for (const double fraction : steps) {
+        SCOPED_TRACE(::testing::Message() << last << " -> " << fraction);
+        const std::vector<QImage> fresh = paintAll(fraction);
+        int repainted = 0;
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            if (timer_arc::tileChanges(tiles[i], last, fraction)) {
+                shown[i] = fresh[i];
+                ++repainted;
+            }
+            EXPECT_EQ(shown[i], fresh[i]) << "tile at " << tiles[i].rect.x() << "," << tiles[i].rect.y();
+        }
+        if (std::abs(fraction - last) < 0.001) {
+            EXPECT_LE(repainted, 3) << "a small step repaints the tiles at the moving end only";
+        }
+        last = fraction;
+    }
+    EXPECT_GT(tiles.size(), 20u);
 }

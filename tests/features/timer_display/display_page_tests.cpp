@@ -2,6 +2,7 @@
 // another device, the timer's themes, loading and errors, full screen and the wake lock.
 #include "display_fixture.h"
 #include "features/core/theme_resolver.h"
+#include "features/core/timer_display_state.h"
 #include "models/controller_model.h"
 #include "services/preferences/preference_keys.h"
 #include "support/event_loop.h"
@@ -108,6 +109,49 @@ TEST(DisplayPage, InDarkModeTurnsToTheLightWarningThenOvertimeTheme)
     clock.advance(1s);
     ASSERT_TRUE(waitUntil([&] { return display.timerText() == "-00:01"; }));
     QmlScene::saveShot(display.scene->grab(), "display-overtime");
+}
+
+// The page's theme and the timer's text change in the same turn of the event loop, so no
+// frame can show the first second of the warning or overtime phase in the theme before it,
+// even when the view's refresh comes before the phase change is noticed (a late timer).
+TEST(DisplayPage, TheWarningAndOvertimeThemesComeWithTheirFirstSecond)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    display.cloud.put(kDoc, timer(100s, clock.now()));
+    display.open("abc123");
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "01:40"; }));
+    auto* view = display.find("displayTimer")->findChild<TimerDisplayState*>();
+    ASSERT_NE(view, nullptr);
+    // What any frame drawn now would show.
+    const auto frame = [&] {
+        pacelark::testing::drainEvents();
+        return std::pair(display.timerText(), shownTheme(display)->theme()->family());
+    };
+
+    struct Boundary {
+        Duration untilJustBefore;
+        QString lastSecond;
+        QString firstSecond;
+        ThemeFamily before;
+        ThemeFamily after;
+    };
+    // A fifth of 100 s is left at 80 s; none at 100 s.
+    const Boundary boundaries[] = {
+        {80s - 1ms, "00:20", "00:19", ThemeFamily::standard, ThemeFamily::warning},
+        {20s - 2ms, "00:00", "-00:00", ThemeFamily::warning, ThemeFamily::overtime},
+    };
+    for (const Boundary& b : boundaries) {
+        SCOPED_TRACE(b.firstSecond.toStdString());
+        clock.advance(b.untilJustBefore);
+        EXPECT_EQ(frame(), std::pair(b.lastSecond, b.before));
+        // Past the boundary the view refreshes while the phase timer has not fired yet.
+        clock.set(clock.now() + 2ms);
+        view->refresh();
+        EXPECT_EQ(frame(), std::pair(b.lastSecond, b.before)) << "no new second in the old theme";
+        clock.advance(0s);
+        EXPECT_EQ(frame(), std::pair(b.firstSecond, b.after));
+    }
 }
 
 TEST(DisplayPage, ShowsLoadingOnlyForTheFirstFetch)

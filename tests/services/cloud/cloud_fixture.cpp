@@ -1,6 +1,7 @@
 #include "cloud_fixture.h"
 
 #include "emulator_process.h"
+#include "services/database/sqlite/sqlite_database.h"
 
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
@@ -55,11 +56,12 @@ QCoro::Task<void> ObservedDatabase::remove(const db::DocumentPath& path)
 
 db::ListenRegistration ObservedDatabase::listen(const db::DocumentPath& path,
                                                 std::function<void(std::optional<db::Json>)> onEvent,
-                                                std::function<void(std::exception_ptr)> onError)
+                                                std::function<void(std::exception_ptr)> onError,
+                                                db::ListenStateCallback onState)
 {
     ++operations;
     ++activeListens;
-    auto inner = std::make_shared<db::ListenRegistration>(inner_->listen(path, std::move(onEvent), std::move(onError)));
+    auto inner = std::make_shared<db::ListenRegistration>(inner_->listen(path, std::move(onEvent), std::move(onError), std::move(onState)));
     return db::ListenRegistration([this, inner] {
         --activeListens;
         inner->cancel();
@@ -76,11 +78,12 @@ QCoro::Task<std::vector<db::Document>> ObservedDatabase::getAll(const db::Collec
 
 db::ListenRegistration ObservedDatabase::listenAll(const db::CollectionPath& path,
                                                    std::function<void(std::vector<db::Document>)> onEvent,
-                                                   std::function<void(std::exception_ptr)> onError)
+                                                   std::function<void(std::exception_ptr)> onError,
+                                                db::ListenStateCallback onState)
 {
     ++operations;
     ++activeListens;
-    auto inner = std::make_shared<db::ListenRegistration>(inner_->listenAll(path, std::move(onEvent), std::move(onError)));
+    auto inner = std::make_shared<db::ListenRegistration>(inner_->listenAll(path, std::move(onEvent), std::move(onError), std::move(onState)));
     return db::ListenRegistration([this, inner] {
         --activeListens;
         inner->cancel();
@@ -100,18 +103,30 @@ std::string backendName(Backend backend)
     return backend == Backend::Embedded ? "Embedded" : "Emulator";
 }
 
-CloudFixture::CloudFixture(Backend backend)
+namespace {
+
+std::unique_ptr<db::DocumentDatabase> openBackend(Backend backend)
 {
-    std::unique_ptr<db::DocumentDatabase> inner;
     if (backend == Backend::Emulator) {
         static EmulatorProcess emulator;
         emulator.restart();
-        inner = db::openDatabase(db::CloudOptions{}, emulator.hostPort());
-    } else {
-        inner = db::openDatabase(db::CloudOptions{}, std::nullopt, freshTempDir() + "/documents.sqlite");
+        return db::openDatabase(db::CloudOptions{}, emulator.hostPort());
     }
+    return db::openDatabase(db::CloudOptions{}, std::nullopt, freshTempDir() + "/documents.sqlite");
+}
+
+}  // namespace
+
+CloudFixture::CloudFixture(Backend backend) : CloudFixture(openBackend(backend))
+{
+}
+
+CloudFixture::CloudFixture(std::unique_ptr<db::DocumentDatabase> inner)
+{
+    // Observed, the database no longer shows what it is: tell the app whether it is embedded.
+    const bool embedded = dynamic_cast<db::SqliteDatabase*>(inner.get()) != nullptr;
     database = std::make_shared<ObservedDatabase>(std::move(inner));
-    installDefaultDatabase(database, backend == Backend::Embedded);
+    installDefaultDatabase(database, embedded);
     preferences = runTask(PreferencesStore::open(std::make_unique<MemoryPreferences>()));
     container = std::make_unique<state::Container>(overrides());
 }

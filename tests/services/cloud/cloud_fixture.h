@@ -28,12 +28,19 @@ public:
     QCoro::Task<void> set(const db::DocumentPath& path, db::Json content) override;
     QCoro::Task<void> remove(const db::DocumentPath& path) override;
     db::ListenRegistration listen(const db::DocumentPath& path, std::function<void(std::optional<db::Json>)> onEvent,
-                                  std::function<void(std::exception_ptr)> onError) override;
+                                  std::function<void(std::exception_ptr)> onError,
+                                  db::ListenStateCallback onState = {}) override;
     QCoro::Task<std::vector<db::Document>> getAll(const db::CollectionPath& path) override;
     db::ListenRegistration listenAll(const db::CollectionPath& path,
                                      std::function<void(std::vector<db::Document>)> onEvent,
-                                     std::function<void(std::exception_ptr)> onError) override;
+                                     std::function<void(std::exception_ptr)> onError,
+                                     db::ListenStateCallback onState = {}) override;
     QCoro::Task<std::int64_t> count(const db::CollectionPath& path) override;
+    std::size_t pendingWrites() const override { return inner_->pendingWrites(); }
+    db::ListenRegistration watchPendingWrites(std::function<void(std::size_t)> onChange) override
+    {
+        return inner_->watchPendingWrites(std::move(onChange));
+    }
 
     db::DocumentDatabase& inner() { return *inner_; }
 
@@ -61,6 +68,8 @@ enum class Backend { Embedded, Emulator };
 // local network where only what the test shares is found.
 struct CloudFixture {
     explicit CloudFixture(Backend backend = Backend::Embedded);
+    // Over a database the test has opened itself.
+    explicit CloudFixture(std::unique_ptr<db::DocumentDatabase> inner);
     ~CloudFixture();
     // The overrides of the container: the preferences store and the discovery.
     std::vector<state::Override> overrides() const;

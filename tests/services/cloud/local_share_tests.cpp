@@ -67,7 +67,7 @@ TEST(LocalShare, SharesTheOwnControllerWhileOnAndComesBackOnItsPort)
     EXPECT_EQ(shareOf(f).controllerId, "abc123");
     EXPECT_EQ(f.discovery->advertised, (std::map<std::string, int>{{"abc123", *settings.port}}));
     {
-        db::share::LanPeerDatabase display("abc123", "127.0.0.1:" + port);
+        db::share::LanPeerDatabase display("127.0.0.1:" + port);
         EXPECT_EQ(runTask(display.get(doc("controllers/abc123"))), kTimer);
     }
 
@@ -75,7 +75,7 @@ TEST(LocalShare, SharesTheOwnControllerWhileOnAndComesBackOnItsPort)
     ASSERT_TRUE(waitUntil([&] { return !shareOf(f).enabled; }));
     EXPECT_TRUE(f.discovery->advertised.empty());
     {
-        db::share::LanPeerDatabase display("abc123", "127.0.0.1:" + port);
+        db::share::LanPeerDatabase display("127.0.0.1:" + port);
         EXPECT_THROW(runTask(display.get(doc("controllers/abc123"))), db::DatabaseError) << "nothing listens there now";
     }
 

@@ -1,4 +1,4 @@
-#include "services/database/firestore/backoff.h"
+#include "services/database/backoff.h"
 
 #include <gtest/gtest.h>
 

@@ -49,16 +49,4 @@ db::CollectionPath collection(std::string_view path)
     return db::CollectionPath::parse(path).value();
 }
 
-bool waitAdvancing(FakeClock& clock, const std::function<bool()>& done, Duration step)
-{
-    return waitUntil(
-        [&] {
-            if (done())
-                return true;
-            clock.advance(step);
-            return done();
-        },
-        std::chrono::seconds(30));
-}
-
 }  // namespace pacelark::testing

@@ -27,11 +27,6 @@ db::firestore::FirestoreEndpoint emulatorEndpoint(const EmulatorProcess& emulato
 db::DocumentPath doc(std::string_view path);
 db::CollectionPath collection(std::string_view path);
 
-// Waits for `done` while moving the fake clock on by `step` each round, so that backoff
-// timers fire without real waiting.
-bool waitAdvancing(FakeClock& clock, const std::function<bool()>& done,
-                   Duration step = std::chrono::milliseconds(100));
-
 // Records what a listen delivers.
 template <typename Event>
 struct ListenRecorder {

@@ -14,7 +14,7 @@ using ::testing::ElementsAre;
 
 TEST(LanPeerDatabase, RefusesWritesWithoutAskingTheController)
 {
-    db::share::LanPeerDatabase peer(kSharedId, "127.0.0.1:9");
+    db::share::LanPeerDatabase peer("127.0.0.1:9");
     for (auto* attempt : {+[](db::DocumentDatabase& d) { return d.set(doc("controllers/abc123"), {{"duration", 1}}); },
                           +[](db::DocumentDatabase& d) { return d.remove(doc("controllers/abc123")); }}) {
         try {
@@ -33,11 +33,13 @@ TEST(LanPeerDatabase, ListensFollowTheControllerToItsNewAddress)
     std::string where = share.hostPort();
     std::vector<std::string> moves;
     db::share::LanPeerDatabase peer(
-        kSharedId, where, [&]() -> QCoro::Task<std::optional<std::string>> { co_return std::optional<std::string>(where); },
+        where, [&]() -> QCoro::Task<std::optional<std::string>> { co_return std::optional<std::string>(where); },
         [&](const std::string& address) { moves.push_back(address); });
 
     DocumentRecorder recorder;
-    auto registration = peer.listen(doc("controllers/abc123"), recorder.onEvent(), recorder.onError());
+    std::vector<db::ListenState> states;
+    auto registration = peer.listen(doc("controllers/abc123"), recorder.onEvent(), recorder.onError(),
+                                    [&](db::ListenState state) { states.push_back(state); });
     ASSERT_TRUE(waitAdvancing(clock, [&] { return recorder.events.size() == 1; }));
     runTask(share.owner->set(doc("controllers/abc123"), {{"duration", 1}}));
     ASSERT_TRUE(waitAdvancing(clock, [&] { return recorder.events.size() == 2; }));
@@ -54,9 +56,10 @@ TEST(LanPeerDatabase, ListensFollowTheControllerToItsNewAddress)
     runTask(share.owner->set(doc("controllers/abc123"), {{"duration", 2}}));
     ASSERT_TRUE(waitAdvancing(clock, [&] { return recorder.events.size() == 3; }));
     drainEvents();
-    // Nothing heard twice across the move.
+    // Nothing heard twice across the move; reconnecting while the controller was away.
     EXPECT_THAT(recorder.events, ElementsAre(std::nullopt, Json({{"duration", 1}}), Json({{"duration", 2}})));
     EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_THAT(states, ElementsAre(db::ListenState::Live, db::ListenState::Reconnecting, db::ListenState::Live));
 }
 
 }  // namespace

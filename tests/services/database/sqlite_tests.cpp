@@ -54,7 +54,7 @@ protected:
     QString file = freshTempDir() + "/documents.sqlite3";
 };
 
-TEST_F(SqliteSharing, ConnectionsSeeEachOthersWritesWithinAPollInterval)
+TEST_F(SqliteSharing, ConnectionsSeeEachOthersWrites)
 {
     db::SqliteDatabase writer(file);
     db::SqliteDatabase reader(file);
@@ -70,7 +70,7 @@ TEST_F(SqliteSharing, ConnectionsSeeEachOthersWritesWithinAPollInterval)
     elapsed.start();
     runTask(writer.set(doc("controllers/abc123"), {{"duration", 1}}));
     ASSERT_TRUE(document.waitFor(2));
-    // A poll interval is 25 ms; a busy machine gets some slack.
+    // The system reports the write at once; a busy machine gets some slack.
     EXPECT_LT(elapsed.elapsed(), 500);
 
     runTask(writer.set(doc("controllers/abc123/schedules/s1"), {{"name", "One"}}));
@@ -117,42 +117,44 @@ TEST_F(SqliteSharing, StoredValuesOfUnexpectedTypesComeBackAsTheyAre)
               Json({{"duration", 1.5}, {"started", true}, {"x", {{"y", Json::array({false})}}}}));
 }
 
-TEST_F(SqliteSharing, UnreadableStoredContentFailsReadsAndEndsListens)
+TEST_F(SqliteSharing, UnreadableContentFailsReadsWhileTheListenWaitsForItsRepair)
 {
+    FakeClock clock;
     db::SqliteDatabase database(file);
     runTask(database.set(doc("controllers/abc123"), {{"duration", 1}}));
     DocumentRecorder recorder;
-    auto registration = database.listen(doc("controllers/abc123"), recorder.onEvent(), recorder.onError());
+    std::vector<db::ListenState> states;
+    auto registration = database.listen(doc("controllers/abc123"), recorder.onEvent(), recorder.onError(),
+                                        [&](db::ListenState state) { states.push_back(state); });
     ASSERT_TRUE(recorder.waitFor(1));
 
-    for (const char* content : {"not json", "[1,2]"}) {
-        rawSql(file, "UPDATE documents SET content = '" + std::string(content) + "'");
+    // Nested without bound: refused before anything walks it level by level.
+    const std::string deep = "{\"a\":" + std::string(300000, '[') + std::string(300000, ']') + "}";
+    for (const std::string& content : {std::string("not json"), std::string("[1,2]"), deep}) {
+        rawSql(file, "UPDATE documents SET content = '" + content + "'");
         try {
             runTask(database.get(doc("controllers/abc123")));
-            ADD_FAILURE() << "read " << content;
+            ADD_FAILURE() << "read " << content.substr(0, 20);
         } catch (const db::DatabaseError& error) {
             EXPECT_EQ(error.code(), db::ErrorCode::DataLoss);
         }
     }
-    ASSERT_TRUE(waitUntil([&] { return !recorder.errors.empty(); }));
-    EXPECT_EQ(recorder.events.size(), 1u);
-    // The listen has ended: a repaired document is not delivered.
-    runTask(database.set(doc("controllers/abc123"), {{"duration", 2}}));
-    drainEvents();
-    EXPECT_EQ(recorder.events.size(), 1u);
-    EXPECT_EQ(recorder.errors.size(), 1u);
-}
-
-TEST_F(SqliteSharing, AFileFromANewerVersionIsRefused)
-{
-    { db::SqliteDatabase database(file); }
-    rawSql(file, "PRAGMA user_version = 99");
-    try {
-        db::SqliteDatabase database(file);
-        ADD_FAILURE() << "opened";
-    } catch (const db::DatabaseError& error) {
-        EXPECT_EQ(error.code(), db::ErrorCode::FailedPrecondition);
+    ASSERT_TRUE(waitUntil([&] { return states.back() == db::ListenState::Reconnecting; }));
+    // While the content stays unreadable the listen reads again after each pause.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(clock.pendingTimers(), 1);
+        clock.advance(*clock.nextDelay());
+        drainEvents();
     }
+    EXPECT_EQ(states.back(), db::ListenState::Reconnecting);
+
+    // Another process repairs the document: it arrives, and the listen is live again.
+    rawSql(file, R"(UPDATE documents SET content = '{"duration":2}', revision = revision + 100)");
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(recorder.events.back(), Json({{"duration", 2}}));
+    EXPECT_THAT(states, ElementsAre(db::ListenState::Live, db::ListenState::Reconnecting, db::ListenState::Live));
+    EXPECT_EQ(clock.pendingTimers(), 0);
+    EXPECT_THAT(recorder.errors, IsEmpty());
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "services/database/firestore/value_codec.h"
+#include "services/database/json_content.h"
+#include "utils/json_depth.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,39 @@ TEST(ValueCodec, ValueTypesTheProductNeverWritesBecomeTaggedJson)
         Value value;
         fill(value);
         EXPECT_EQ(valueToJson(value), expected) << name;
+    }
+}
+
+TEST(ValueCodec, ValuesNestedBeyondTheLimitAreCutOffAndNeverWalkedToTheEnd)
+{
+    // Arrays in arrays far deeper than the service sends or anything the product writes.
+    Value deep;
+    Value* innermost = &deep;
+    for (int i = 0; i < 3000; ++i)
+        innermost = innermost->mutable_array_value()->add_values();
+    innermost->set_integer_value(1);
+    google::protobuf::Map<std::string, Value> fields;
+    fields["a"] = deep;
+    fields["b"].set_integer_value(2);
+
+    const Json content = fieldsToContent(fields);
+    EXPECT_EQ(content["b"], 2);
+    const std::string text = content.dump();
+    EXPECT_FALSE(nestsDeeperThan(text));
+    EXPECT_TRUE(nestsDeeperThan(text, kMaxJsonDepth - 1));
+    EXPECT_NE(text.find(R"({"__unsupported__":"nesting"})"), std::string::npos);
+    // Content the codec gives always passes as content to write back.
+    EXPECT_NO_THROW(checkDocumentContent(content));
+
+    Json tooDeep = Json::object();
+    Json* inner = &tooDeep;
+    for (int i = 0; i < kMaxJsonDepth; ++i)
+        inner = &((*inner)["x"] = Json::object());
+    try {
+        checkDocumentContent(tooDeep);
+        ADD_FAILURE() << "content deeper than the limit was accepted";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.code(), ErrorCode::InvalidArgument);
     }
 }
 

@@ -61,3 +61,18 @@ TEST(PreferencesStore, DamagedFileFailsToOpen)
     f.close();
     EXPECT_THROW(openAt(dir + "/preferences.json"), PreferencesError);
 }
+
+TEST(PreferencesStore, AFileNestedWithoutBoundIsDamagedAndNeverRewritten)
+{
+    const QString file = freshTempDir() + "/preferences.json";
+    const QByteArray text = "{\"theme_mode\":\"dark\",\"x\":" + QByteArray(200000, '[') + QByteArray(200000, ']') + "}";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    EXPECT_THROW(openAt(file), PreferencesError);
+    // Rewriting walks every value: it must refuse, not run out of stack.
+    EXPECT_THROW(FilePersister(file).write("theme_mode", "light"), PreferencesError);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), text);
+}

@@ -45,6 +45,7 @@ FirestoreDatabase::FirestoreDatabase(const FirestoreEndpoint& endpoint, RetryTim
             rpc->commit(write, std::move(done));
         },
         timing.backoff);
+    writes_->setOnCountChanged([this] { pendingWritesChanged(); });
 }
 
 FirestoreDatabase::~FirestoreDatabase()
@@ -60,6 +61,29 @@ FirestoreDatabase::~FirestoreDatabase()
 std::size_t FirestoreDatabase::pendingWrites() const
 {
     return writes_->waiting();
+}
+
+ListenRegistration FirestoreDatabase::watchPendingWrites(std::function<void(std::size_t)> onChange)
+{
+    return pendingObservers_.add([onChange = std::move(onChange)](const std::size_t& count) { onChange(count); });
+}
+
+void FirestoreDatabase::pendingWritesChanged()
+{
+    if (pendingNoticeQueued_)
+        return;
+    pendingNoticeQueued_ = true;
+    QMetaObject::invokeMethod(
+        &context_,
+        [this] {
+            pendingNoticeQueued_ = false;
+            const std::size_t count = pendingWrites();
+            if (count == reportedPending_)
+                return;
+            reportedPending_ = count;
+            pendingObservers_.notify(count);
+        },
+        Qt::QueuedConnection);
 }
 
 std::string FirestoreDatabase::documentName(const DocumentPath& path) const
@@ -159,7 +183,7 @@ QCoro::Task<std::int64_t> FirestoreDatabase::countWith(v1::RunAggregationQueryRe
 }
 
 ListenRegistration FirestoreDatabase::listen(const DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,
-                                             std::function<void(std::exception_ptr)> onError)
+                                             std::function<void(std::exception_ptr)> onError, ListenStateCallback onState)
 {
     v1::Target target;
     target.mutable_documents()->add_documents(documentName(path));
@@ -169,12 +193,13 @@ ListenRegistration FirestoreDatabase::listen(const DocumentPath& path, std::func
             const auto it = snapshot.find(name);
             onEvent(it == snapshot.end() ? std::nullopt : std::optional<Json>(fieldsToContent(it->second.fields())));
         },
-        std::move(onError));
+        std::move(onError), std::move(onState));
 }
 
 ListenRegistration FirestoreDatabase::listenAll(const CollectionPath& path,
                                                 std::function<void(std::vector<Document>)> onEvent,
-                                                std::function<void(std::exception_ptr)> onError)
+                                                std::function<void(std::exception_ptr)> onError,
+                                                ListenStateCallback onState)
 {
     v1::Target target;
     target.mutable_query()->set_parent(parentName(path));
@@ -187,16 +212,18 @@ ListenRegistration FirestoreDatabase::listenAll(const CollectionPath& path,
                 documents.push_back({lastSegment(name), fieldsToContent(document.fields())});
             onEvent(std::move(documents));
         },
-        std::move(onError));
+        std::move(onError), std::move(onState));
 }
 
 ListenRegistration FirestoreDatabase::startSession(v1::Target target,
                                                    std::function<void(const Snapshot&)> onSnapshot,
-                                                   std::function<void(std::exception_ptr)> onError)
+                                                   std::function<void(std::exception_ptr)> onError,
+                                                   ListenStateCallback onState)
 {
     auto session = std::make_shared<ListenSession>(
         rpc_->context(), std::move(target), timing_,
-        ListenSession::Callbacks{std::move(onSnapshot), std::move(onError), [writes = writes_.get()] { writes->retryNow(); }});
+        ListenSession::Callbacks{std::move(onSnapshot), std::move(onError), [writes = writes_.get()] { writes->retryNow(); },
+                                 std::move(onState)});
     std::erase_if(sessions_, [](const auto& weak) { return weak.expired(); });
     sessions_.push_back(session);
     session->start();

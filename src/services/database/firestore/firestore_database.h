@@ -3,6 +3,9 @@
 #include "services/database/document_database.h"
 #include "services/database/firestore/firestore_endpoint.h"
 #include "services/database/firestore/retry_timing.h"
+#include "services/database/observer_list.h"
+
+#include <QObject>
 
 #include <map>
 #include <memory>
@@ -36,14 +39,16 @@ public:
     QCoro::Task<void> set(const DocumentPath& path, Json content) override;
     QCoro::Task<void> remove(const DocumentPath& path) override;
     ListenRegistration listen(const DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,
-                              std::function<void(std::exception_ptr)> onError) override;
+                              std::function<void(std::exception_ptr)> onError, ListenStateCallback onState = {}) override;
     QCoro::Task<std::vector<Document>> getAll(const CollectionPath& path) override;
     ListenRegistration listenAll(const CollectionPath& path, std::function<void(std::vector<Document>)> onEvent,
-                                 std::function<void(std::exception_ptr)> onError) override;
+                                 std::function<void(std::exception_ptr)> onError,
+                                 ListenStateCallback onState = {}) override;
     QCoro::Task<std::int64_t> count(const CollectionPath& path) override;
 
-    // Writes not yet taken by the server.
-    std::size_t pendingWrites() const;
+    // Writes not yet taken by the server, the one on its way included.
+    std::size_t pendingWrites() const override;
+    ListenRegistration watchPendingWrites(std::function<void(std::size_t)> onChange) override;
 
 private:
     std::string documentName(const DocumentPath& path) const;
@@ -54,12 +59,18 @@ private:
     QCoro::Task<std::int64_t> countWith(v1::RunAggregationQueryRequest request);
     using Snapshot = std::map<std::string, v1::Document>;
     ListenRegistration startSession(v1::Target target, std::function<void(const Snapshot&)> onSnapshot,
-                                    std::function<void(std::exception_ptr)> onError);
+                                    std::function<void(std::exception_ptr)> onError, ListenStateCallback onState);
+    // Tells the pending-writes observers on the next event-loop turn, once per turn.
+    void pendingWritesChanged();
 
     std::unique_ptr<RpcClient> rpc_;
     RetryTiming timing_;
     std::unique_ptr<WriteQueue> writes_;
     std::vector<std::weak_ptr<ListenSession>> sessions_;
+    ObserverList<std::size_t> pendingObservers_;
+    std::size_t reportedPending_ = 0;
+    bool pendingNoticeQueued_ = false;
+    QObject context_;  // queued notices die with the database
 };
 
 }  // namespace pacelark::db::firestore

@@ -21,7 +21,7 @@ bool sameDocuments(const ListenSession::Snapshot& a, const ListenSession::Snapsh
 
 ListenSession::ListenSession(RpcContext rpc, v1::Target target, RetryTiming timing, Callbacks callbacks)
     : rpc_(std::move(rpc)), target_(std::move(target)), timing_(timing), callbacks_(std::move(callbacks)),
-      state_(kTargetId), backoff_(timing.backoff)
+      watch_(kTargetId), backoff_(timing.backoff)
 {
 }
 
@@ -51,14 +51,14 @@ void ListenSession::stop()
 
 void ListenSession::openStream()
 {
-    state_.beginStream();
+    watch_.beginStream();
     v1::ListenRequest request;
     request.set_database(rpc_.endpoint.databaseName());
     auto* target = request.mutable_add_target();
     *target = target_;
-    target->set_target_id(state_.targetId());
-    if (!state_.resumeToken().empty())
-        target->set_resume_token(state_.resumeToken());
+    target->set_target_id(watch_.targetId());
+    if (!watch_.resumeToken().empty())
+        target->set_resume_token(watch_.resumeToken());
     const int generation = ++generation_;
     stream_ = ListenStream::open(
         rpc_, request,
@@ -82,16 +82,18 @@ void ListenSession::onMessage(const v1::ListenResponse& response)
     restartIdleTimer();
     if (callbacks_.onServerReached)
         callbacks_.onServerReached();
-    switch (state_.apply(response)) {
+    switch (watch_.apply(response)) {
     case WatchTargetState::Step::Snapshot:
         deliver();
+        setState(ListenState::Live);
         break;
     case WatchTargetState::Step::Relisten:
         dropStream();
         openStream();
+        setState(ListenState::Reconnecting);
         break;
     case WatchTargetState::Step::Failed:
-        fail(*state_.error());
+        fail(*watch_.error());
         break;
     case WatchTargetState::Step::None:
         break;
@@ -107,6 +109,7 @@ void ListenSession::onClosed(const grpc::Status& status)
     if (status.error_code() == grpc::StatusCode::RESOURCE_EXHAUSTED)
         backoff_.backOffFully();
     scheduleReconnect();
+    setState(ListenState::Reconnecting);
 }
 
 // A timer's own callback never destroys its handle: the next start replaces it.
@@ -127,22 +130,36 @@ void ListenSession::restartIdleTimer()
         if (session && !session->stopped_) {
             session->dropStream();
             session->scheduleReconnect();
+            session->setState(ListenState::Reconnecting);
         }
     });
 }
 
 void ListenSession::deliver()
 {
-    if (delivered_ && sameDocuments(*delivered_, state_.documents()))
+    if (delivered_ && sameDocuments(*delivered_, watch_.documents()))
         return;
-    delivered_ = state_.documents();
+    delivered_ = watch_.documents();
     const auto keepAlive = shared_from_this();
     const auto onSnapshot = callbacks_.onSnapshot;
     onSnapshot(*delivered_);
 }
 
+void ListenSession::setState(ListenState next)
+{
+    if (stopped_ || state_ == next)
+        return;
+    state_ = next;
+    if (callbacks_.onState) {
+        const auto keepAlive = shared_from_this();
+        const auto onState = callbacks_.onState;
+        onState(next);
+    }
+}
+
 void ListenSession::fail(const DatabaseError& error)
 {
+    setState(ListenState::Failed);
     const auto onError = callbacks_.onError;
     stop();
     if (onError)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "services/database/firestore/backoff.h"
+#include "services/database/document_database.h"
+#include "services/database/backoff.h"
 #include "services/database/firestore/listen_stream.h"
 #include "services/database/firestore/retry_timing.h"
 #include "services/database/firestore/watch_target_state.h"
@@ -24,12 +25,14 @@ public:
         std::function<void(const Snapshot&)> onSnapshot;
         std::function<void(std::exception_ptr)> onError;  // the listen has ended
         std::function<void()> onServerReached;             // a message came in
+        ListenStateCallback onState;                       // each change of state()
     };
 
     ListenSession(RpcContext rpc, v1::Target target, RetryTiming timing, Callbacks callbacks);
 
     void start();
     void stop();
+    ListenState state() const { return state_; }
 
 private:
     void openStream();
@@ -40,6 +43,7 @@ private:
     void restartIdleTimer();
     void deliver();
     void fail(const DatabaseError& error);
+    void setState(ListenState next);
     // Runs `work` on this session if it is still alive, running and on stream `generation`.
     template <typename F>
     static auto guarded(std::weak_ptr<ListenSession> weak, int generation, F work);
@@ -48,7 +52,8 @@ private:
     v1::Target target_;
     RetryTiming timing_;
     Callbacks callbacks_;
-    WatchTargetState state_;
+    WatchTargetState watch_;
+    ListenState state_ = ListenState::Connecting;
     Backoff backoff_;
     std::shared_ptr<ListenStream> stream_;
     int generation_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/database/firestore/backoff.h"
+#include "services/database/backoff.h"
 
 namespace pacelark::db::firestore {
 

@@ -1,5 +1,7 @@
 #include "services/database/firestore/value_codec.h"
 
+#include "utils/json_depth.h"
+
 #include <QByteArray>
 #include <google/protobuf/util/time_util.h>
 
@@ -55,23 +57,10 @@ Json unsupported(const Value& value)
     return tagged("__unsupported__", field ? field->name() : std::string("unknown"));
 }
 
-Json arrayToJson(const google::firestore::v1::ArrayValue& array)
-{
-    Json out = Json::array();
-    for (const auto& element : array.values())
-        out.push_back(valueToJson(element));
-    return out;
-}
+Json valueAt(const Value& value, int depth);
 
-}  // namespace
-
-void contentToFields(const Json& content, google::protobuf::Map<std::string, Value>& fields)
-{
-    for (auto it = content.begin(); it != content.end(); ++it)
-        jsonToValue(it.value(), fields[it.key()]);
-}
-
-Json fieldsToContent(const google::protobuf::Map<std::string, Value>& fields)
+// The fields of a map nested `depth` levels deep (the document's own fields: 1).
+Json fieldsAt(const google::protobuf::Map<std::string, Value>& fields, int depth)
 {
     const std::map<std::string, const Value*> sorted = [&] {
         std::map<std::string, const Value*> byKey;
@@ -81,13 +70,36 @@ Json fieldsToContent(const google::protobuf::Map<std::string, Value>& fields)
     }();
     Json out = Json::object();
     for (const auto& [key, value] : sorted)
-        out[key] = valueToJson(*value);
+        out[key] = valueAt(*value, depth + 1);
     return out;
 }
 
-Json valueToJson(const Value& value)
+Json arrayAt(const google::firestore::v1::ArrayValue& array, int depth)
+{
+    Json out = Json::array();
+    for (const auto& element : array.values())
+        out.push_back(valueAt(element, depth + 1));
+    return out;
+}
+
+// A value that would make `depth` levels of arrays and objects or more.
+bool tooDeep(const Value& value, int depth)
+{
+    switch (value.value_type_case()) {
+    case Value::kArrayValue:
+    case Value::kMapValue:
+    case Value::kGeoPointValue:
+        return depth >= kMaxJsonDepth;
+    default:
+        return false;
+    }
+}
+
+Json valueAt(const Value& value, int depth)
 {
     using google::protobuf::util::TimeUtil;
+    if (tooDeep(value, depth))
+        return tagged("__unsupported__", "nesting");
     switch (value.value_type_case()) {
     case Value::kNullValue:
     case Value::VALUE_TYPE_NOT_SET:
@@ -112,12 +124,30 @@ Json valueToJson(const Value& value)
         return tagged("__geopoint__", Json{{"latitude", value.geo_point_value().latitude()},
                                            {"longitude", value.geo_point_value().longitude()}});
     case Value::kArrayValue:
-        return arrayToJson(value.array_value());
+        return arrayAt(value.array_value(), depth);
     case Value::kMapValue:
-        return fieldsToContent(value.map_value().fields());
+        return fieldsAt(value.map_value().fields(), depth);
     default:
         return unsupported(value);
     }
+}
+
+}  // namespace
+
+void contentToFields(const Json& content, google::protobuf::Map<std::string, Value>& fields)
+{
+    for (auto it = content.begin(); it != content.end(); ++it)
+        jsonToValue(it.value(), fields[it.key()]);
+}
+
+Json fieldsToContent(const google::protobuf::Map<std::string, Value>& fields)
+{
+    return fieldsAt(fields, 1);
+}
+
+Json valueToJson(const Value& value)
+{
+    return valueAt(value, 1);
 }
 
 }  // namespace pacelark::db::firestore

@@ -18,9 +18,12 @@ void contentToFields(const Json& content, google::protobuf::Map<std::string, goo
 //   timestamp → {"__timestamp__": "2024-01-02T03:04:05.000006Z"} (RFC 3339, UTC),
 //   bytes → {"__bytes__": "<base64>"}, reference → {"__reference__": "projects/…/documents/…"},
 //   geo point → {"__geopoint__": {"latitude": 1.5, "longitude": 2.5}},
-//   any other kind → {"__unsupported__": "<kind>"}, no value at all → null.
+//   any other kind → {"__unsupported__": "<kind>"}, no value at all → null,
+//   an array, map or geo point that would nest kMaxJsonDepth levels or more →
+//   {"__unsupported__": "nesting"}, so the content never nests deeper than the limit.
 Json fieldsToContent(const google::protobuf::Map<std::string, google::firestore::v1::Value>& fields);
 
+// One value as content at the top level.
 Json valueToJson(const google::firestore::v1::Value& value);
 
 }  // namespace pacelark::db::firestore

@@ -30,9 +30,16 @@ Deferred<std::monostate> WriteQueue::enqueue(std::string documentName, v1::Write
     waiters.push_back(done);
     // The replacement goes last: writes reach the server in the order they were last made.
     entries_.push_back({std::move(documentName), std::move(write), std::move(waiters)});
+    countChanged();
     if (!sending_ && !waitingToRetry_)
         sendNext();
     return done;
+}
+
+void WriteQueue::countChanged() const
+{
+    if (onCountChanged_)
+        onCountChanged_();
 }
 
 void WriteQueue::retryNow()
@@ -74,6 +81,7 @@ void WriteQueue::onSent(std::optional<DatabaseError> error)
     backoff_.reset();
     Entry finished = std::move(entries_.front());
     entries_.pop_front();
+    countChanged();
     // The next write is on its way before any caller resumes and perhaps writes again.
     sendNext();
     for (auto& waiter : finished.waiters) {

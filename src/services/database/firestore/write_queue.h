@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/database/database_error.h"
-#include "services/database/firestore/backoff.h"
+#include "services/database/backoff.h"
 #include "services/database/firestore/deferred.h"
 #include "utils/one_shot_timer.h"
 
@@ -38,6 +38,8 @@ public:
     void retryNow();
     // Writes not yet taken by the server, the one on its way included.
     std::size_t waiting() const { return entries_.size(); }
+    // Called (from inside enqueue and the completions) whenever waiting() may have changed.
+    void setOnCountChanged(std::function<void()> onChange) { onCountChanged_ = std::move(onChange); }
 
 private:
     struct Entry {
@@ -49,7 +51,10 @@ private:
     void sendNext();
     void onSent(std::optional<DatabaseError> error);
 
+    void countChanged() const;
+
     Sender sender_;
+    std::function<void()> onCountChanged_;
     Backoff backoff_;
     std::deque<Entry> entries_;  // front() is the one being sent or retried
     bool sending_ = false;

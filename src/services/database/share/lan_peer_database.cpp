@@ -1,10 +1,11 @@
 #include "services/database/share/lan_peer_database.h"
 
-#include "services/database/firestore/backoff.h"
+#include "services/database/backoff.h"
 #include "services/database/firestore/firestore_database.h"
 #include "services/database/share/peer_endpoint.h"
 #include "utils/one_shot_timer.h"
 
+#include <algorithm>
 #include <map>
 #include <variant>
 
@@ -16,18 +17,19 @@ struct Follow {
     std::function<void(std::optional<Json>)> onDocument;
     std::function<void(std::vector<Document>)> onCollection;
     std::function<void(std::exception_ptr)> onError;
+    ListenStateCallback onState;
     ListenRegistration inner;
     // What the caller last heard, so that a move to a new address repeats nothing.
     std::optional<std::variant<std::optional<Json>, std::vector<Document>>> last;
+    ListenState state = ListenState::Connecting;  // of the listen at the current address
+    ListenState shown = ListenState::Connecting;  // as the caller last heard it
 };
 
 class LanPeerDatabase::State : public std::enable_shared_from_this<LanPeerDatabase::State> {
 public:
-    State(std::string controllerId, std::string hostPort, Resolve resolve,
-          std::function<void(const std::string&)> onMoved, LanPeerTiming timing)
-        : controllerId_(std::move(controllerId)), address_(std::move(hostPort)), resolve_(std::move(resolve)),
-          onMoved_(std::move(onMoved)), timing_(timing), lookups_(timing.lookups), current_(connect(address_)),
-          probe_(DocumentPath::parse("controllers/" + controllerId_))
+    State(std::string hostPort, Resolve resolve, std::function<void(const std::string&)> onMoved, LanPeerTiming timing)
+        : address_(std::move(hostPort)), resolve_(std::move(resolve)), onMoved_(std::move(onMoved)), timing_(timing),
+          lookups_(timing.lookups), current_(connect(address_))
     {
     }
 
@@ -39,10 +41,12 @@ public:
         const std::uint64_t id = nextFollow_++;
         attach(*follow);
         follows_.emplace(id, std::move(follow));
-        armCheck();
+        armLookup();
         return ListenRegistration([weak = weak_from_this(), id] {
-            if (auto state = weak.lock())
+            if (auto state = weak.lock()) {
                 state->follows_.erase(id);
+                state->armLookup();
+            }
         });
     }
 
@@ -56,6 +60,8 @@ private:
     {
         auto* raw = &follow;  // the registration lives in the follow: no call after it is gone
         auto onError = [this, raw](std::exception_ptr error) { fail(raw, error); };
+        auto onState = [this, raw](ListenState state) { onInnerState(*raw, state); };
+        follow.state = ListenState::Connecting;
         if (const auto* document = std::get_if<DocumentPath>(&follow.path)) {
             follow.inner = current_->listen(
                 *document,
@@ -66,7 +72,7 @@ private:
                     const auto onDocument = raw->onDocument;
                     onDocument(std::move(content));
                 },
-                onError);
+                onError, onState);
         } else {
             follow.inner = current_->listenAll(
                 std::get<CollectionPath>(follow.path),
@@ -77,8 +83,22 @@ private:
                     const auto onCollection = raw->onCollection;
                     onCollection(std::move(documents));
                 },
-                onError);
+                onError, onState);
         }
+    }
+
+    void onInnerState(Follow& follow, ListenState state)
+    {
+        follow.state = state;
+        // A listen that has had events and starts over at a new address is, to its caller,
+        // reconnecting.
+        const ListenState shown = state == ListenState::Connecting && follow.last ? ListenState::Reconnecting : state;
+        if (shown != follow.shown) {
+            follow.shown = shown;
+            if (const auto onState = follow.onState)
+                onState(shown);
+        }
+        armLookup();
     }
 
     void fail(Follow* follow, std::exception_ptr error)
@@ -90,46 +110,41 @@ private:
                 break;
             }
         }
+        armLookup();
         if (onError)
             onError(error);
     }
 
-    // Checks only make sense for a controller that can be looked up again, and only while
-    // something listens.
-    void armCheck()
+    bool allLive() const
     {
-        if (!resolve_ || !probe_ || follows_.empty() || check_ || checking_)
+        return std::all_of(follows_.begin(), follows_.end(),
+                           [](const auto& entry) { return entry.second->state == ListenState::Live; });
+    }
+
+    // Looks the controller up again when its listens have not been live for a while; stops as
+    // soon as they are (or there are none).
+    void armLookup()
+    {
+        if (!resolve_ || follows_.empty() || allLive()) {
+            lookup_.reset();
+            lookups_.reset();
+            wait_ = timing_.lookupAfter;
             return;
-        check_ = TimerScheduler::instance().start(wait_, [this] { runCheck(); });
+        }
+        if (!lookup_ && !lookingUp_)
+            lookup_ = TimerScheduler::instance().start(wait_, [this] { startLookup(); });
     }
 
-    void runCheck()
+    void startLookup()
     {
-        checking_ = true;
-        checkAndLookUp(weak_from_this());
+        lookingUp_ = true;
+        lookUp(weak_from_this());
     }
 
-    static QCoro::Task<void> checkAndLookUp(std::weak_ptr<State> weak)
+    static QCoro::Task<void> lookUp(std::weak_ptr<State> weak)
     {
-        auto reachable = [](std::weak_ptr<State> weak) -> QCoro::Task<bool> {
-            auto state = weak.lock();
-            if (!state)
-                co_return true;
-            auto probe = state->current_->get(*state->probe_);
-            state.reset();
-            try {
-                co_await std::move(probe);
-                co_return true;
-            } catch (const DatabaseError& error) {
-                // Only a server that cannot be reached counts; an answer of any kind is a sign of life.
-                co_return error.code() != ErrorCode::Unavailable && error.code() != ErrorCode::DeadlineExceeded;
-            } catch (...) {
-                co_return true;
-            }
-        };
-        const bool ok = co_await reachable(weak);
         std::optional<std::string> found;
-        if (!ok) {
+        {
             auto state = weak.lock();
             if (!state)
                 co_return;
@@ -140,17 +155,12 @@ private:
         auto state = weak.lock();
         if (!state)
             co_return;
-        state->checking_ = false;
-        state->check_.reset();
-        if (ok) {
-            state->lookups_.reset();
-            state->wait_ = state->timing_.check;
-        } else {
-            state->wait_ = state->lookups_.next();
-            if (found && *found != state->address_)
-                state->moveTo(*found);
-        }
-        state->armCheck();
+        state->lookingUp_ = false;
+        state->lookup_.reset();
+        state->wait_ = state->lookups_.next();
+        if (found && *found != state->address_ && !state->follows_.empty())
+            state->moveTo(*found);
+        state->armLookup();
     }
 
     void moveTo(const std::string& hostPort)
@@ -166,19 +176,17 @@ private:
             onMoved_(hostPort);
     }
 
-    std::string controllerId_;
     std::string address_;
     Resolve resolve_;
     std::function<void(const std::string&)> onMoved_;
     LanPeerTiming timing_;
-    firestore::Backoff lookups_;
-    Duration wait_ = timing_.check;
+    Backoff lookups_;
+    Duration wait_ = timing_.lookupAfter;
     std::unique_ptr<DocumentDatabase> current_;
-    std::optional<DocumentPath> probe_;  // the controller document: read to see whether it answers
-    std::map<std::uint64_t, std::shared_ptr<Follow>> follows_;
+    std::map<std::uint64_t, std::shared_ptr<Follow>> follows_;  // after current_: gone before it
     std::uint64_t nextFollow_ = 1;
-    std::unique_ptr<OneShotTimer> check_;
-    bool checking_ = false;
+    std::unique_ptr<OneShotTimer> lookup_;
+    bool lookingUp_ = false;
 };
 
 namespace {
@@ -190,10 +198,9 @@ DatabaseError readOnly()
 
 }  // namespace
 
-LanPeerDatabase::LanPeerDatabase(std::string controllerId, std::string hostPort, Resolve resolve,
-                                 std::function<void(const std::string&)> onMoved, LanPeerTiming timing)
-    : state_(std::make_shared<State>(std::move(controllerId), std::move(hostPort), std::move(resolve),
-                                     std::move(onMoved), timing))
+LanPeerDatabase::LanPeerDatabase(std::string hostPort, Resolve resolve, std::function<void(const std::string&)> onMoved,
+                                 LanPeerTiming timing)
+    : state_(std::make_shared<State>(std::move(hostPort), std::move(resolve), std::move(onMoved), timing))
 {
 }
 
@@ -222,9 +229,10 @@ QCoro::Task<void> LanPeerDatabase::remove(const DocumentPath&)
 }
 
 ListenRegistration LanPeerDatabase::listen(const DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,
-                                           std::function<void(std::exception_ptr)> onError)
+                                           std::function<void(std::exception_ptr)> onError, ListenStateCallback onState)
 {
-    return state_->follow(std::shared_ptr<Follow>(new Follow{path, std::move(onEvent), {}, std::move(onError), {}, {}}));
+    return state_->follow(std::shared_ptr<Follow>(
+        new Follow{path, std::move(onEvent), {}, std::move(onError), std::move(onState), {}, {}}));
 }
 
 QCoro::Task<std::vector<Document>> LanPeerDatabase::getAll(const CollectionPath& path)
@@ -234,9 +242,11 @@ QCoro::Task<std::vector<Document>> LanPeerDatabase::getAll(const CollectionPath&
 
 ListenRegistration LanPeerDatabase::listenAll(const CollectionPath& path,
                                               std::function<void(std::vector<Document>)> onEvent,
-                                              std::function<void(std::exception_ptr)> onError)
+                                              std::function<void(std::exception_ptr)> onError,
+                                              ListenStateCallback onState)
 {
-    return state_->follow(std::shared_ptr<Follow>(new Follow{path, {}, std::move(onEvent), std::move(onError), {}, {}}));
+    return state_->follow(std::shared_ptr<Follow>(
+        new Follow{path, {}, std::move(onEvent), std::move(onError), std::move(onState), {}, {}}));
 }
 
 QCoro::Task<std::int64_t> LanPeerDatabase::count(const CollectionPath& path)

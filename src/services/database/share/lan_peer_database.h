@@ -10,10 +10,11 @@
 
 namespace pacelark::db::share {
 
-// How often a controller on the local network is checked on, and how its client reconnects.
+// When a controller on the local network that cannot be reached is looked up again, and how its
+// client reconnects.
 struct LanPeerTiming {
-    Duration check = std::chrono::seconds(10);  // between checks while it is reached
-    firestore::BackoffPolicy lookups{std::chrono::seconds(5), 1.5, std::chrono::seconds(60), 0.2};
+    Duration lookupAfter = std::chrono::seconds(5);  // of no live listen
+    BackoffPolicy lookups{std::chrono::seconds(10), 1.5, std::chrono::seconds(60), 0.2};
     // Its share sends a heartbeat every 20 s; a quiet minute means the stream is dead.
     firestore::RetryTiming client{std::chrono::seconds(50),
                                   {std::chrono::milliseconds(500), 1.5, std::chrono::seconds(5), 0.3}};
@@ -21,9 +22,10 @@ struct LanPeerTiming {
 
 // A controller that shares on the local network, seen as a database: reads and listens go to
 // its share through the cloud client over an unencrypted connection; writes are refused at once
-// (a share is read-only). A controller found through discovery is checked on now and then while
-// something listens; when it cannot be reached it is looked up again, and listens move to its
-// new address without a gap in what their callers see. UI thread only.
+// (a share is read-only). When the listens of a controller found through discovery have not been
+// live for a while, it is looked up again (with backoff, for as long as they stay so), and they
+// move to its new address without repeating an event; their callers see them Reconnecting
+// meanwhile. UI thread only.
 class LanPeerDatabase final : public DocumentDatabase {
 public:
     // Where the controller is now ("host:port"), or nothing when it cannot be found.
@@ -31,8 +33,8 @@ public:
 
     // `resolve` (may be empty: the address is fixed) finds the controller again; `onMoved` hears
     // of every new address.
-    LanPeerDatabase(std::string controllerId, std::string hostPort, Resolve resolve = {},
-                    std::function<void(const std::string&)> onMoved = {}, LanPeerTiming timing = LanPeerTiming());
+    explicit LanPeerDatabase(std::string hostPort, Resolve resolve = {}, std::function<void(const std::string&)> onMoved = {},
+                             LanPeerTiming timing = LanPeerTiming());
     ~LanPeerDatabase() override;
 
     std::string address() const;
@@ -41,10 +43,11 @@ public:
     QCoro::Task<void> set(const DocumentPath& path, Json content) override;
     QCoro::Task<void> remove(const DocumentPath& path) override;
     ListenRegistration listen(const DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,
-                              std::function<void(std::exception_ptr)> onError) override;
+                              std::function<void(std::exception_ptr)> onError, ListenStateCallback onState = {}) override;
     QCoro::Task<std::vector<Document>> getAll(const CollectionPath& path) override;
     ListenRegistration listenAll(const CollectionPath& path, std::function<void(std::vector<Document>)> onEvent,
-                                 std::function<void(std::exception_ptr)> onError) override;
+                                 std::function<void(std::exception_ptr)> onError,
+                                 ListenStateCallback onState = {}) override;
     QCoro::Task<std::int64_t> count(const CollectionPath& path) override;
 
     class State;

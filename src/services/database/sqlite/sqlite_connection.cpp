@@ -4,12 +4,17 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace pacelark::db {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
-ErrorCode codeFor(int resultCode)
+ErrorCode codeFor(int resultCode, int systemError)
 {
     switch (resultCode & 0xFF) {
     case SQLITE_BUSY:
@@ -26,7 +31,7 @@ ErrorCode codeFor(int resultCode)
         return ErrorCode::ResourceExhausted;
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
-        return ErrorCode::Unavailable;
+        return codeForSystemError(systemError);
     default:
         return ErrorCode::Internal;
     }
@@ -39,7 +44,23 @@ void throwSqliteError(sqlite3* db, int resultCode, std::string_view what)
     std::string message(what);
     message += ": ";
     message += db ? sqlite3_errmsg(db) : sqlite3_errstr(resultCode);
-    throw DatabaseError(codeFor(resultCode), message);
+    throw DatabaseError(codeFor(resultCode, db ? sqlite3_system_errno(db) : 0), message);
+}
+
+// Creates a missing database file readable by its owner only (SQLite gives its side files the
+// same mode). An existing file is left as it is.
+void createPrivately(const std::string& filePath)
+{
+    const int fd = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    const int error = errno;
+    if (error == EEXIST)
+        return;
+    throw DatabaseError(codeForSystemError(error),
+                        std::string("creating the database file: ") + std::strerror(error));
 }
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : db_(db)
@@ -99,12 +120,20 @@ std::string SqliteStatement::columnText(int column) const
 
 SqliteConnection::SqliteConnection(const std::string& filePath)
 {
+    createPrivately(filePath);
     const int rc = sqlite3_open_v2(filePath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        const ErrorCode code = codeFor(rc, db_ ? sqlite3_system_errno(db_) : 0);
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DatabaseError(codeFor(rc), "opening the database file: " + message);
+        throw DatabaseError(code, "opening the database file: " + message);
+    }
+    // SQLite quietly opens a file it may not write for reading only; every write would fail later.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DatabaseError(ErrorCode::PermissionDenied, "the database file is read-only");
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);

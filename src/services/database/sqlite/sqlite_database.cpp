@@ -1,12 +1,34 @@
 #include "services/database/sqlite/sqlite_database.h"
 
+#include "services/database/backoff.h"
 #include "services/database/json_content.h"
+#include "services/database/sqlite/sqlite_change_notifier.h"
 #include "services/database/sqlite/sqlite_document_store.h"
+#include "utils/one_shot_timer.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
 namespace pacelark::db {
+namespace {
+
+// Whether reading again later may succeed. Locks, input/output errors, a full disk and a
+// document that another connection may yet rewrite all pass; a file that may not be read or a
+// request that is wrong never will.
+bool mayPass(ErrorCode code)
+{
+    switch (code) {
+    case ErrorCode::InvalidArgument:
+    case ErrorCode::PermissionDenied:
+    case ErrorCode::FailedPrecondition:
+    case ErrorCode::Unimplemented:
+        return false;
+    default:
+        return true;
+    }
+}
+
+}  // namespace
 
 // One listen: a document (id set) or a whole collection, with the revisions last delivered.
 struct SqliteDatabase::Listener {
@@ -15,6 +37,10 @@ struct SqliteDatabase::Listener {
     std::function<void(std::optional<Json>)> onDocument;
     std::function<void(std::vector<Document>)> onCollection;
     std::function<void(std::exception_ptr)> onError;
+    ListenStateCallback onState;
+    ListenState state = ListenState::Connecting;
+    Backoff backoff;
+    std::unique_ptr<OneShotTimer> retryTimer;
     bool active = true;
     bool delivered = false;
     std::vector<std::pair<std::string, std::int64_t>> revisions;
@@ -25,15 +51,25 @@ struct SqliteDatabase::Listener {
         onDocument = nullptr;
         onCollection = nullptr;
         onError = nullptr;
+        onState = nullptr;
+        retryTimer.reset();
+    }
+
+    void setState(ListenState next)
+    {
+        if (state == next)
+            return;
+        state = next;
+        if (const auto callback = onState)
+            callback(next);
     }
 };
 
-SqliteDatabase::SqliteDatabase(const QString& filePath, std::chrono::milliseconds pollInterval)
-    : store_(std::make_unique<SqliteDocumentStore>(filePath.toStdString()))
+SqliteDatabase::SqliteDatabase(const QString& filePath)
+    : store_(std::make_unique<SqliteDocumentStore>(filePath.toStdString())),
+      notifier_(std::make_unique<SqliteChangeNotifier>(filePath, [this] { return checkForeignWrites(); }))
 {
     seenDataVersion_ = store_->dataVersion();
-    pollTimer_.setInterval(pollInterval);
-    QObject::connect(&pollTimer_, &QTimer::timeout, &context_, [this] { pollForeignWrites(); });
 }
 
 SqliteDatabase::~SqliteDatabase()
@@ -44,8 +80,11 @@ SqliteDatabase::~SqliteDatabase()
 QString SqliteDatabase::defaultFilePath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        throw DatabaseError(ErrorCode::Unavailable, "no application data folder for the database file");
+    if (folder.isEmpty())
+        throw DatabaseError(ErrorCode::Unavailable, "there is no application data folder for the database file");
+    if (!QDir().mkpath(folder))
+        throw DatabaseError(ErrorCode::PermissionDenied,
+                            "the folder " + folder.toStdString() + " for the database file cannot be created");
     return folder + "/documents.sqlite3";
 }
 
@@ -86,24 +125,27 @@ QCoro::Task<std::int64_t> SqliteDatabase::count(const CollectionPath& path)
 }
 
 ListenRegistration SqliteDatabase::listen(const DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,
-                                          std::function<void(std::exception_ptr)> onError)
+                                          std::function<void(std::exception_ptr)> onError, ListenStateCallback onState)
 {
     auto listener = std::make_shared<Listener>();
     listener->collection = path.parent().str();
     listener->id = path.id();
     listener->onDocument = std::move(onEvent);
     listener->onError = std::move(onError);
+    listener->onState = std::move(onState);
     return addListener(std::move(listener));
 }
 
 ListenRegistration SqliteDatabase::listenAll(const CollectionPath& path,
                                              std::function<void(std::vector<Document>)> onEvent,
-                                             std::function<void(std::exception_ptr)> onError)
+                                             std::function<void(std::exception_ptr)> onError,
+                                             ListenStateCallback onState)
 {
     auto listener = std::make_shared<Listener>();
     listener->collection = path.str();
     listener->onCollection = std::move(onEvent);
     listener->onError = std::move(onError);
+    listener->onState = std::move(onState);
     return addListener(std::move(listener));
 }
 
@@ -111,8 +153,7 @@ ListenRegistration SqliteDatabase::addListener(std::shared_ptr<Listener> listene
 {
     std::weak_ptr<Listener> weak = listener;
     listeners_.emplace(nextListenerId_++, std::move(listener));
-    if (!pollTimer_.isActive())
-        pollTimer_.start();
+    notifier_->start();
     scheduleRefresh();
     return ListenRegistration([weak] {
         if (auto listener = weak.lock())
@@ -128,18 +169,19 @@ void SqliteDatabase::scheduleRefresh()
     QMetaObject::invokeMethod(&context_, [this] { refresh(); }, Qt::QueuedConnection);
 }
 
-void SqliteDatabase::pollForeignWrites()
+bool SqliteDatabase::checkForeignWrites()
 {
     std::int64_t version = 0;
     try {
         version = store_->dataVersion();
     } catch (const DatabaseError&) {
-        return;  // Checked again at the next tick.
+        return false;  // Looked at again shortly, or at the next write.
     }
-    if (version != seenDataVersion_) {
-        seenDataVersion_ = version;
-        refresh();
-    }
+    if (version == seenDataVersion_)
+        return false;
+    seenDataVersion_ = version;
+    refresh();
+    return true;
 }
 
 void SqliteDatabase::refresh()
@@ -149,12 +191,12 @@ void SqliteDatabase::refresh()
     for (const auto& [id, listener] : listeners_)
         current.push_back(listener);
     for (const auto& listener : current) {
-        if (listener->active && !refreshListener(*listener))
+        if (listener->active && !refreshListener(listener))
             return;
     }
     std::erase_if(listeners_, [](const auto& entry) { return !entry.second->active; });
     if (listeners_.empty())
-        pollTimer_.stop();
+        notifier_->stop();
 }
 
 std::vector<StoredDocument> SqliteDatabase::read(const Listener& listener)
@@ -167,26 +209,53 @@ std::vector<StoredDocument> SqliteDatabase::read(const Listener& listener)
     return documents;
 }
 
-bool SqliteDatabase::refreshListener(Listener& listener)
+bool SqliteDatabase::refreshListener(const std::shared_ptr<Listener>& shared)
 {
+    Listener& listener = *shared;
     const auto alive = alive_;
     try {
         auto documents = read(listener);
         std::vector<std::pair<std::string, std::int64_t>> revisions;
         for (const auto& document : documents)
             revisions.emplace_back(document.id, document.revision);
-        if (listener.delivered && revisions == listener.revisions)
-            return true;
-        listener.delivered = true;
-        listener.revisions = std::move(revisions);
-        deliver(listener, std::move(documents));
-    } catch (const DatabaseError&) {
-        auto onError = listener.onError;
-        listener.stop();
-        if (onError)
-            onError(std::current_exception());
+        if (!listener.delivered || revisions != listener.revisions) {
+            listener.delivered = true;
+            listener.revisions = std::move(revisions);
+            deliver(listener, std::move(documents));
+        }
+        if (*alive && listener.active) {
+            listener.backoff.reset();
+            listener.retryTimer.reset();
+            listener.setState(ListenState::Live);
+        }
+    } catch (const DatabaseError& error) {
+        if (mayPass(error.code())) {
+            retryLater(shared);
+            listener.setState(ListenState::Reconnecting);
+        } else {
+            listener.setState(ListenState::Failed);
+            auto onError = listener.onError;
+            listener.stop();
+            if (onError)
+                onError(std::current_exception());
+        }
     }
     return *alive;
+}
+
+void SqliteDatabase::retryLater(const std::shared_ptr<Listener>& listener)
+{
+    std::weak_ptr<Listener> weak = listener;
+    listener->retryTimer = TimerScheduler::instance().start(listener->backoff.next(), [this, weak] {
+        // Queued, so that the retry may arm the next timer while this one's handle is free.
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, weak] {
+                if (auto listener = weak.lock(); listener && listener->active)
+                    refreshListener(listener);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void SqliteDatabase::deliver(Listener& listener, std::vector<StoredDocument> documents)

@@ -1,28 +1,73 @@
 #include "services/database/sqlite/sqlite_document_store.h"
 
 #include "services/database/json_content.h"
+#include "utils/json_depth.h"
+
+#include <QFileInfo>
+
+#include <sys/statvfs.h>
 
 namespace pacelark::db {
 namespace {
 
 constexpr std::int64_t kSchemaVersion = 1;
+// Below this much free space a write of a few pages may already fail.
+constexpr std::uint64_t kMinFreeBytes = 256 * 1024;
 
 Json parseContent(const std::string& text)
 {
+    if (nestsDeeperThan(text))
+        throw DatabaseError(ErrorCode::DataLoss, "a stored document is nested deeper than the product ever writes");
     Json content = Json::parse(text, nullptr, false);
     if (content.is_discarded() || !content.is_object())
         throw DatabaseError(ErrorCode::DataLoss, "a stored document is not a JSON object");
     return withSortedKeys(content);
 }
 
+// The path, once its disk has room for a few writes.
+const std::string& withFreeSpace(const std::string& filePath)
+{
+    struct statvfs space {};
+    const std::string folder = QFileInfo(QString::fromStdString(filePath)).absolutePath().toStdString();
+    if (::statvfs(folder.c_str(), &space) == 0
+        && static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize < kMinFreeBytes)
+        throw DatabaseError(ErrorCode::ResourceExhausted, "the disk is full");
+    return filePath;
+}
+
+// What went wrong at open, in words that name the file.
+std::string openFailure(const std::string& filePath, const DatabaseError& error)
+{
+    const std::string file = "the database file " + filePath;
+    switch (error.code()) {
+    case ErrorCode::PermissionDenied:
+        return file + " cannot be written (" + error.what() + ")";
+    case ErrorCode::ResourceExhausted:
+        return file + " cannot be written: its disk is full (" + error.what() + ")";
+    case ErrorCode::DataLoss:
+        return file + " is damaged or is not a database (" + error.what() + ")";
+    case ErrorCode::FailedPrecondition:
+        return file + " was made by a newer version of the app (" + error.what() + ")";
+    default:
+        return file + " cannot be opened (" + error.what() + ")";
+    }
+}
+
 }  // namespace
 
-SqliteDocumentStore::SqliteDocumentStore(const std::string& filePath) : connection_(filePath)
+SqliteDocumentStore::SqliteDocumentStore(const std::string& filePath)
+try : connection_(withFreeSpace(filePath)) {
+    open();
+} catch (const DatabaseError& error) {
+    throw DatabaseError(error.code(), openFailure(filePath, error));
+}
+
+void SqliteDocumentStore::open()
 {
     {
         auto mode = connection_.prepare("PRAGMA journal_mode=WAL");
         if (!mode.step() || mode.columnText(0) != "wal")
-            throw DatabaseError(ErrorCode::FailedPrecondition, "the database file cannot use a write-ahead log");
+            throw DatabaseError(ErrorCode::Unavailable, "the database file cannot use a write-ahead log");
     }
     // A write is durable once it completes.
     connection_.execute("PRAGMA synchronous=FULL");

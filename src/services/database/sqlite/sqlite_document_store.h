@@ -23,7 +23,14 @@ struct StoredDocument {
 // parameter.
 class SqliteDocumentStore {
 public:
-    // Opens (creating if needed) the file and its schema.
+    // Opens (creating if needed, readable by its owner only) the file and its schema. Throws
+    // DatabaseError, with a message that names the file, when it cannot be used:
+    //   PermissionDenied    the file or its folder cannot be written (SQLite would open it for
+    //                       reading only, and every write would fail later),
+    //   ResourceExhausted   its disk is full,
+    //   DataLoss            it is damaged or not a database,
+    //   FailedPrecondition  a newer version of the app made it,
+    //   Unavailable         anything else (a lock held too long, an input/output error).
     explicit SqliteDocumentStore(const std::string& filePath);
 
     std::optional<StoredDocument> get(const std::string& collection, const std::string& id);
@@ -36,6 +43,7 @@ public:
     std::int64_t dataVersion();
 
 private:
+    void open();
     void createSchema();
     SqliteConnection connection_;
 };

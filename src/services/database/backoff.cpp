@@ -1,9 +1,9 @@
-#include "services/database/firestore/backoff.h"
+#include "services/database/backoff.h"
 
 #include <algorithm>
 #include <random>
 
-namespace pacelark::db::firestore {
+namespace pacelark::db {
 namespace {
 
 double defaultRandom()
@@ -28,4 +28,4 @@ Duration Backoff::next()
     return std::clamp(delay, Duration::zero(), policy_.max);
 }
 
-}  // namespace pacelark::db::firestore
+}  // namespace pacelark::db

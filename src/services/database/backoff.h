@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace pacelark::db::firestore {
+namespace pacelark::db {
 
 // The shape of a backoff: start at `initial`, grow by `factor` up to `max`, each delay spread by
 // ±`jitter` (a fraction) so that many clients do not retry in step.
@@ -34,4 +34,4 @@ private:
     Duration base_;
 };
 
-}  // namespace pacelark::db::firestore
+}  // namespace pacelark::db

@@ -1,0 +1,99 @@
+#include "measures.h"
+
+#include "user_flows.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QThread>
+
+#include <optional>
+
+namespace pacelark::bench {
+namespace {
+
+double firstFrameMs(e2e::AppProcess& app)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+        const auto ns = static_cast<qint64>(app.request({{"op", "frames"}}).value("firstFrameNs").toDouble());
+        if (ns > 0)
+            return static_cast<double>(ns - app.startedNs()) / 1e6;
+        QThread::msleep(20);
+    }
+    app.fail("no frame was shown");
+}
+
+}  // namespace
+
+FloorFigures startAgainstFloor(e2e::AppProcess& app, const std::string& what, const std::string& recordAs,
+                               RunFigures& figures)
+{
+    app.start();
+    const double ours = firstFrameMs(app);
+    const QString api = app.request({{"op", "info"}}).value("graphicsApi").toString();
+    // The floor starts once the app has settled on its first page, so they do not compete.
+    QThread::msleep(1000);
+    const FloorFigures floor = measureFloor(api);
+    figures.compare(what + " start-up ms (" + api.toStdString() + ")", ours, floor.firstFrameMs);
+    if (!recordAs.empty())
+        figures.add("start-up ratio to floor (" + recordAs + ")", ours / floor.firstFrameMs);
+    return floor;
+}
+
+void peakMemoryAgainstFloor(e2e::AppProcess& app, const FloorFigures& floor, const std::string& what,
+                            const std::string& recordAs, RunFigures& figures)
+{
+    const double ours = static_cast<double>(app.peakRssKb()) / 1024;
+    figures.compare(what + " peak RSS MiB", ours, floor.peakRssMiB);
+    if (!recordAs.empty())
+        figures.add("peak RSS over floor MiB (" + recordAs + ")", ours - floor.peakRssMiB);
+}
+
+std::vector<double> commandLatenciesMs(e2e::AppProcess& controller, e2e::AppProcess& display, int commands)
+{
+    display.request({{"op", "watch"}, {"name", "displayTimer"}, {"index", 0}, {"prop", "refreshing"}});
+    display.request({{"op", "frames"}});
+    std::vector<double> latencies;
+    for (int i = 0; i < commands; ++i) {
+        const bool start = i % 2 == 1;
+        const qint64 clicked = controller.click(e2e::cardPart(0, start ? "playButton" : "pauseButton"));
+        const QString expected = start ? "true" : "false";
+        QElapsedTimer waited;
+        waited.start();
+        std::optional<qint64> shown;
+        while (!shown) {
+            if (waited.elapsed() > 20000)
+                display.fail("command " + QString::number(i) + " never reached the display");
+            for (const auto& event : display.request({{"op", "frames"}}).value("events").toArray()) {
+                const auto e = event.toObject();
+                const auto ns = static_cast<qint64>(e.value("ns").toDouble());
+                if (!shown && e.value("value").toString() == expected && ns >= clicked)
+                    shown = ns;
+            }
+            if (!shown)
+                QThread::msleep(5);
+        }
+        latencies.push_back(static_cast<double>(*shown - clicked) / 1e6);
+    }
+    return latencies;
+}
+
+void recordCommandLatencies(e2e::AppProcess& controller, e2e::AppProcess& display, int commands,
+                            const std::string& database, RunFigures& figures)
+{
+    const auto latencies = commandLatenciesMs(controller, display, commands);
+    figures.add("command to display p50 ms (" + database + ")", percentile(latencies, 0.50));
+    figures.add("command to display p95 ms (" + database + ")", percentile(latencies, 0.95));
+}
+
+double cpuPerWallSecond(e2e::AppProcess& app, double seconds)
+{
+    const double before = app.cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QThread::msleep(static_cast<unsigned long>(seconds * 1000));
+    return (app.cpuSeconds() - before) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
+}
+
+}  // namespace pacelark::bench

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app_process.h"
+#include "figures.h"
+#include "floor_process.h"
+
+#include <string>
+#include <vector>
+
+namespace pacelark::bench {
+
+// Starts the app, waits for its first frame, then starts the floor program on the backend the
+// app chose. Prints both start-up times; records "start-up ratio to floor (<role>)" unless
+// `recordAs` is empty. Returns the floor's figures for the memory comparison at the end.
+FloorFigures startAgainstFloor(e2e::AppProcess& app, const std::string& what, const std::string& recordAs,
+                               RunFigures& figures);
+
+// The app's peak memory so far over the floor's; records "peak RSS over floor MiB (<role>)"
+// unless `recordAs` is empty.
+void peakMemoryAgainstFloor(e2e::AppProcess& app, const FloorFigures& floor, const std::string& what,
+                            const std::string& recordAs, RunFigures& figures);
+
+// Clicks pause and start in turn on the controller's first card (which runs) and, for each,
+// the time from the release of the click to the display's first frame that shows the new
+// running state.
+std::vector<double> commandLatenciesMs(e2e::AppProcess& controller, e2e::AppProcess& display, int commands);
+
+// Records p50 and p95 of `commands` latencies as "command to display p50/p95 ms (<database>)".
+void recordCommandLatencies(e2e::AppProcess& controller, e2e::AppProcess& display, int commands,
+                            const std::string& database, RunFigures& figures);
+
+// CPU seconds the process uses per wall-clock second over the next `seconds`.
+double cpuPerWallSecond(e2e::AppProcess& app, double seconds);
+
+}  // namespace pacelark::bench
