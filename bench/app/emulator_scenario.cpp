@@ -1,6 +1,7 @@
 #include "emulator_process.h"
 #include "measures.h"
 #include "scenarios.h"
+#include "second_window_latency.h"
 #include "user_flows.h"
 
 #include <QTemporaryDir>
@@ -60,6 +61,9 @@ void measureOverEmulator(const Settings& settings, RunFigures& figures)
 
     peakMemoryAgainstFloor(controller, controllerFloor, "controller", "controller", figures);
     peakMemoryAgainstFloor(display, displayFloor, "display", "display", figures);
+    // After the memory figures, which the extra window would change.
+    figures.add("command to second window p50 ms",
+                percentile(e2e::secondWindowLatenciesMs(controller, settings.commands), 0.50));
     controller.quit();
     display.quit();
 }

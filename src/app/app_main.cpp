@@ -1,32 +1,28 @@
 #include "app/app_main.h"
 
 #include "app/scene_graph_backend.h"
+#include "services/platform/app_restart.h"
 #include "services/platform/platform_registry.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
 
-#include <cstdio>
-#include <exception>
+#include <string>
+#include <vector>
 
 namespace pacelark {
-namespace {
 
-QCoro::Task<void> startApp(std::unique_ptr<AppRuntime>& runtime, std::function<void(AppRuntime&)> onStarted)
+int execApp(AppLauncher& launcher)
 {
-    try {
-        runtime = co_await startUp();
-        if (onStarted)
-            onStarted(*runtime);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "pacelark: start-up failed: %s\n", e.what());
-        QCoreApplication::exit(1);
-    }
+    QObject::connect(&launcher, &AppLauncher::finished, QCoreApplication::instance(),
+                     [](int code) { QCoreApplication::exit(code); });
+    launcher.start();
+    return QCoreApplication::exec();
 }
 
-}  // namespace
+namespace {
 
-int runApp(int argc, char** argv, const std::function<void(AppRuntime&)>& onStarted)
+int runOnce(int argc, char** argv, const std::function<void(AppRuntime&)>& onStarted)
 {
     registerPlatformServices(defaultPlatformRegistrations());
     QGuiApplication app(argc, argv);
@@ -35,10 +31,21 @@ int runApp(int argc, char** argv, const std::function<void(AppRuntime&)>& onStar
     QGuiApplication::setDesktopFileName("pacelark");
     QQuickStyle::setStyle("Material");
 
-    std::unique_ptr<AppRuntime> runtime;
-    auto starting = startApp(runtime, onStarted);
-    const int code = app.exec();
-    runtime.reset();
+    AppLauncher launcher(db::CloudOptions::fromBuild(), onStarted);
+    return execApp(launcher);
+}
+
+}  // namespace
+
+int runApp(int argc, char** argv, const std::function<void(AppRuntime&)>& onStarted)
+{
+    // Taken before the toolkit removes its own arguments from argv.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const int code = runOnce(argc, argv, onStarted);
+    // Everything of this run is shut down (pending preference writes included) before the new
+    // run takes the process's place.
+    if (restartWasRequested())
+        startAgainInPlace(arguments);
     return code;
 }
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "engine/republish.h"
 #include "features/core/app_scope.h"
 #include "services/cloud/default_database.h"
 #include "services/cloud/local_share.h"
@@ -14,11 +15,12 @@
 namespace pacelark {
 namespace {
 
-// Cloud Firestore when the build names a cloud project (or an emulator is given), else the
-// embedded database in the user's data folder.
-QCoro::Task<void> initialiseCloudClient()
+// Cloud Firestore when a cloud project is set up (in the app or the build) or an emulator is
+// given, else the embedded database in the user's data folder.
+QCoro::Task<void> initialiseCloudClient(const db::CloudOptions& build)
 {
-    installDefaultDatabase(db::openConfiguredDatabase());
+    auto opened = db::openConfiguredDatabase(build);
+    installDefaultDatabase(std::move(opened.database), std::move(opened.inUse));
     co_return;
 }
 
@@ -42,26 +44,35 @@ std::unique_ptr<AppRuntime> makeRuntime(std::shared_ptr<PreferencesStore> prefer
     return runtime;
 }
 
+void loadIconFont()
+{
+    static const bool loaded = QFontDatabase::addApplicationFont(":/fonts/MaterialIcons-Regular.ttf") >= 0;
+    (void)loaded;
+}
+
 void showRootWindow(AppRuntime& runtime)
 {
-    QFontDatabase::addApplicationFont(":/fonts/MaterialIcons-Regular.ttf");
+    loadIconFont();
     runtime.engine = std::make_unique<QQmlApplicationEngine>();
     runtime.engine->setInitialProperties({{"router", QVariant::fromValue(runtime.router.get())}});
     runtime.engine->addImportPath("qrc:/qt/qml");
     runtime.engine->load(QUrl("qrc:/qt/qml/Pacelark/App/qml/Main.qml"));
     if (runtime.engine->rootObjects().isEmpty())
         throw std::runtime_error("the root window could not be loaded");
+    runtime.secondScreen = std::make_unique<SecondScreenWindow>(
+        *runtime.container, *runtime.engine, qobject_cast<QQuickWindow*>(runtime.engine->rootObjects().constFirst()));
 }
 
-QCoro::Task<std::unique_ptr<AppRuntime>> startUp()
+QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud)
 {
-    co_await initialiseCloudClient();
+    co_await initialiseCloudClient(cloud);
     auto preferences = co_await PreferencesStore::openDefault();
     const AppInfo info = readAppInfo();
     auto runtime = makeRuntime(std::move(preferences), info);
     // A controller shared on the local network is shared again from the start, whatever page opens.
     state::read(*runtime->container, localShareProvider);
     showRootWindow(*runtime);
+    republishLastTimer(runtime->preferences);  // not awaited
     co_return runtime;
 }
 

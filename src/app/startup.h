@@ -2,7 +2,9 @@
 
 #include "app/router/route_saver.h"
 #include "app/router/router.h"
+#include "app/second_screen/second_screen_window.h"
 #include "services/app_info/app_info.h"
+#include "services/database/open_database.h"
 #include "services/preferences/preferences_store.h"
 #include "state/container.h"
 
@@ -21,17 +23,24 @@ struct AppRuntime {
     std::unique_ptr<RouteSaver> routeSaver;
     std::unique_ptr<Router> router;
     std::unique_ptr<QQmlApplicationEngine> engine;
+    // After the engine, so that it goes before it.
+    std::unique_ptr<SecondScreenWindow> secondScreen;
 };
 
-// Brings the app up in its fixed order, each step awaited before the next: the cloud client,
-// the preferences store, the application information, the state container with its two fixed
-// values, then the root window. Throws when a step fails; the window is then never shown.
-QCoro::Task<std::unique_ptr<AppRuntime>> startUp();
+// Brings the app up in its fixed order, each step awaited before the next: the cloud client
+// (with the given connection options), the preferences store, the application information, the
+// state container with its two fixed values, then the root window. Throws when a step fails;
+// the window is then never shown. Once up, a timer publish lost in the last run is repaired.
+QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud = db::CloudOptions::fromBuild());
 
 // The state container and router over an opened store: the part of start-up that tests reuse.
 std::unique_ptr<AppRuntime> makeRuntime(std::shared_ptr<PreferencesStore> preferences, AppInfo info);
 
-// Loads the root window into the runtime's engine.
+// Makes the icon font (which travels inside the binary) available to the windows.
+void loadIconFont();
+
+// Loads the root window into the runtime's engine, and the second-screen window when it was
+// open at the end of the last run.
 void showRootWindow(AppRuntime& runtime);
 
 }  // namespace pacelark

@@ -1,5 +1,6 @@
 #include "engine/local_schedule.h"
 
+#include "models/json_text.h"
 #include "services/cloud/schedule_service.h"
 #include "services/preferences/preference_keys.h"
 
@@ -33,6 +34,15 @@ QCoro::Task<void> storeQuietly(std::shared_ptr<MappedPreferences<ScheduleState>>
     }
 }
 
+QCoro::Task<void> keepQuietly(std::shared_ptr<Preferences> preference, std::string text)
+{
+    try {
+        co_await preference->set(std::move(text));
+    } catch (...) {
+        // Only start-up's repair of a lost publish reads it; the publish itself goes on.
+    }
+}
+
 }  // namespace
 
 const state::Family<std::pair<std::string, std::string>, LocalScheduleProvider> localScheduleProvider(
@@ -60,7 +70,9 @@ ScheduleState reconcile(const MSchedule& schedule, const std::optional<ScheduleS
                                              profile->name()});
         }
     }
-    if (stored && stored->activeIndex && !next.timers.empty())
+    // An index past the list is lowered to the last timer; a negative one (which no command
+    // writes) selects nothing.
+    if (stored && stored->activeIndex && *stored->activeIndex >= 0 && !next.timers.empty())
         next.activeIndex = std::min(*stored->activeIndex, static_cast<int>(next.timers.size()) - 1);
     return next;
 }
@@ -70,6 +82,8 @@ QCoro::Task<ScheduleState> LocalSchedule::build()
     state::Ref ref = this->ref();
     auto self = shared_from_this();
     controller_ = ref.watchNotifier(defaultTimerControllerProvider());
+    publishedText_ = ref.watchNotifier(preferencesProvider(preference_keys::publishedTimer));
+    published_ = ref.readNotifier(publishedTimerProvider);
     const auto key = preference_keys::scheduleState(sourceId_, scheduleId_);
     const auto storedProvider = mappedPrefsProvider<ScheduleState>(key, &ScheduleState::fromMap, &ScheduleState::toMap);
     const std::optional<ScheduleState> stored = ref.watch(storedProvider);
@@ -104,14 +118,22 @@ QCoro::Task<void> LocalSchedule::run(Command change)
     const std::optional<int> publish = change(next);
     auto stored = self->stored_;
     co_await stored->set(next);
-    if (publish)
+    if (publish && *publish >= 0 && *publish < static_cast<int>(next.timers.size()))
         self->why(next.timers[static_cast<size_t>(*publish)].timer);
 }
 
 void LocalSchedule::why(MTimerControllerPtr record)
 {
-    if (controller_)
-        controller_->set(std::move(record));
+    if (!controller_)
+        return;
+    // Kept before the write starts: the store's copy changes at once, the file soon after.
+    if (publishedText_)
+        keepQuietly(publishedText_, toJsonText(record->toMap()));
+    // Views of the own controller in this process see the record at once; other devices
+    // through the document.
+    if (published_)
+        published_->publish(record);
+    controller_->set(std::move(record));
 }
 
 QCoro::Task<void> LocalSchedule::startTimer(int index)

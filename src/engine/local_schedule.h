@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/own_timer.h"
 #include "models/schedule_model.h"
 #include "models/schedule_state.h"
 #include "services/cloud/controller_service.h"
 #include "services/preferences/mapped_preferences.h"
+#include "services/preferences/preferences_provider.h"
 #include "state/state.h"
 #include "utils/async_mutex.h"
 
@@ -48,6 +50,10 @@ private:
     std::string sourceId_;
     std::string scheduleId_;
     std::shared_ptr<TimerController> controller_;
+    // Where the record last published is kept, so start-up can repair a publish that was lost.
+    std::shared_ptr<Preferences> publishedText_;
+    // Views of the own controller in this process follow it from here.
+    std::shared_ptr<PublishedTimer> published_;
     std::shared_ptr<MappedPreferences<ScheduleState>> stored_;
     AsyncMutex commands_;
 };

@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace pacelark {
 namespace {
@@ -22,6 +24,25 @@ MSchedulePtr withTimers(const MSchedulePtr& s, std::vector<MTimerProfilePtr> tim
     return std::make_shared<const MSchedule>(s->name(), std::move(timers));
 }
 
+MSchedulePtr replayed(MSchedulePtr schedule, const std::vector<ScheduleEditor::Edit>& edits)
+{
+    for (const auto& edit : edits) {
+        try {
+            if (auto changed = edit(schedule))
+                schedule = changed;
+        } catch (const std::out_of_range&) {
+            // The schedule has fewer timers than the change expected: nothing to change.
+        }
+    }
+    return schedule;
+}
+
+// The editor that holds changes for each schedule path: at most one, so that a change is
+// never held twice.
+using HoldingEditors = std::map<std::pair<std::string, std::string>, std::weak_ptr<ScheduleEditor>>;
+const auto holdingEditorsProvider = state::Provider<std::shared_ptr<HoldingEditors>>::create(
+    "holdingEditors", [](state::Ref) { return std::make_shared<HoldingEditors>(); }, state::Lifetime::KeepAlive);
+
 }  // namespace
 
 const state::Family<EditorKey, ScheduleEditorProvider> scheduleEditorProvider([](const EditorKey& key) {
@@ -29,13 +50,38 @@ const state::Family<EditorKey, ScheduleEditorProvider> scheduleEditorProvider([]
                                           [key] { return std::make_shared<ScheduleEditor>(key); });
 });
 
+const state::Family<EditorKey, EditorSavingProvider> editorSavingProvider([](const EditorKey& key) {
+    return EditorSavingProvider::create("editorSavingProvider(" + key.sourceId + "/" + key.scheduleId + ")",
+                                        [] { return std::make_shared<EditorSavingState>(); });
+});
+
 MSchedulePtr ScheduleEditor::build()
 {
     _scheduleNotifier = ref().watchNotifier(defaultScheduleProvider(key_.sourceId, key_.scheduleId, key_.defaultSchedule));
+    saving_ = ref().watchNotifier(editorSavingProvider(key_));
+    initial_ = key_.defaultSchedule ? key_.defaultSchedule
+                                    : std::make_shared<const MSchedule>("", std::vector<MTimerProfilePtr>{});
+    // Changes that an earlier editor of this schedule still holds (its page was left before
+    // they could be saved) become this editor's, shown on its initial state.
+    auto& holding = *ref().read(holdingEditorsProvider);
+    const auto path = std::make_pair(key_.sourceId, key_.scheduleId);
+    if (auto earlier = holding[path].lock(); earlier && earlier.get() != this)
+        held_ = earlier->handOver();
+    if (!held_.empty()) {
+        // They wait for the stored schedule as before, held by this editor from now on.
+        std::weak_ptr<ScheduleEditor> weak = weak_from_this();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak] {
+                if (auto self = weak.lock(); self && !self->loaded_) {
+                    self->holdOn();
+                    self->setSaving(EditorSaving::waiting);
+                }
+            },
+            Qt::QueuedConnection);
+    }
     load();
-    if (key_.defaultSchedule)
-        return key_.defaultSchedule;
-    return std::make_shared<const MSchedule>("", std::vector<MTimerProfilePtr>{});
+    return replayed(initial_, held_);
 }
 
 void ScheduleEditor::load()
@@ -59,8 +105,9 @@ void ScheduleEditor::load()
             self->loaded(stored);
         } else if (missing) {
             // No document and no default: the changes start a new document from the initial state.
-            self->loaded(self->state());
+            self->loaded(self->initial_);
         } else {
+            self->setSaving(EditorSaving::waiting);
             self->retry_ = TimerScheduler::instance().start(kRetryDelay, [weak, provider] {
                 auto again = weak.lock();
                 if (!again || !again->isMounted())
@@ -81,19 +128,49 @@ void ScheduleEditor::load()
 void ScheduleEditor::loaded(MSchedulePtr stored)
 {
     loaded_ = true;
-    MSchedulePtr next = stored;
-    for (const auto& edit : std::exchange(held_, {})) {
-        try {
-            if (auto changed = edit(next))
-                next = changed;
-        } catch (const std::out_of_range&) {
-            // The stored schedule has fewer timers than the change expected: nothing to change.
-        }
-    }
+    retry_.reset();
+    // Each held change is applied once, in order, to what was read.
+    const MSchedulePtr next = replayed(stored, std::exchange(held_, {}));
+    setSaving(EditorSaving::saving);
     if (next != stored)
         _update(next);
     else
         setState(stored);
+    letGo();
+}
+
+void ScheduleEditor::setSaving(EditorSaving saving)
+{
+    if (saving_ && isMounted())
+        saving_->set(saving);
+}
+
+void ScheduleEditor::holdOn()
+{
+    if (!isMounted())
+        return;
+    auto& holding = *ref().read(holdingEditorsProvider);
+    holding[std::make_pair(key_.sourceId, key_.scheduleId)] = weak_from_this();
+    if (!keepAlive_.isActive())
+        keepAlive_ = state::listen(ref().container(), scheduleEditorProvider(key_), [](auto*, auto&) {});
+}
+
+std::vector<ScheduleEditor::Edit> ScheduleEditor::handOver()
+{
+    retry_.reset();
+    letGo();
+    return std::exchange(held_, {});
+}
+
+void ScheduleEditor::letGo()
+{
+    if (isMounted()) {
+        auto& holding = *ref().read(holdingEditorsProvider);
+        const auto path = std::make_pair(key_.sourceId, key_.scheduleId);
+        if (auto it = holding.find(path); it != holding.end() && it->second.lock().get() == this)
+            holding.erase(it);
+    }
+    keepAlive_.close();
 }
 
 void ScheduleEditor::apply(Edit edit)
@@ -104,6 +181,7 @@ void ScheduleEditor::apply(Edit edit)
     if (!loaded_) {
         held_.push_back(std::move(edit));
         setState(next);
+        holdOn();
         return;
     }
     _update(next);

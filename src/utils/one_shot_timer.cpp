@@ -25,11 +25,41 @@ private:
 };
 
 class QtTimerScheduler final : public TimerScheduler {
-public:
-    std::unique_ptr<OneShotTimer> start(Duration delay, std::function<void()> fire) override
+protected:
+    std::unique_ptr<OneShotTimer> startPiece(Duration delay, std::function<void()> fire) override
     {
         return std::make_unique<QtOneShotTimer>(delay, std::move(fire));
     }
+};
+
+// A delay longer than the event loop takes, waited out piece by piece: each piece that ends
+// starts the next one with what is left, and only the last one fires. Destroying it cancels the
+// pending piece, so no callback outlives it.
+class PiecewiseTimer final : public OneShotTimer {
+public:
+    using StartPiece = std::function<std::unique_ptr<OneShotTimer>(Duration, std::function<void()>)>;
+
+    PiecewiseTimer(Duration delay, StartPiece startPiece, std::function<void()> fire)
+        : startPiece_(std::move(startPiece)), fire_(std::move(fire))
+    {
+        wait(delay);
+    }
+
+private:
+    void wait(Duration left)
+    {
+        const Duration piece = std::min(left, TimerScheduler::kLongestPiece);
+        pending_ = startPiece_(piece, [this, rest = left - piece] {
+            if (rest > Duration::zero())
+                wait(rest);
+            else
+                fire_();
+        });
+    }
+
+    StartPiece startPiece_;
+    std::function<void()> fire_;
+    std::unique_ptr<OneShotTimer> pending_;
 };
 
 TimerScheduler*& current()
@@ -39,6 +69,15 @@ TimerScheduler*& current()
 }
 
 }  // namespace
+
+std::unique_ptr<OneShotTimer> TimerScheduler::start(Duration delay, std::function<void()> fire)
+{
+    if (delay <= kLongestPiece)
+        return startPiece(delay, std::move(fire));
+    return std::make_unique<PiecewiseTimer>(
+        delay, [this](Duration piece, std::function<void()> next) { return startPiece(piece, std::move(next)); },
+        std::move(fire));
+}
 
 TimerScheduler& TimerScheduler::instance()
 {

@@ -7,6 +7,7 @@
 #include "user_flows.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -146,6 +147,54 @@ TEST_F(EndToEnd, FirstStartOnTheEmbeddedDatabaseSharedByTwoProcesses)
     runThirdTimer(d);
     d.controller.quit();
     d.display.quit();
+}
+
+TEST_F(EndToEnd, TheSecondScreenWindowFollowsTheSchedulePageAndComesBackAfterARestart)
+{
+    const QString database = root + "/shared/documents.sqlite3";
+    QDir().mkpath(root + "/shared");
+    AppProcess controller("controller", {root + "/controller", {}, database});
+    controller.start();
+    createScheduleOnFirstStart(controller, "Talks", kTalks);
+    openSecondScreen(controller);
+    const Selector secondTimer = Selector("displayTimer").inWindow(kSecondScreenWindow);
+    EXPECT_TRUE(controller.isVisible(Selector("displayLoading").inWindow(kSecondScreenWindow)))
+        << "nothing published yet: the window waits for the first timer";
+
+    controller.click(cardPart(0, "playButton"));
+    controller.waitFor(secondTimer);
+    const QString ticking = waitForTick(controller, secondTimer);
+    const int onWindow = shownSeconds(controller, secondTimer);
+    EXPECT_TRUE(onWindow < 300 && onWindow > 240) << ticking.toStdString();
+    EXPECT_LE(std::abs(onWindow - shownSeconds(controller, cardPart(0, "cardTime"))), 1);
+
+    controller.click(cardPart(0, "pauseButton"));
+    controller.waitForValue(secondTimer, "refreshing", [](const QString& v) { return v == "false"; },
+                            std::chrono::seconds(5), "paused");
+    EXPECT_EQ(controller.read(secondTimer, "text"), controller.read(cardPart(0, "cardTime"), "text"));
+
+    // The app ends with the window open: the next start brings it back, still following.
+    controller.click(cardPart(1, "playButton"));
+    controller.waitForValue(secondTimer, "text", [](const QString& t) { return isRunningText(t) && *secondsOf(t) > 300; },
+                            std::chrono::seconds(5), "the second timer");
+    EXPECT_EQ(controller.read(secondTimer, "refreshing"), "true");
+    controller.quit();
+    controller.start();
+    controller.waitFor(secondTimer);
+    waitForTick(controller, secondTimer);
+    EXPECT_LE(std::abs(shownSeconds(controller, secondTimer) - shownSeconds(controller, cardPart(1, "cardTime"))), 1);
+
+    // Closing it from the menu leaves the timer running.
+    controller.click("showOnScreenButton");
+    controller.click("closeSecondScreenItem");
+    QElapsedTimer closing;
+    closing.start();
+    while (controller.isVisible(Selector("displayPage").inWindow(kSecondScreenWindow))) {
+        ASSERT_LT(closing.elapsed(), 10000) << "the window stayed open";
+        QThread::msleep(50);
+    }
+    controller.waitFor(cardPart(1, "pauseButton"));
+    controller.quit();
 }
 
 }  // namespace

@@ -53,10 +53,12 @@ TEST_F(LocalNetwork, ADisplayFollowsTheControllerAtItsAddressAndAfterItRestarts)
     followsTheRunningFirstTimer(display);
     followPauseSelectAndResetAll(controller, display);
 
-    // The controller ends and starts again: it shares on the same port, and the display, which
-    // kept its page, follows its next commands.
+    // The controller ends and starts again: the display says it is reconnecting meanwhile; the
+    // controller shares on the same port, and the display, which kept its page, follows its next
+    // commands.
     const QString location = controller.route();
     controller.quit();
+    display.waitFor("reconnectingIndicator", std::chrono::seconds(30));
     controller.start();
     EXPECT_EQ(controller.waitForRoute([](const QString& l) { return l != "/"; }), location);
     controller.waitForValue("localShareLine", "text",
@@ -67,6 +69,7 @@ TEST_F(LocalNetwork, ADisplayFollowsTheControllerAtItsAddressAndAfterItRestarts)
     display.waitForValue("displayTimer", "text",
                          [](const QString& t) { return secondsOf(t) && *secondsOf(t) > 600 && *secondsOf(t) < 900; },
                          std::chrono::seconds(30), "the third timer counting after the restart");
+    display.waitForCount("reconnectingIndicator", 0);
     controller.click(cardPart(2, "pauseButton"));
     expectSameFrozenTime(controller, 2, display);
     controller.quit();

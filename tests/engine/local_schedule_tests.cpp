@@ -1,7 +1,11 @@
 #include "cloud_fixture.h"
 #include "engine/local_schedule.h"
+#include "engine/republish.h"
+#include "engine/own_timer.h"
 #include "engine/updating_timer.h"
 #include "support/fake_clock.h"
+
+#include "models/json_text.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -126,6 +130,50 @@ TEST(LocalSchedule, FirstOpenStoresIdleTimersAndCommandsPublishTheActiveTimer)
     ASSERT_TRUE(waitUntil([&] { return (*r.published())["started"].is_null(); })) << "the active timer is published idle";
 }
 
+TEST(OwnTimer, FollowsTheRunnersCommandsWithoutWaitingForTheDatabase)
+{
+    CloudFixture f;
+    Runner r(ownedFixture(f));
+    // The first open stores the schedule's running state without waiting; let that write end
+    // first (a command racing it is another matter).
+    const auto stored = mappedPrefsProvider<ScheduleState>("schedule/own001/s1", &ScheduleState::fromMap,
+                                                           &ScheduleState::toMap);
+    ASSERT_TRUE(waitUntil([&] { return state::read(*f.container, stored).has_value(); }));
+    auto own = state::listen(*f.container, ownTimerProvider, [](auto*, auto&) {});
+    ASSERT_TRUE(waitUntil([&] { return state::read(*f.container, ownTimerProvider).isData(); }));
+    EXPECT_EQ(state::read(*f.container, ownTimerProvider).requireValue(), nullptr) << "nothing published yet";
+
+    // The controller document is never written: what the own controller shows comes from the
+    // command itself.
+    f.database->holdWrites = true;
+    runTask(r.holder()->startTimer(1));
+    EXPECT_EQ(r.value().activeIndex, 1);
+    MTimerControllerPtr shown = state::read(*f.container, ownTimerProvider).requireValue();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->duration(), Duration(10min));
+    EXPECT_TRUE(shown->isRunning());
+    runTask(r.holder()->stopTimer());
+    EXPECT_FALSE(runs(r.value().timers[1]));
+    shown = state::read(*f.container, ownTimerProvider).requireValue();
+    EXPECT_FALSE(shown->isRunning());
+    EXPECT_FALSE(r.published().has_value());
+    // Let the held writes land before the fixture goes.
+    f.database->holdWrites = false;
+    ASSERT_TRUE(waitUntil([&] { return f.database->writesInFlight == 0; }));
+}
+
+TEST(OwnTimer, BeforeAnyPublishInThisRunShowsTheStoredControllerDocument)
+{
+    CloudFixture f;
+    ownedFixture(f);
+    f.put("controllers/own001", MTimerController(Duration(7min), std::nullopt, std::nullopt, std::nullopt).toMap());
+    auto own = state::listen(*f.container, ownTimerProvider, [](auto*, auto&) {});
+    ASSERT_TRUE(waitUntil([&] { return state::read(*f.container, ownTimerProvider).isData(); }));
+    const MTimerControllerPtr shown = state::read(*f.container, ownTimerProvider).requireValue();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->duration(), Duration(7min));
+}
+
 TEST(LocalSchedule, RapidTapsNeverLeaveTwoTimersRunning)
 {
     CloudFixture f;
@@ -159,16 +207,69 @@ TEST(LocalSchedule, AMissingScheduleFailsAndImportedSchedulesPublishToTheOwnCont
     EXPECT_FALSE(f.fetch("controllers/other1").has_value());
 }
 
-TEST(LocalSchedule, AStoredActiveIndexBeyondTheTimersIsLoweredAndStored)
+// A stored index outside the list is repaired on reading and the repair is stored, so no
+// command ever reads past the list.
+TEST(LocalSchedule, AStoredActiveIndexOutsideTheTimersIsRepairedAndResetAllStaysInside)
+{
+    const struct {
+        int stored;
+        std::optional<int> repaired;
+    } cases[] = {{5, 2}, {3, 2}, {-1, std::nullopt}, {-7, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        CloudFixture f;
+        ownedFixture(f);
+        runTask(f.preferences->setString(
+            "schedule/own001/s1", R"({"name":"Talks","timers":[],"activeIndex":)" + std::to_string(c.stored) + "}"));
+        Runner r(f);
+        EXPECT_EQ(r.value().activeIndex, c.repaired);
+        ASSERT_TRUE(waitUntil([&] {
+            return ScheduleState::fromMap(db::Json::parse(*f.preferences->getString("schedule/own001/s1"))).activeIndex
+                   == c.repaired;
+        }));
+        runTask(r.holder()->resetAll());
+        drainEvents();
+        // With an active timer it is published idle; without one nothing is.
+        EXPECT_EQ(r.published().has_value(), c.repaired.has_value());
+    }
+}
+
+// A publish that never reached the controller document (the app quit or crashed while the
+// database was unreachable) is made again at the next start; a document that already holds it
+// is left alone, and a command published meanwhile wins.
+TEST(Republish, AStartRepairsALostPublishAndNothingElse)
 {
     CloudFixture f;
-    ownedFixture(f);
-    runTask(f.preferences->setString(
-        "schedule/own001/s1",
-        R"({"name":"Talks","timers":[],"activeIndex":5})"));
-    Runner r(f);
-    EXPECT_EQ(r.value().activeIndex, 2);
-    ASSERT_TRUE(waitUntil([&] { return f.preferences->getString("schedule/own001/s1")->find("\"activeIndex\":2") != std::string::npos; }));
+    {
+        Runner r(ownedFixture(f));
+        runTask(r.holder()->startTimer(1));
+        ASSERT_TRUE(waitUntil([&] { return r.published().has_value(); }));
+    }
+    drainEvents();
+    const db::Json sent = *f.fetch("controllers/own001");
+    const auto path = *db::DocumentPath::parse("controllers/own001");
+    const db::Json stale = MTimerController(Duration(1min)).toMap();
+    auto document = [&] { return f.fetch("controllers/own001"); };
+
+    runTask(f.database->inner().remove(path));  // lost
+    runTask(republishLastTimer(f.preferences));
+    EXPECT_EQ(document(), sent);
+
+    f.put("controllers/own001", stale);  // an older record
+    runTask(republishLastTimer(f.preferences));
+    EXPECT_EQ(document(), sent);
+
+    const int before = f.database->operations;
+    runTask(republishLastTimer(f.preferences));
+    EXPECT_EQ(f.database->operations, before + 1) << "read, not written again";
+
+    f.put("controllers/own001", stale);
+    f.database->holdReads = true;
+    auto repairing = republishLastTimer(f.preferences);
+    runTask(f.preferences->setString("published_timer", toJsonText(stale)));  // a command meanwhile
+    f.database->holdReads = false;
+    runTask(std::move(repairing));
+    EXPECT_EQ(document(), stale);
 }
 
 TEST_P(EngineEndToEnd, ADisplayFollowsTheStartedTimerAndChangesPhaseOnTime)

@@ -1,5 +1,6 @@
 #include "cloud_fixture.h"
 #include "engine/schedule_editor.h"
+#include "support/fake_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -22,28 +23,54 @@ db::Json doc(const std::string& name, std::vector<std::string> timers)
     return {{"name", name}, {"timers", list}};
 }
 
+// The timer names of the stored schedule, "(none)" for an unnamed timer.
+std::vector<std::string> storedNamesOf(CloudFixture& f)
+{
+    drainEvents();
+    std::vector<std::string> names;
+    if (auto d = f.fetch(kPath))
+        for (const auto& t : (*d)["timers"])
+            names.push_back(t["name"].is_null() ? "(none)" : t["name"].get<std::string>());
+    return names;
+}
+
 struct Editor {
     Editor(CloudFixture& f, MSchedulePtr fallback = nullptr)
-        : f(f), provider(scheduleEditorProvider(EditorKey{"own001", "s1", std::move(fallback)})),
+        : f(f), key(fallback), provider(scheduleEditorProvider(EditorKey{"own001", "s1", std::move(fallback)})),
           sub(state::listen(*f.container, provider, [](auto*, auto&) {}))
     {
     }
     ScheduleEditor& operator*() { return *state::readNotifier(*f.container, provider); }
     ScheduleEditor* operator->() { return state::readNotifier(*f.container, provider).get(); }
     MSchedulePtr state() { return state::read(*f.container, provider); }
-    std::vector<std::string> storedNames()
+    EditorSaving saving()
     {
-        drainEvents();
-        std::vector<std::string> names;
-        if (auto d = f.fetch(kPath))
-            for (const auto& t : (*d)["timers"])
-                names.push_back(t["name"].is_null() ? "(none)" : t["name"].get<std::string>());
-        return names;
+        return state::read(*f.container, editorSavingProvider(EditorKey{"own001", "s1", key}));
     }
+    std::vector<std::string> storedNames() { return storedNamesOf(f); }
     CloudFixture& f;
+    MSchedulePtr key;
     std::shared_ptr<const ScheduleEditorProvider> provider;
     state::Subscription sub;
 };
+
+MSchedulePtr newSchedule()
+{
+    return std::make_shared<const MSchedule>("New Schedule", std::vector<MTimerProfilePtr>{});
+}
+
+MTimerProfilePtr named(const std::string& name)
+{
+    return std::make_shared<const MTimerProfile>(Duration(60s), name, std::nullopt);
+}
+
+std::vector<std::string> namesOf(const MSchedulePtr& s)
+{
+    std::vector<std::string> names;
+    for (const auto& t : s->timers())
+        names.push_back(t->name().value_or("(none)"));
+    return names;
+}
 
 }  // namespace
 
@@ -129,4 +156,55 @@ TEST(ScheduleEditor, ChangesBeforeTheLoadAreAppliedToTheStoredSchedule)
     ASSERT_TRUE(waitUntil([&] { return e.storedNames() == std::vector<std::string>{"A", "B", "C"}; }));
     EXPECT_EQ((*f.fetch(kPath))["name"], std::string("Renamed"));
     EXPECT_EQ(e.state()->timers().size(), 3u);
+}
+
+TEST(ScheduleEditor, AChangeBeforeTheLoadOfAMissingScheduleIsWrittenOnce)
+{
+    CloudFixture f;
+    Editor e(f);
+    ASSERT_FALSE(e->hasLoaded());
+    e->add(named("A"));
+    ASSERT_TRUE(waitUntil([&] { return e->hasLoaded() && f.fetch(kPath).has_value(); }));
+    EXPECT_EQ(e.storedNames(), std::vector<std::string>{"A"});
+    EXPECT_EQ(namesOf(e.state()), std::vector<std::string>{"A"});
+}
+
+// While the stored schedule cannot be read, changes are held (and said to be), survive the
+// page being left, and are applied to the stored schedule once it can be read; whether or not
+// the page was opened again meanwhile, they are written once.
+TEST(ScheduleEditor, ChangesHeldWhileTheLoadFailsOutliveThePageAndAreWrittenOnce)
+{
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "page opened again" : "page left");
+        pacelark::testing::FakeClock clock;  // drives the editor's retries
+        CloudFixture f;
+        f.put(kPath, doc("Stored", {"X", "Y"}));
+        f.database->failReads = f.database->silenceListens = true;  // offline
+        auto first = std::make_unique<Editor>(f, newSchedule());
+        ASSERT_TRUE(waitUntil([&] { return first->saving() == EditorSaving::waiting; }));
+        (*first)->add(named("A"));
+        first.reset();  // the page is left
+        drainEvents();
+        clock.advance(5s);  // retries that fail
+        drainEvents();
+        EXPECT_EQ(storedNamesOf(f), (std::vector<std::string>{"X", "Y"})) << "the stored schedule is left alone";
+
+        std::unique_ptr<Editor> second;
+        if (reopened) {
+            second = std::make_unique<Editor>(f, newSchedule());
+            drainEvents();
+            EXPECT_EQ(namesOf(second->state()), std::vector<std::string>{"A"}) << "the held change is shown again";
+            EXPECT_EQ(second->saving(), EditorSaving::waiting);
+        }
+        f.database->failReads = f.database->silenceListens = false;
+        clock.advance(2s);
+        ASSERT_TRUE(waitUntil([&] { return storedNamesOf(f) == std::vector<std::string>{"X", "Y", "A"}; }));
+        clock.advance(10s);
+        drainEvents();
+        EXPECT_EQ(storedNamesOf(f), (std::vector<std::string>{"X", "Y", "A"}));
+        if (second) {
+            EXPECT_EQ(namesOf(second->state()), (std::vector<std::string>{"X", "Y", "A"}));
+            EXPECT_EQ(second->saving(), EditorSaving::saving);
+        }
+    }
 }

@@ -43,6 +43,25 @@ TEST(UpdatingTimer, ReEmitsExactlyAtTheWarningAndTheOvertimeMoments)
     EXPECT_EQ(clock.pendingTimers(), 0) << "nothing changes after overtime";
 }
 
+// A remote document may hold any duration: a phase change months away is still caught at its
+// moment, though the event loop takes no single timer longer than about 24.8 days.
+TEST(UpdatingTimer, PhaseChangesBeyondTheEventLoopsLongestTimerComeOnTime)
+{
+    using Days = std::chrono::duration<std::int64_t, std::ratio<86400>>;
+    FakeClock clock;
+    state::Container c;
+    {
+        Watch w(c, timer(Days(100), std::nullopt, clock.now()));
+        clock.advance(Days(80) - 1us);
+        EXPECT_EQ(w.emissions, 0) << "no early firing at the end of a piece";
+        clock.advance(1us);
+        EXPECT_EQ(w.emissions, 1) << "warning at 80 days";
+        clock.advance(Days(10));
+    }
+    c.flush();
+    EXPECT_EQ(clock.pendingTimers(), 0) << "leaving between pieces cancels what is left";
+}
+
 TEST(UpdatingTimer, RecordsThatDoNotRunNeverGetATimer)
 {
     FakeClock clock;

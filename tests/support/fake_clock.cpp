@@ -3,6 +3,7 @@
 #include "support/event_loop.h"
 
 #include <optional>
+#include <stdexcept>
 
 namespace pacelark::testing {
 
@@ -33,8 +34,10 @@ FakeClock::~FakeClock()
     TimerScheduler::setInstance(nullptr);
 }
 
-std::unique_ptr<OneShotTimer> FakeClock::start(Duration delay, std::function<void()> fire)
+std::unique_ptr<OneShotTimer> FakeClock::startPiece(Duration delay, std::function<void()> fire)
 {
+    if (delay > kLongestPiece)
+        throw std::logic_error("a timer longer than the event loop accepts");
     auto p = std::make_shared<Pending>(Pending{now_ + std::max(delay, Duration::zero()), std::move(fire)});
     pending_.emplace(p->due, p);
     return std::make_unique<FakeTimerHandle>(this, p);

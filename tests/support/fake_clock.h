@@ -30,7 +30,10 @@ public:
     // Delay of the earliest pending timer from now, if any.
     std::optional<Duration> nextDelay() const;
 
-    std::unique_ptr<OneShotTimer> start(Duration delay, std::function<void()> fire) override;
+protected:
+    // Like the event loop, takes no single timer longer than kLongestPiece (throws
+    // std::logic_error), so code that hands it one is caught.
+    std::unique_ptr<OneShotTimer> startPiece(Duration delay, std::function<void()> fire) override;
 
 private:
     struct Pending {

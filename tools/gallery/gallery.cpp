@@ -2,17 +2,22 @@
 // themes, into PNG files: `pacelark_gallery <output folder>`. Runs offscreen on sample data in
 // a private data folder; touches nothing of the user's.
 #include "app/startup.h"
+#include "engine/own_timer.h"
+#include "models/controller_model.h"
 #include "services/cloud/default_database.h"
 #include "services/database/open_database.h"
 #include "services/preferences/file_persister.h"
 #include "services/preferences/preference_keys.h"
 #include "services/preferences/preferences_provider.h"
+#include "services/preferences/second_screen_choice.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickStyle>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
 #include <qcoro/qcorotask.h>
@@ -102,6 +107,14 @@ void seed(db::DocumentDatabase& database, PreferencesStore& prefs)
     wait(prefs.setString("controller_history", R"({"demo01":"Main Stage","x1y2z3":""})"));
 }
 
+void save(const QImage& image, const QString& file)
+{
+    if (!image.save(file))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+    else
+        std::printf("%s\n", qPrintable(file));
+}
+
 void shoot(AppRuntime& runtime, const QString& location, const QString& file)
 {
     // "/" opens the last page of the previous run; forget it so the mode selection shows.
@@ -110,10 +123,62 @@ void shoot(AppRuntime& runtime, const QString& location, const QString& file)
     runtime.router->go(location);
     pump(900);
     auto* window = qobject_cast<QQuickWindow*>(runtime.engine->rootObjects().first());
-    if (!window->grabWindow().save(file))
-        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
-    else
-        std::printf("%s\n", qPrintable(file));
+    save(window->grabWindow(), file);
+}
+
+// The second-screen window of the controller, showing the keynote it runs.
+void shootSecondScreen(AppRuntime& runtime, const QString& file)
+{
+    runtime.router->go("/controller/demo01/s1");
+    // As the schedule page's play button publishes it.
+    state::readNotifier(*runtime.container, publishedTimerProvider)->publish(MTimerController::fromMap(runningTimer(1800, 1234)));
+    const std::string screen = QGuiApplication::primaryScreen()->name().toStdString();
+    wait(storeSecondScreenChoice(*runtime.container, {true, screen}));
+    pump(300);
+    QQuickWindow* window = runtime.secondScreen->window();
+    if (!window) {
+        std::fprintf(stderr, "the second-screen window did not open\n");
+        return;
+    }
+    window->resize(960, 540);
+    pump(900);
+    save(window->grabWindow(), file);
+    wait(storeSecondScreenChoice(*runtime.container, {false, screen}));
+    pump(200);
+}
+
+// The cloud connection dialog with a pasted configuration read back.
+void shootCloudDialog(AppRuntime& runtime, const QString& file)
+{
+    runtime.router->go("/display/settings");
+    pump(600);
+    auto* window = qobject_cast<QQuickWindow*>(runtime.engine->rootObjects().first());
+    // The tile of the settings page on screen (a page that was left may not be gone yet).
+    QQuickItem* tile = nullptr;
+    for (QQuickItem* item : window->findChildren<QQuickItem*>("cloudConnectionTile")) {
+        if (item->window() && item->isVisible())
+            tile = item;
+    }
+    if (!tile) {
+        std::fprintf(stderr, "no cloud connection tile\n");
+        return;
+    }
+    QMetaObject::invokeMethod(tile, "clicked");
+    pump(400);
+    auto* dialog = tile->parentItem() ? window->findChild<QObject*>("cloudConnectionDialog") : nullptr;
+    if (auto* field = dialog ? dialog->findChild<QQuickItem*>("cloudConfigField") : nullptr)
+        field->setProperty("text", R"(const firebaseConfig = {
+  apiKey: "AIzaSyD-9tSrke72PouQMnMX-a7eZSW0jkFMBWY",
+  authDomain: "stage-timer-42.firebaseapp.com",
+  databaseURL: "https://stage-timer-42.firebaseio.com",
+  projectId: "stage-timer-42",
+  appId: "1:1046372830121:web:4b1d7c3e55c1b2a0"
+};)");
+    pump(600);
+    save(window->grabWindow(), file);
+    if (dialog)
+        QMetaObject::invokeMethod(dialog, "close");
+    pump(400);
 }
 
 }  // namespace
@@ -161,7 +226,10 @@ int main(int argc, char** argv)
             runtime->router->go("/display");
             pump(200);
         }
+        shootSecondScreen(*runtime, out + "/second-screen-" + mode + ".png");
+        shootCloudDialog(*runtime, out + "/cloud-connection-" + mode + ".png");
     }
+    runtime->secondScreen.reset();
     runtime->engine.reset();
     return 0;
 }

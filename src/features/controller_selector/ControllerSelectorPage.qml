@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import Pacelark
 
 // The start page of display mode: the controllers this device has connected to, each opened
-// by a tap and forgotten by swiping it away, and a last row to connect to a new one.
+// by a tap and forgotten by swiping it away, and a last row to connect to a new one. On the
+// embedded database a note under it says how to reach controllers on other computers.
 Page {
     id: page
     objectName: "controllerSelectorPage"
@@ -43,21 +44,25 @@ Page {
             onDismissed: selector.forget(controllerId)
         }
 
-        footer: ItemDelegate {
-            objectName: "connectRow"
+        footer: Column {
             width: list.width
-            focusPolicy: Qt.StrongFocus
-            contentItem: Label {
-                text: "+ Connect to new controller"
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                font.pixelSize: 16
-                color: AppColors.current.primary
+            ItemDelegate {
+                objectName: "connectRow"
+                width: list.width
+                focusPolicy: Qt.StrongFocus
+                contentItem: Label {
+                    text: "+ Connect to new controller"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.pixelSize: 16
+                    color: AppColors.current.primary
+                }
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                onClicked: selector.connectToNew()
             }
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
-            onClicked: selector.connectToNew()
+            LocalDatabaseNote { width: list.width }
         }
     }
 }

@@ -103,9 +103,19 @@ Page {
         }
     }
 
+    NoticeBanner {
+        id: unsavedBanner
+        objectName: "unsavedBanner"
+        visible: editorModel.unsaved
+        width: parent.width
+        iconName: "cloud_off"
+        text: "Not saved yet: the schedule cannot be read right now. Your changes are kept and will be saved once it can."
+    }
+
     Flickable {
         id: flickable
         anchors.fill: parent
+        anchors.topMargin: unsavedBanner.visible ? unsavedBanner.height : 0
         contentHeight: column.height + 16
         boundsBehavior: Flickable.StopAtBounds
         interactive: dragState.index < 0

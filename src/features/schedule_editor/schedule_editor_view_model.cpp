@@ -68,9 +68,19 @@ QString ScheduleEditorViewModel::maskDuration(const QString& text)
 
 void ScheduleEditorViewModel::build(state::Ref ref)
 {
-    const auto provider = scheduleEditorProvider(EditorKey{sourceId_, scheduleId_, initial_});
+    const EditorKey key{sourceId_, scheduleId_, initial_};
+    const auto provider = scheduleEditorProvider(key);
     const MSchedulePtr schedule = ref.watch(provider);
     editor_ = ref.readNotifier(provider);
+    const bool unsaved = ref.watch(editorSavingProvider(key)) == EditorSaving::waiting;
+    if (unsaved != unsaved_) {
+        unsaved_ = unsaved;
+        emit unsavedChanged();
+    }
+    // A build for the saving state alone leaves the fields as they are.
+    if (schedule == shown_)
+        return;
+    shown_ = schedule;
     scheduleName_ = QString::fromStdString(schedule->name());
 
     const std::vector<QString> keys = keys_.keysFor(*schedule);

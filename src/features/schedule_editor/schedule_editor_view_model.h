@@ -26,6 +26,8 @@ class ScheduleEditorViewModel : public ViewModel {
     // The route whose extra value is the schedule shown until the stored one is read.
     Q_PROPERTY(int routeKey READ routeKey WRITE setRouteKey NOTIFY inputsChanged)
     Q_PROPERTY(QString scheduleName READ scheduleName NOTIFY rebuilt)
+    // The stored schedule cannot be read yet: changes are kept, and saved once it can.
+    Q_PROPERTY(bool unsaved READ unsaved NOTIFY unsavedChanged)
     // Roles: durationText, nameText (and rowKey).
     Q_PROPERTY(pacelark::KeyedRowsModel* rows READ rows CONSTANT)
 public:
@@ -38,6 +40,7 @@ public:
     int routeKey() const { return routeKey_; }
     void setRouteKey(int key);
     QString scheduleName() const { return scheduleName_; }
+    bool unsaved() const { return unsaved_; }
     KeyedRowsModel* rows() const { return rows_; }
 
     Q_INVOKABLE static QString maskDuration(const QString& text);
@@ -60,6 +63,7 @@ signals:
     void inputsChanged();
     // Emitted after every build: the name field shows the stored name again.
     void rebuilt();
+    void unsavedChanged();
 
 protected:
     void build(state::Ref ref) override;
@@ -75,7 +79,9 @@ private:
     int routeKey_ = -1;
     MSchedulePtr initial_;
     std::shared_ptr<ScheduleEditor> editor_;
+    MSchedulePtr shown_;
     QString scheduleName_;
+    bool unsaved_ = false;
     TimerRowKeys keys_;
     QHash<QString, QString> durationTexts_;
     QHash<QString, QString> nameTexts_;

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Pacelark
 
 // The loaded schedule: its name in the app bar with reset-all and (for this device's own
-// schedules) edit, then one card per timer and this device's controller id.
+// schedules) edit and the second-screen action, then one card per timer and this device's
+// controller id.
 Page {
     id: view
     objectName: "scheduleTimersView"
@@ -28,6 +29,7 @@ Page {
             tooltip: "Edit this schedule"
             onClicked: view.viewModel.edit()
         }
+        ShowOnScreenButton {}
     }
 
     ListView {
@@ -35,7 +37,8 @@ Page {
         objectName: "timerCards"
         anchors.fill: parent
         topMargin: 8
-        bottomMargin: 8
+        // Room to scroll the last card clear of the unsaved-writes notice.
+        bottomMargin: 8 + (unsaved.visible ? unsaved.height + 16 : 0)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: view.viewModel.cards
@@ -63,5 +66,20 @@ Page {
                 bottomPadding: 16
             }
         }
+    }
+
+    // This device's writes (its running timer, its schedules) that have not reached the cloud.
+    PendingWritesStatus {
+        id: pendingWrites
+    }
+    ConnectionIndicator {
+        id: unsaved
+        objectName: "notSavedIndicator"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        visible: pendingWrites.pending
+        iconName: "cloud_off"
+        text: "Not saved to the cloud yet"
     }
 }

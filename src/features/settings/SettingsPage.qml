@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Pacelark
 
-// The settings: theme mode, contact and support links, legal pages, version and build number.
+// The settings: theme mode, cloud connection, contact and support links, legal pages, version
+// and build number.
 Page {
     id: page
     property int routeKey
@@ -31,6 +32,7 @@ Page {
             width: Math.min(flickable.width - 32, 720)
             x: (flickable.width - width) / 2
             ThemeSection { viewModel: settingsModel }
+            CloudSection { viewModel: settingsModel }
             ContactSection { viewModel: settingsModel }
             AboutSection { viewModel: settingsModel }
         }

@@ -11,18 +11,25 @@ ThemedPage {
     objectName: "displayPage"
     property int routeKey
     property string controllerId
+    // This device's own controller instead of controllerId (the second-screen window).
+    property bool ownController: false
+    // A window of its own has no page to go back to, and so no app bar.
+    property bool appBar: true
     themeState: display.theme
+
+    function setFullScreen(on) { display.setFullScreen(on) }
 
     DisplayViewModel {
         id: display
         objectName: "displayViewModel"
         controllerId: page.controllerId
+        ownController: page.ownController
         view: page
     }
 
     header: AppBar {
         objectName: "displayAppBar"
-        visible: !display.fullScreen
+        visible: page.appBar && !display.fullScreen
         showBack: page.StackView.index > 0
     }
 
@@ -35,6 +42,23 @@ ThemedPage {
         sequence: "Escape"
         enabled: display.fullScreen
         onActivated: display.setFullScreen(false)
+    }
+
+    // While the live listen is lost the timer counts on from its last record; a word in the
+    // top-left corner, inside the margin around the timer, says it may be out of date.
+    ControllerConnectionStatus {
+        id: connection
+        controllerId: page.controllerId
+    }
+    ConnectionIndicator {
+        objectName: "reconnectingIndicator"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.margins: 16
+        visible: connection.reconnecting && display.status === AsyncStatus.Ready
+        iconName: "sync_problem"
+        text: "Reconnecting…"
+        colors: page.colors
     }
 
     Item {

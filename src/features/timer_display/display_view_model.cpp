@@ -1,5 +1,6 @@
 #include "features/timer_display/display_view_model.h"
 
+#include "engine/own_timer.h"
 #include "engine/updating_timer.h"
 #include "features/core/theme_resolver.h"
 #include "services/cloud/controller_service.h"
@@ -40,6 +41,16 @@ void DisplayViewModel::setControllerId(const QString& id)
         restart();
 }
 
+void DisplayViewModel::setOwnController(bool own)
+{
+    if (own == ownController_)
+        return;
+    ownController_ = own;
+    emit controllerIdChanged();
+    if (isStarted())
+        restart();
+}
+
 void DisplayViewModel::setView(QQuickItem* view)
 {
     if (view == view_)
@@ -54,15 +65,17 @@ void DisplayViewModel::build(state::Ref ref)
     wakeLock_ = ref.read(screenWakeLockProvider);
     wakeLock_->enable();
 
-    const auto value = ref.watch(updatingTimerControllerProvider(followedId(controllerId_)));
+    const auto value = ref.watch(ownController_ ? ownTimerProvider
+                                                : updatingTimerControllerProvider(followedId(controllerId_)));
     const ThemeStatePtr userTheme = ref.watch(themeProvider);
     // The record at hand: the current one, or the last one kept while reloading or failed. It
     // goes to the timer view with the phase the page's theme shows, both of one reading of the
     // clock; the view holds its time at that phase until the record comes again for the next.
     const auto& kept = value.valueOrNull();
-    if (kept) {
-        const Timing phase = (*kept)->timingAt(clock::now());
-        record_ = TimerRecord(*kept, phase);
+    const MTimerControllerPtr shown = kept ? *kept : nullptr;
+    if (shown) {
+        const Timing phase = shown->timingAt(clock::now());
+        record_ = TimerRecord(shown, phase);
         // The same theme object while the phase and the user's theme stay, so that a new record
         // in the warning phase does not start the theme's fade again.
         if (phase != shownPhase_ || userTheme != shownUserTheme_ || !theme_.isValid())
@@ -74,8 +87,9 @@ void DisplayViewModel::build(state::Ref ref)
         shownPhase_.reset();
     }
     shownUserTheme_ = userTheme;
-    // A retry keeps the error on screen until its fetch has ended.
-    status_ = AsyncStatus::of(value);
+    // A retry keeps the error on screen until its fetch has ended. The own controller shows
+    // loading until it publishes its first timer.
+    status_ = kept && !shown ? AsyncStatus::Loading : AsyncStatus::of(value);
     emit changed();
 }
 
@@ -83,8 +97,11 @@ void DisplayViewModel::retry()
 {
     // The document itself is fetched again: the failed fetch would otherwise be handed back
     // to the recomputed timer as it was.
-    container().invalidate(*defaultTimerControllerProvider(followedId(controllerId_)));
-    container().invalidate(*updatingTimerControllerProvider(followedId(controllerId_)));
+    const std::optional<std::string> id = ownController_ ? std::nullopt : followedId(controllerId_);
+    container().invalidate(*defaultTimerControllerProvider(id));
+    container().invalidate(*updatingTimerControllerProvider(id));
+    if (ownController_)
+        container().invalidate(*ownTimerProvider);
 }
 
 void DisplayViewModel::toggleFullScreen()

@@ -26,6 +26,9 @@ class DisplayViewModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString controllerId READ controllerId WRITE setControllerId NOTIFY controllerIdChanged)
+    // Follows this device's own controller instead of `controllerId`, straight from its runner
+    // (no round trip through the database); loading until it has published a timer.
+    Q_PROPERTY(bool ownController READ ownController WRITE setOwnController NOTIFY controllerIdChanged)
     // The page; its window is the one that goes full screen.
     Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(int status READ status NOTIFY changed)
@@ -38,6 +41,8 @@ public:
 
     QString controllerId() const { return controllerId_; }
     void setControllerId(const QString& id);
+    bool ownController() const { return ownController_; }
+    void setOwnController(bool own);
     QQuickItem* view() const { return view_; }
     void setView(QQuickItem* view);
     int status() const { return status_; }
@@ -63,6 +68,7 @@ private:
     WindowModes* windowModes();
 
     QString controllerId_;
+    bool ownController_ = false;
     QPointer<QQuickItem> view_;
     std::unique_ptr<WindowModes> windowModes_;
     std::shared_ptr<ScreenWakeLock> wakeLock_;

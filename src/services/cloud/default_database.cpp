@@ -1,40 +1,41 @@
 #include "services/cloud/default_database.h"
 
-#include "services/database/sqlite/sqlite_database.h"
-
 #include <stdexcept>
 
 namespace pacelark {
 namespace {
-std::shared_ptr<db::DocumentDatabase>& installed()
-{
-    static std::shared_ptr<db::DocumentDatabase> database;
-    return database;
-}
+struct Installed {
+    std::shared_ptr<db::DocumentDatabase> database;
+    db::DatabaseInUse inUse;
+};
 
-bool& installedIsEmbedded()
+Installed& installed()
 {
-    static bool embedded = false;
-    return embedded;
+    static Installed database;
+    return database;
 }
 }  // namespace
 
 db::DocumentDatabase& defaultDatabase()
 {
-    if (!installed())
+    if (!installed().database)
         throw std::logic_error("the database is not open");
-    return *installed();
+    return *installed().database;
 }
 
-void installDefaultDatabase(std::shared_ptr<db::DocumentDatabase> database, std::optional<bool> embedded)
+void installDefaultDatabase(std::shared_ptr<db::DocumentDatabase> database, db::DatabaseInUse inUse)
 {
-    installedIsEmbedded() = embedded.value_or(dynamic_cast<db::SqliteDatabase*>(database.get()) != nullptr);
-    installed() = std::move(database);
+    installed() = {std::move(database), std::move(inUse)};
+}
+
+const db::DatabaseInUse& defaultDatabaseInUse()
+{
+    return installed().inUse;
 }
 
 bool defaultDatabaseIsEmbedded()
 {
-    return installedIsEmbedded();
+    return installed().inUse.kind == db::DatabaseInUse::Kind::embedded;
 }
 
 }  // namespace pacelark

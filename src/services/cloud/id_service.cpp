@@ -5,6 +5,8 @@
 #include "services/preferences/preferences_provider.h"
 #include "utils/random_id.h"
 
+#include <limits>
+
 namespace pacelark {
 namespace {
 
@@ -33,7 +35,15 @@ QCoro::Task<std::string> computeControllerId(state::Ref ref)
 QCoro::Task<std::int64_t> getIdCount()
 {
     const auto controllers = db::CollectionPath::parse("controllers");
-    co_return co_await defaultDatabase().count(*controllers);
+    try {
+        co_return co_await defaultDatabase().count(*controllers);
+    } catch (const db::DatabaseError& error) {
+        if (error.code() != db::ErrorCode::PermissionDenied)
+            throw;
+    }
+    // Security rules that refuse to list the controllers (so that no one can learn their ids)
+    // refuse to count them too: take the longest ids, as for a very large number of them.
+    co_return std::numeric_limits<std::int64_t>::max();
 }
 
 const std::shared_ptr<const state::FutureProvider<std::string>> controllerIdProvider =

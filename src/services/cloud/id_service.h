@@ -11,7 +11,8 @@ namespace pacelark {
 // of controllers in the database, stored for every later start.
 extern const std::shared_ptr<const state::FutureProvider<std::string>> controllerIdProvider;
 
-// The number of controller documents, counted by the database (0 when it gives no count).
+// The number of controller documents, counted by the database (0 when it gives no count; the
+// largest count when the database refuses to count them).
 QCoro::Task<std::int64_t> getIdCount();
 
 }  // namespace pacelark

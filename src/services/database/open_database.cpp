@@ -1,6 +1,9 @@
 #include "services/database/open_database.h"
 
+#include "services/database/cloud_config_file.h"
+#include "services/database/cloud_config_text.h"
 #include "services/database/cloud_options.h"
+#include "services/database/document_path.h"
 #include "services/database/firestore/firestore_database.h"
 #include "services/database/sqlite/sqlite_database.h"
 
@@ -24,16 +27,43 @@ CloudOptions CloudOptions::fromBuild()
             build::kAuthDomain, build::kStorageBucket, build::kMeasurementId};
 }
 
+DatabaseSelection selectDatabase(const CloudOptions& build, const std::optional<CloudOptions>& stored,
+                                 const std::optional<std::string>& emulatorHost)
+{
+    DatabaseSelection selection;
+    const bool useStored = stored && stored->anySet();
+    selection.options = useStored ? *stored : build;
+    selection.inUse.fromStoredConfiguration = useStored;
+    if (emulatorHost) {
+        selection.emulatorHost = emulatorHost;
+        selection.inUse.kind = DatabaseInUse::Kind::emulator;
+        selection.inUse.emulatorHost = *emulatorHost;
+        selection.inUse.projectId =
+            selection.options.projectId.empty() ? kEmulatorProjectId : selection.options.projectId;
+    } else if (selection.options.anySet()) {
+        selection.inUse.kind = DatabaseInUse::Kind::cloud;
+        selection.inUse.projectId = selection.options.projectId;
+    }
+    return selection;
+}
+
 std::unique_ptr<DocumentDatabase> openDatabase(const CloudOptions& options, std::optional<std::string> emulatorHost,
                                                std::optional<QString> sqliteFile)
 {
     if (options.anySet() && options.projectId.empty())
-        throw DatabaseError(ErrorCode::InvalidArgument, "the cloud connection options name no project id");
+        throw CloudSettingError(kProjectIdSetting, "the cloud connection options name no project id");
+    if (!options.projectId.empty() && !isValidPathSegment(options.projectId))
+        throw CloudSettingError(kProjectIdSetting, "the cloud project id is not usable in a resource name");
     if (emulatorHost) {
         const std::string project = options.projectId.empty() ? kEmulatorProjectId : options.projectId;
-        auto endpoint = firestore::FirestoreEndpoint::emulatorAt(*emulatorHost, project);
-        endpoint.appId = options.appId;
-        return std::make_unique<firestore::FirestoreDatabase>(endpoint);
+        std::optional<firestore::FirestoreEndpoint> endpoint;
+        try {
+            endpoint = firestore::FirestoreEndpoint::emulatorAt(*emulatorHost, project);
+        } catch (const DatabaseError&) {
+            throw CloudSettingError(kEmulatorHostSetting, "the emulator address is not of the form host:port");
+        }
+        endpoint->appId = options.appId;
+        return std::make_unique<firestore::FirestoreDatabase>(*endpoint);
     }
     if (!options.projectId.empty())
         return std::make_unique<firestore::FirestoreDatabase>(
@@ -41,15 +71,40 @@ std::unique_ptr<DocumentDatabase> openDatabase(const CloudOptions& options, std:
     return std::make_unique<SqliteDatabase>(sqliteFile ? *sqliteFile : SqliteDatabase::defaultFilePath());
 }
 
-std::unique_ptr<DocumentDatabase> openConfiguredDatabase()
+std::optional<std::string> configuredEmulatorHost()
 {
-    std::optional<std::string> emulatorHost;
-    if (const char* host = std::getenv("FIRESTORE_EMULATOR_HOST"); host && *host)
-        emulatorHost = host;
+    if (const char* host = std::getenv(kEmulatorHostSetting); host && *host)
+        return host;
+    return std::nullopt;
+}
+
+QString configuredDatabaseFile()
+{
+    if (const char* file = std::getenv(kDatabaseFileSetting); file && *file)
+        return QString::fromLocal8Bit(file);
+    try {
+        return SqliteDatabase::defaultFilePath();
+    } catch (const DatabaseError&) {
+        return {};
+    }
+}
+
+OpenedDatabase openConfiguredDatabase(const CloudOptions& build)
+{
     std::optional<QString> sqliteFile;
-    if (const char* file = std::getenv("PACELARK_DATABASE_FILE"); file && *file)
+    if (const char* file = std::getenv(kDatabaseFileSetting); file && *file)
         sqliteFile = QString::fromLocal8Bit(file);
-    return openDatabase(CloudOptions::fromBuild(), emulatorHost, sqliteFile);
+    std::optional<CloudOptions> stored;
+    std::string storedProblem;
+    try {
+        stored = readCloudConfigFile(cloudConfigFilePath());
+    } catch (const CloudConfigError& error) {
+        // A damaged file must not keep the app from starting; the settings show the problem.
+        storedProblem = error.what();
+    }
+    DatabaseSelection selection = selectDatabase(build, stored, configuredEmulatorHost());
+    selection.inUse.storedConfigurationProblem = storedProblem;
+    return {openDatabase(selection.options, selection.emulatorHost, sqliteFile), selection.inUse};
 }
 
 }  // namespace pacelark::db

@@ -85,7 +85,7 @@ void writeAll(int fd, const std::string& text)
     }
 }
 
-Json parse(const std::string& text)
+Json parse(const std::string& text, const QString& path)
 {
     if (text.empty())
         return Json::object();
@@ -94,7 +94,7 @@ Json parse(const std::string& text)
         throw PreferencesError("preferences file is damaged");
     Json json = Json::parse(text, nullptr, false);
     if (!json.is_object())
-        throw PreferencesError("preferences file is damaged");
+        throw PreferencesDamagedError(path);
     return json;
 }
 
@@ -127,7 +127,7 @@ std::map<std::string, PreferenceValue> FilePersister::load()
     QDir().mkpath(QFileInfo(path_).absolutePath());
     const std::string path = path_.toStdString();
     FileLock lock(path + ".lock");
-    return toEntries(parse(readAll(path)));
+    return toEntries(parse(readAll(path), path_));
 }
 
 void FilePersister::write(const std::string& key, const PreferenceValue& value)
@@ -135,7 +135,7 @@ void FilePersister::write(const std::string& key, const PreferenceValue& value)
     const std::string path = path_.toStdString();
     const std::string temp = path + ".tmp";
     FileLock lock(path + ".lock");
-    Json json = parse(readAll(path));
+    Json json = parse(readAll(path), path_);
     std::visit([&](const auto& v) { json[key] = v; }, value);
 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

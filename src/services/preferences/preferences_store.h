@@ -29,6 +29,13 @@ struct PreferencesError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Raised when the preferences file holds something that is not preferences.
+struct PreferencesDamagedError : PreferencesError {
+    explicit PreferencesDamagedError(QString file)
+        : PreferencesError("preferences file is damaged: " + file.toStdString()), path(std::move(file)) {}
+    QString path;
+};
+
 // The device's key-value preferences: texts and text lists by key, answered from an in-memory
 // copy. A write changes the copy at once and completes when the value is persisted. Use from
 // the UI thread only.

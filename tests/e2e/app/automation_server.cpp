@@ -107,9 +107,8 @@ qint64 monotonicNs()
 AutomationServer::AutomationServer(QQuickWindow* window, QObject* router, QObject* parent)
     : QObject(parent), window_(window), router_(router)
 {
-    connect(window, &QQuickWindow::afterSynchronizing, this, &AutomationServer::onAfterSynchronizing,
-            Qt::DirectConnection);
-    connect(window, &QQuickWindow::frameSwapped, this, &AutomationServer::onFrameSwapped, Qt::DirectConnection);
+    followFrames(window);
+    watchedWindow_ = window;
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -139,11 +138,44 @@ bool AutomationServer::listen(const QString& socketPath)
     return true;
 }
 
+void AutomationServer::followFrames(QQuickWindow* window)
+{
+    for (const auto& followed : followed_) {
+        if (followed == window)
+            return;
+    }
+    followed_.emplace_back(window);
+    connect(
+        window, &QQuickWindow::afterSynchronizing, this, [this, window] { onAfterSynchronizing(window); },
+        Qt::DirectConnection);
+    const bool root = window == window_;
+    connect(
+        window, &QQuickWindow::frameSwapped, this, [this, window, root] { onFrameSwapped(window, root); },
+        Qt::DirectConnection);
+}
+
+QQuickWindow* AutomationServer::windowOf(const QJsonObject& request, QString& error) const
+{
+    if (!request.contains("window"))
+        return window_;
+    const QString name = request.value("window").toString();
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        if (quick && quick->objectName() == name && quick->isVisible())
+            return quick;
+    }
+    error = "no visible window " + name;
+    return nullptr;
+}
+
 QObject* AutomationServer::resolve(const QJsonObject& request, QString& error, int* count) const
 {
-    QQuickItem* root = window_->contentItem();
+    QQuickWindow* window = windowOf(request, error);
+    if (!window)
+        return nullptr;
+    QQuickItem* root = window->contentItem();
     if (request.contains("within")) {
-        const auto scopes = findVisible(root, request.value("within").toString(), window_);
+        const auto scopes = findVisible(root, request.value("within").toString(), window);
         const int at = request.value("withinIndex").toInt(0);
         if (at >= static_cast<int>(scopes.size())) {
             error = QString("no visible %1 #%2").arg(request.value("within").toString()).arg(at);
@@ -152,7 +184,7 @@ QObject* AutomationServer::resolve(const QJsonObject& request, QString& error, i
         root = scopes[static_cast<size_t>(at)].host;
     }
     const QString name = request.value("name").toString();
-    const auto found = findVisible(root, name, window_);
+    const auto found = findVisible(root, name, window);
     if (count)
         *count = static_cast<int>(found.size());
     const int at = request.value("index").toInt(0);
@@ -191,12 +223,15 @@ QJsonObject AutomationServer::handle(const QJsonObject& request)
             return failure("no property " + QString::fromUtf8(property));
         return {{"ok", true}, {"value", valueText(object->property(property.constData()))}};
     }
+    QQuickWindow* target = windowOf(request, error);
+    if (!target)
+        return failure(error);
     if (op == "keys" || op == "key") {
         // Keys go to the focused item of the active window; a window manager may not have
         // activated ours yet.
-        if (QGuiApplication::focusWindow() != window_) {
-            window_->requestActivate();
-            if (!QTest::qWaitForWindowActive(window_, 2000))
+        if (QGuiApplication::focusWindow() != target) {
+            target->requestActivate();
+            if (!QTest::qWaitForWindowActive(target, 2000))
                 return failure("the window could not be activated for typing");
         }
     }
@@ -205,7 +240,7 @@ QJsonObject AutomationServer::handle(const QJsonObject& request)
         for (const QChar c : text) {
             if (c.unicode() > 0x7e || c.unicode() < 0x20)
                 return failure("only printable ASCII can be typed");
-            QTest::keyClick(window_.data(), static_cast<char>(c.unicode()));
+            QTest::keyClick(target, static_cast<char>(c.unicode()));
         }
         return {{"ok", true}};
     }
@@ -213,7 +248,7 @@ QJsonObject AutomationServer::handle(const QJsonObject& request)
         const auto key = namedKeys().find(request.value("key").toString());
         if (key == namedKeys().end())
             return failure("unknown key " + request.value("key").toString());
-        QTest::keyClick(window_.data(), key->second);
+        QTest::keyClick(target, key->second);
         return {{"ok", true}};
     }
     if (op == "info")
@@ -226,7 +261,7 @@ QJsonObject AutomationServer::handle(const QJsonObject& request)
         return takeFrames();
     if (op == "grab") {
         const QString file = request.value("file").toString();
-        return window_->grabWindow().save(file) ? QJsonObject{{"ok", true}} : failure("cannot write " + file);
+        return target->grabWindow().save(file) ? QJsonObject{{"ok", true}} : failure("cannot write " + file);
     }
     if (op == "quit")
         return {{"ok", true}};
@@ -242,9 +277,10 @@ QJsonObject AutomationServer::click(const QJsonObject& request)
     if (!item->isEnabled())
         return failure(item->objectName() + " is disabled");
     const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mousePress(window_.data(), Qt::LeftButton, {}, centre);
+    QQuickWindow* window = item->window();
+    QTest::mousePress(window, Qt::LeftButton, {}, centre);
     const qint64 released = monotonicNs();
-    QTest::mouseRelease(window_.data(), Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
     return {{"ok", true}, {"ns", released}};
 }
 
@@ -260,6 +296,12 @@ QJsonObject AutomationServer::watch(const QJsonObject& request)
         return failure("no notifying property " + QString::fromUtf8(property));
     if (watched_)
         disconnect(watched_, nullptr, this, nullptr);
+    auto* host = qobject_cast<QQuickItem*>(object) ? qobject_cast<QQuickItem*>(object)->window()
+                                                  : windowOf(request, error);
+    if (!host)
+        return failure(error);
+    followFrames(host);
+    watchedWindow_ = host;
     watched_ = object;
     watchedProperty_ = property;
     const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("onWatchedChanged()"));
@@ -282,11 +324,14 @@ void AutomationServer::onWatchedChanged()
         changed_ = true;
     }
     // The change may not alter a pixel; a frame is still what puts it on screen.
-    window_->update();
+    if (QQuickWindow* window = watchedWindow_)
+        window->update();
 }
 
-void AutomationServer::onAfterSynchronizing()
+void AutomationServer::onAfterSynchronizing(QQuickWindow* window)
 {
+    if (window != watchedWindow_)
+        return;
     std::lock_guard lock(frameMutex_);
     if (changed_) {
         changed_ = false;
@@ -295,11 +340,14 @@ void AutomationServer::onAfterSynchronizing()
     }
 }
 
-void AutomationServer::onFrameSwapped()
+void AutomationServer::onFrameSwapped(QQuickWindow* window, bool root)
 {
     const qint64 now = monotonicNs();
     qint64 none = 0;
-    firstFrameNs_.compare_exchange_strong(none, now);
+    if (root)
+        firstFrameNs_.compare_exchange_strong(none, now);
+    if (window != watchedWindow_)
+        return;
     std::lock_guard lock(frameMutex_);
     if (synced_) {
         synced_ = false;

@@ -18,6 +18,8 @@ namespace pacelark::e2e {
 //
 // Requests: {"op": ...} with
 //   find   {name, index?, within?, withinIndex?}  -> {found, count, x, y, width, height, enabled}
+//   (every request that looks into a window may add {window}: the object name of another
+//   top-level window of the app, e.g. the second-screen window; the root window by default)
 //   click  (selector as for find)                 -> {ns}  (monotonic time of the release)
 //   read   (selector) + {prop}                    -> {value}
 //   keys   {text} | key {key}                     -> {}
@@ -40,12 +42,15 @@ private slots:
 
 private:
     QJsonObject handle(const QJsonObject& request);
+    // The window a request addresses, or null with `error` set.
+    QQuickWindow* windowOf(const QJsonObject& request, QString& error) const;
     QObject* resolve(const QJsonObject& request, QString& error, int* count = nullptr) const;
     QJsonObject click(const QJsonObject& request);
     QJsonObject watch(const QJsonObject& request);
     QJsonObject takeFrames();
-    void onAfterSynchronizing();
-    void onFrameSwapped();
+    void followFrames(QQuickWindow* window);
+    void onAfterSynchronizing(QQuickWindow* window);
+    void onFrameSwapped(QQuickWindow* window, bool root);
 
     QPointer<QQuickWindow> window_;
     QPointer<QObject> router_;
@@ -54,6 +59,9 @@ private:
     // The watched property; changes are noted on the GUI thread and stamped when the frame
     // that was synchronised after them is on screen (possibly on the render thread).
     QPointer<QObject> watched_;
+    // The window whose frames show the watched value; read on render threads.
+    std::atomic<QQuickWindow*> watchedWindow_{nullptr};
+    std::vector<QPointer<QQuickWindow>> followed_;
     QByteArray watchedProperty_;
     std::mutex frameMutex_;
     QString changedValue_;

@@ -52,11 +52,20 @@ Selector Selector::in(QString scope, int scopeIndex, QString name, int index)
     return s;
 }
 
+Selector Selector::inWindow(QString windowName) const
+{
+    Selector s = *this;
+    s.window = std::move(windowName);
+    return s;
+}
+
 QString Selector::describe() const
 {
     QString text = QString("%1 #%2").arg(name).arg(index);
     if (!within.isEmpty())
         text += QString(" in %1 #%2").arg(within).arg(withinIndex);
+    if (!window.isEmpty())
+        text += " in the window " + window;
     return text;
 }
 
@@ -163,6 +172,8 @@ QJsonObject selectorRequest(const char* op, const Selector& s)
         r["within"] = s.within;
         r["withinIndex"] = s.withinIndex;
     }
+    if (!s.window.isEmpty())
+        r["window"] = s.window;
     return r;
 }
 

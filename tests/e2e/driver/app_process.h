@@ -14,16 +14,20 @@
 namespace pacelark::e2e {
 
 // What to find in the window: the `index`-th visible item called `name` in reading order,
-// optionally only inside the `withinIndex`-th visible item called `within`.
+// optionally only inside the `withinIndex`-th visible item called `within`, in the root window
+// or in the top-level window whose object name is `window`.
 struct Selector {
     QString name;
     int index = 0;
     QString within;
     int withinIndex = 0;
+    QString window;
 
     Selector(const char* n) : name(n) {}  // NOLINT: a bare name reads best at call sites
     Selector(QString n, int i = 0) : name(std::move(n)), index(i) {}
     static Selector in(QString scope, int scopeIndex, QString name, int index = 0);
+    // The same item in another top-level window of the app.
+    Selector inWindow(QString windowName) const;
     QString describe() const;
 };
 

@@ -1,6 +1,8 @@
 #include "user_flows.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace pacelark::e2e {
 Selector cardPart(int index, const char* part)
@@ -79,6 +81,31 @@ int shareOnTheLocalNetwork(AppProcess& controller)
     if (!ok)
         controller.fail("no port in: " + line);
     return port;
+}
+
+void openSecondScreen(AppProcess& controller)
+{
+    controller.click("showOnScreenButton");
+    const Selector page = Selector("displayPage").inWindow(kSecondScreenWindow);
+    const Selector firstScreen("screenMenuItem");
+    QElapsedTimer waited;
+    waited.start();
+    while (!controller.isVisible(page)) {
+        // Several screens: a menu lists them; take another screen than this window's.
+        if (controller.isVisible(firstScreen)) {
+            const int screens = controller.count("screenMenuItem");
+            for (int i = 0; i < screens; ++i) {
+                if (!controller.read(Selector("screenMenuItem", i), "text").endsWith("(this window)")) {
+                    controller.click(Selector("screenMenuItem", i));
+                    break;
+                }
+            }
+        }
+        if (waited.elapsed() > AppProcess::kWait.count())
+            controller.fail("the second-screen window did not open");
+        QThread::msleep(50);
+    }
+    controller.waitFor(page);
 }
 
 std::optional<int> secondsOf(const QString& text)

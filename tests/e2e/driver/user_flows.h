@@ -33,6 +33,13 @@ void connectDisplayOnFirstStart(AppProcess& display, const QString& controllerId
 // menu, into the schedule again until its page says where the share is. Returns the port.
 int shareOnTheLocalNetwork(AppProcess& controller);
 
+// The object name of the second-screen window, for Selector::inWindow.
+inline const QString kSecondScreenWindow = "secondScreenWindow";
+
+// On the schedule page: "Show on a screen", choosing the default screen when a menu offers
+// several, until the second-screen window shows its display page.
+void openSecondScreen(AppProcess& controller);
+
 // Seconds of a shown remaining time ("[-][H:]MM:SS"), or nothing if it is no such text.
 std::optional<int> secondsOf(const QString& text);
 

@@ -236,3 +236,31 @@ TEST(ControllerSelectorPage, AFetchThatEndsAfterThePageClosedDoesNothing)
     EXPECT_EQ(page->stored(kHistory), std::nullopt);
     EXPECT_EQ(page->dialogs.opened(), 1);
 }
+
+TEST(ControllerSelectorPage, OnTheEmbeddedDatabaseAQuietLineLinksToTheCloudConnection)
+{
+    SelectorPage page;
+    QQuickItem* note = page.find("localDatabaseNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_GT(note->mapToScene({0, 0}).y(), page.find("connectRow")->mapToScene({0, 0}).y()) << "under the list";
+    page.scene->click(page.find("cloudSetupLink"));
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* dialog = page.scene->find<QObject>("cloudConnectionDialog");
+        return dialog && dialog->property("opened").toBool();
+    }));
+}
+
+TEST(ControllerSelectorPage, OnACloudDatabaseThereIsNoSuchLine)
+{
+    SelectorPage page;
+    page.scene.reset();
+    db::DatabaseInUse cloud;
+    cloud.kind = db::DatabaseInUse::Kind::cloud;
+    cloud.projectId = "stage-timer-42";
+    installDefaultDatabase(page.cloud.database, cloud);
+    page.load("ControllerSelectorPage { anchors.fill: parent }");
+    pacelark::testing::drainEvents();
+    QQuickItem* note = page.find("localDatabaseNote");
+    EXPECT_TRUE(!note || !note->isVisible());
+}

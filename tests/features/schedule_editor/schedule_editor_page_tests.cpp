@@ -3,6 +3,7 @@
 #include "page_scene.h"
 
 #include "models/schedule_model.h"
+#include "support/fake_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -285,4 +286,28 @@ TEST(ScheduleEditorPage, ANewScheduleStartsFromTheDefaultAndIsWrittenOnTheFirstC
     scene.click(scene.find("addTimerButton"));
     EXPECT_TRUE(scene.stores({{"<none>", 60}}));
     EXPECT_EQ(scene.storedName(), "Schedule 4");
+}
+
+TEST(ScheduleEditorPage, WhileTheScheduleCannotBeReadABannerSaysChangesAreNotSavedYet)
+{
+    using namespace std::chrono_literals;
+    pacelark::testing::FakeClock clock;  // drives the editor's next read
+    ControllerDevice device;
+    putTalks(device);
+    device.cloud.database->failReads = device.cloud.database->silenceListens = true;  // offline
+    EditorScene scene(device);
+    QQuickItem* banner = scene.waitFor("unsavedBanner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(textOf(scene.findIn(banner, "noticeText")).startsWith("Not saved yet"));
+    scene.click(scene.find("addTimerButton"));
+    ASSERT_TRUE(scene.showsRows(1));
+    scene.shoot("schedule-editor-not-saved");
+    EXPECT_EQ(scene.storedTimers(), (std::vector<Stored>{{"Intro", 300}, {"Keynote", 1800}, {"<none>", 3600}}))
+        << "the stored schedule is never replaced by the page's empty start";
+
+    device.cloud.database->failReads = device.cloud.database->silenceListens = false;
+    clock.advance(2s);
+    EXPECT_TRUE(scene.stores({{"Intro", 300}, {"Keynote", 1800}, {"<none>", 3600}, {"<none>", 60}}));
+    EXPECT_TRUE(scene.showsRows(4));
+    EXPECT_TRUE(waitUntil([&] { return scene.find("unsavedBanner") == nullptr; }));
 }

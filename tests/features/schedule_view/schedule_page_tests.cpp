@@ -8,6 +8,7 @@
 #include "themes/app_theme.h"
 
 #include <QColor>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace pacelark;
@@ -259,4 +260,34 @@ TEST(SchedulePage, EachCardTakesTheThemeOfItsOwnPhaseAndTheAppBarKeepsTheApps)
         EXPECT_EQ(appBar->property("color").value<QColor>(), standardForm.appBarBackground) << mode;
         scene.shoot(QString("schedule-page-phases-") + mode);
     }
+}
+
+// Writes of this device that wait for the cloud for more than a moment are said to be not saved
+// yet, in a notice clear of the app bar; it goes once they have arrived.
+TEST(SchedulePage, SaysNotSavedToTheCloudWhileOwnWritesWait)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"Intro", 300}, {"Q&A", 600}});
+    PageScene scene(schedulePage("own001", "s1"), {480, 720}, true);
+    ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+    auto notice = [&] { return scene.find("notSavedIndicator"); };
+
+    device.cloud.database->pretendPendingWrites(1);
+    pacelark::testing::drainEvents();
+    clock.advance(1s);
+    pacelark::testing::drainEvents();
+    EXPECT_EQ(notice(), nullptr) << "a write that takes a moment says nothing";
+    clock.advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return notice() != nullptr; }));
+    EXPECT_EQ(PageScene::findIn(notice(), "connectionIndicatorText")->property("text").toString(),
+              "Not saved to the cloud yet");
+    scene.shoot("schedule-not-saved-light");
+    runTask(state::readNotifier(*device.cloud.container, preferencesProvider("theme_mode"))->set("dark"));
+    pacelark::testing::drainEvents();
+    QTest::qWait(300);  // the theme fades over 200 ms
+    scene.shoot("schedule-not-saved-dark");
+
+    device.cloud.database->pretendPendingWrites(0);
+    EXPECT_TRUE(waitUntil([&] { return notice() == nullptr; }));
 }

@@ -91,7 +91,7 @@ TEST(SettingsPage, ShowsItsSectionsAndTilesInOrder)
     QStringList titles;
     for (const auto& section : sections)
         titles << section.second;
-    EXPECT_EQ(titles, (QStringList{"Theme", "Contact & Support", "About"}));
+    EXPECT_EQ(titles, (QStringList{"Theme", "Cloud connection", "Contact & Support", "About"}));
 
     struct Tile {
         const char* name;
@@ -101,6 +101,7 @@ TEST(SettingsPage, ShowsItsSectionsAndTilesInOrder)
     };
     const std::vector<Tile> tiles{
         {"themeModeTile", "dark_mode", "Theme Mode", "System"},
+        {"cloudConnectionTile", "cloud", "Database", "This computer only"},
         {"websiteTile", "language", "Website", ""},
         {"contactSupportTile", "contact_support", "Contact Support",
          "Have and issue or question? We'll do our best to help you out."},

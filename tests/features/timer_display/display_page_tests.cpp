@@ -250,3 +250,49 @@ TEST(DisplayPage, HoldsTheWakeLockWhileOpen)
     ASSERT_TRUE(waitUntil([&] { return display.page() == nullptr; }));
     EXPECT_FALSE(display.wakeLock->held);
 }
+
+// While the listen on the controller is lost (reconnecting, or failed and trying again) the page
+// keeps counting from its last record and says so in a corner, clear of the time; the word goes
+// as soon as the listen is live again. A loss of a moment says nothing.
+TEST(DisplayPage, SaysReconnectingWhileTheListenIsLostAndKeepsCounting)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    display.cloud.put(kDoc, timer(5min, clock.now()));
+    display.open("abc123");
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "05:00"; }));
+    auto indicator = [&]() -> QQuickItem* {
+        QQuickItem* shown = display.find("reconnectingIndicator");
+        return shown && shown->isVisible() ? shown : nullptr;
+    };
+    EXPECT_EQ(indicator(), nullptr);
+
+    for (const auto lost : {db::ListenState::Reconnecting, db::ListenState::Failed}) {
+        display.cloud.database->announceListenState(lost);
+        pacelark::testing::drainEvents();
+        clock.advance(500ms);
+        pacelark::testing::drainEvents();
+        EXPECT_EQ(indicator(), nullptr) << "not for a moment's loss";
+        clock.advance(1s);
+        ASSERT_TRUE(waitUntil([&] { return indicator() != nullptr; }));
+        EXPECT_EQ(indicator()->findChild<QQuickItem*>("connectionIndicatorText")->property("text").toString(),
+                  QString::fromUtf8("Reconnecting\u2026"));
+        const QRectF word = indicator()->mapRectToScene(indicator()->boundingRect());
+        QQuickItem* time = display.find("displayTimer");
+        EXPECT_FALSE(word.intersects(time->mapRectToScene(time->boundingRect()))) << "never over the time";
+        const QString before = display.timerText();
+        clock.advance(10s);
+        ASSERT_TRUE(waitUntil([&] { return display.timerText() != before; })) << "the time counts on";
+        if (lost == db::ListenState::Reconnecting) {
+            QmlScene::saveShot(display.scene->grab(), "display-reconnecting-light");
+            auto themeMode = state::readNotifier(*display.cloud.container, preferencesProvider(preference_keys::themeMode));
+            pacelark::testing::runTask(themeMode->set("dark"));
+            ASSERT_TRUE(fadedTo(display, AppTheme().dark()));
+            QmlScene::saveShot(display.scene->grab(), "display-reconnecting-dark");
+            pacelark::testing::runTask(themeMode->set("light"));
+        }
+
+        display.cloud.database->announceListenState(db::ListenState::Live);
+        EXPECT_TRUE(waitUntil([&] { return indicator() == nullptr; })) << "gone once live again";
+    }
+}

@@ -45,7 +45,21 @@ QCoro::Task<std::optional<db::Json>> ObservedDatabase::get(const db::DocumentPat
 QCoro::Task<void> ObservedDatabase::set(const db::DocumentPath& path, db::Json content)
 {
     ++operations;
-    return inner_->set(path, std::move(content));
+    ++writesInFlight;
+    auto p = path;
+    while (holdWrites) {
+        QTimer t;
+        t.setSingleShot(true);
+        t.start(1);
+        co_await t;
+    }
+    try {
+        co_await inner_->set(p, std::move(content));
+    } catch (...) {
+        --writesInFlight;
+        throw;
+    }
+    --writesInFlight;
 }
 
 QCoro::Task<void> ObservedDatabase::remove(const db::DocumentPath& path)
@@ -61,9 +75,18 @@ db::ListenRegistration ObservedDatabase::listen(const db::DocumentPath& path,
 {
     ++operations;
     ++activeListens;
-    auto inner = std::make_shared<db::ListenRegistration>(inner_->listen(path, std::move(onEvent), std::move(onError), std::move(onState)));
-    return db::ListenRegistration([this, inner] {
+    auto heard = [this, onEvent = std::move(onEvent)](std::optional<db::Json> document) {
+        if (!silenceListens)
+            onEvent(std::move(document));
+    };
+    auto announced = std::make_shared<db::ListenRegistration>();
+    if (onState)
+        *announced = listenStates_.add([onState](const db::ListenState& state) { onState(state); });
+    auto inner = std::make_shared<db::ListenRegistration>(
+        inner_->listen(path, std::move(heard), std::move(onError), std::move(onState)));
+    return db::ListenRegistration([this, inner, announced] {
         --activeListens;
+        announced->cancel();
         inner->cancel();
     });
 }
@@ -95,7 +118,34 @@ QCoro::Task<std::int64_t> ObservedDatabase::count(const db::CollectionPath& path
     ++operations;
     if (failCount)
         throw db::DatabaseError(db::ErrorCode::Unavailable, "offline");
+    if (denyCount)
+        throw db::DatabaseError(db::ErrorCode::PermissionDenied, "Missing or insufficient permissions.");
     return inner_->count(path);
+}
+
+std::size_t ObservedDatabase::pendingWrites() const
+{
+    return pretendedPending_ ? *pretendedPending_ : inner_->pendingWrites();
+}
+
+db::ListenRegistration ObservedDatabase::watchPendingWrites(std::function<void(std::size_t)> onChange)
+{
+    auto pretended = std::make_shared<db::ListenRegistration>(
+        pretendedPendingObservers_.add([onChange](const std::size_t& count) { onChange(count); }));
+    auto inner = std::make_shared<db::ListenRegistration>(inner_->watchPendingWrites([this, onChange](std::size_t count) {
+        if (!pretendedPending_)
+            onChange(count);
+    }));
+    return db::ListenRegistration([pretended, inner] {
+        pretended->cancel();
+        inner->cancel();
+    });
+}
+
+void ObservedDatabase::pretendPendingWrites(std::optional<std::size_t> count)
+{
+    pretendedPending_ = count;
+    pretendedPendingObservers_.notify(pendingWrites());
 }
 
 std::string backendName(Backend backend)
@@ -124,9 +174,11 @@ CloudFixture::CloudFixture(Backend backend) : CloudFixture(openBackend(backend))
 CloudFixture::CloudFixture(std::unique_ptr<db::DocumentDatabase> inner)
 {
     // Observed, the database no longer shows what it is: tell the app whether it is embedded.
-    const bool embedded = dynamic_cast<db::SqliteDatabase*>(inner.get()) != nullptr;
+    db::DatabaseInUse inUse;
+    if (!dynamic_cast<db::SqliteDatabase*>(inner.get()))
+        inUse.kind = db::DatabaseInUse::Kind::emulator;
     database = std::make_shared<ObservedDatabase>(std::move(inner));
-    installDefaultDatabase(database, embedded);
+    installDefaultDatabase(database, inUse);
     preferences = runTask(PreferencesStore::open(std::make_unique<MemoryPreferences>()));
     container = std::make_unique<state::Container>(overrides());
 }

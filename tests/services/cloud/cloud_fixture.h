@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/cloud/default_database.h"
+#include "services/database/observer_list.h"
 #include "services/database/open_database.h"
 #include "services/platform/local_discovery.h"
 #include "services/preferences/preferences_provider.h"
@@ -21,8 +22,15 @@ public:
     int operations = 0;
     int activeListens = 0;
     bool failCount = false;
+    // Counts fail as under security rules that keep the controller ids unlisted.
+    bool denyCount = false;
     bool failReads = false;
     bool holdReads = false;
+    // Listens hear nothing while set, as when the connection is down.
+    bool silenceListens = false;
+    // Writes wait (never reaching the database) while this is set.
+    bool holdWrites = false;
+    int writesInFlight = 0;
 
     QCoro::Task<std::optional<db::Json>> get(const db::DocumentPath& path) override;
     QCoro::Task<void> set(const db::DocumentPath& path, db::Json content) override;
@@ -36,17 +44,23 @@ public:
                                      std::function<void(std::exception_ptr)> onError,
                                      db::ListenStateCallback onState = {}) override;
     QCoro::Task<std::int64_t> count(const db::CollectionPath& path) override;
-    std::size_t pendingWrites() const override { return inner_->pendingWrites(); }
-    db::ListenRegistration watchPendingWrites(std::function<void(std::size_t)> onChange) override
-    {
-        return inner_->watchPendingWrites(std::move(onChange));
-    }
+    std::size_t pendingWrites() const override;
+    db::ListenRegistration watchPendingWrites(std::function<void(std::size_t)> onChange) override;
+
+    // Tells every document listen that it now stands `state`, as the database does when it
+    // loses or finds its connection.
+    void announceListenState(db::ListenState state) { listenStates_.notify(state); }
+    // Counts `count` unsent writes in place of the database's own count; nothing goes back to it.
+    void pretendPendingWrites(std::optional<std::size_t> count);
 
     db::DocumentDatabase& inner() { return *inner_; }
 
 private:
     QCoro::Task<void> gate();
     std::unique_ptr<db::DocumentDatabase> inner_;
+    db::ObserverList<db::ListenState> listenStates_;
+    std::optional<std::size_t> pretendedPending_;
+    db::ObserverList<std::size_t> pretendedPendingObservers_;
 };
 
 // Discovery on a local network of the test's making: controllers "found" where the test says,

@@ -42,3 +42,12 @@ TEST(ControllerId, AFailedCountStoresNothingAndALaterComputationTriesAgain)
     f.database->failCount = false;
     EXPECT_EQ(runTask(state::refresh(*f.container, controllerIdProvider)).size(), 6u);
 }
+
+TEST(ControllerId, WhenTheProjectKeepsItsControllersUnlistedTheIdIsOfTheLongestLength)
+{
+    CloudFixture f;
+    f.database->denyCount = true;
+    const std::string id = runTask(state::future(*f.container, controllerIdProvider));
+    EXPECT_EQ(id.size(), 12u);
+    ASSERT_TRUE(waitUntil([&] { return f.preferences->getString("controller_id") == id; }));
+}

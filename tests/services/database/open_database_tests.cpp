@@ -32,17 +32,23 @@ TEST(OpenDatabase, PicksTheBackendFromTheOptionsAndTheEmulatorAddress)
     struct Failure {
         CloudOptions options;
         std::optional<std::string> emulator;
+        std::string setting;  // the setting the failure names
     };
     CloudOptions badProject;
     badProject.projectId = "a/b";
-    for (const auto& [options, emulator] : {Failure{keyOnly, std::nullopt}, Failure{{}, "localhost"},
-                                            Failure{{}, "localhost:0"}, Failure{{}, ":8080"},
-                                            Failure{{}, "host:80/path"}, Failure{badProject, std::nullopt}}) {
+    const std::string project = db::kProjectIdSetting;
+    const std::string host = db::kEmulatorHostSetting;
+    for (const auto& [options, emulator, setting] :
+         {Failure{keyOnly, std::nullopt, project}, Failure{keyOnly, "localhost:8080", project},
+          Failure{{}, "localhost", host}, Failure{{}, "localhost:0", host}, Failure{{}, ":8080", host},
+          Failure{{}, "host:80/path", host}, Failure{badProject, std::nullopt, project},
+          Failure{badProject, "localhost:8080", project}}) {
         try {
             db::openDatabase(options, emulator, file);
             ADD_FAILURE() << "opened with emulator " << emulator.value_or("none");
-        } catch (const db::DatabaseError& error) {
+        } catch (const db::CloudSettingError& error) {
             EXPECT_EQ(error.code(), db::ErrorCode::InvalidArgument);
+            EXPECT_EQ(error.setting(), setting) << emulator.value_or("none");
             EXPECT_EQ(std::string(error.what()).find("secret-key"), std::string::npos);
         }
     }
@@ -53,7 +59,7 @@ TEST(OpenDatabase, WithoutACloudProjectTheAppUsesTheEmbeddedFileInItsDataFolder)
     if (CloudOptions::fromBuild().anySet())
         GTEST_SKIP() << "this build names a cloud project";
     ::unsetenv("FIRESTORE_EMULATOR_HOST");
-    auto database = db::openConfiguredDatabase();
+    auto database = db::openConfiguredDatabase().database;
     ASSERT_TRUE(dynamic_cast<db::SqliteDatabase*>(database.get()));
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     EXPECT_TRUE(folder.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
@@ -69,7 +75,7 @@ TEST(OpenDatabase, TheEmulatorAddressFromTheEnvironmentSelectsTheCloudClient)
         GTEST_FAIL() << error.what();
     }
     ::setenv("FIRESTORE_EMULATOR_HOST", emulator->hostPort().c_str(), 1);
-    auto database = db::openConfiguredDatabase();
+    auto database = db::openConfiguredDatabase().database;
     ::unsetenv("FIRESTORE_EMULATOR_HOST");
     ASSERT_TRUE(dynamic_cast<db::firestore::FirestoreDatabase*>(database.get()));
     runTask(database->set(doc("controllers/abc123"), {{"duration", 7}}));

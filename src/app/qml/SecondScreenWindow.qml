@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Pacelark
+
+// The display page for this device's own controller, in a window of its own for a second
+// screen: a projector or a confidence monitor beside the laptop that runs the schedule.
+Window {
+    id: window
+    objectName: "secondScreenWindow"
+    title: "Pacelark display"
+    width: 960
+    height: 540
+    minimumWidth: 320
+    minimumHeight: 240
+    // No flash of another colour while the page fades between its timer themes.
+    color: page.colors.pageBackground
+
+    // Full screen as the page's own toggle does it, so F11 and Escape work as on the page.
+    function setFullScreen(on) { page.setFullScreen(on) }
+
+    DisplayPage {
+        id: page
+        anchors.fill: parent
+        ownController: true
+        appBar: false
+    }
+}

@@ -1,0 +1,36 @@
+#include "engine/own_timer.h"
+
+#include "engine/updating_timer.h"
+#include "services/cloud/cloud_errors.h"
+
+#include <optional>
+#include <string>
+
+namespace pacelark {
+namespace {
+
+QCoro::Task<MTimerControllerPtr> followOwnTimer(state::Ref ref)
+{
+    if (MTimerControllerPtr published = ref.watch(publishedTimerProvider))
+        co_return ref.watch(updatingTimerProvider(published));
+    const auto stored = updatingTimerControllerProvider(std::nullopt);
+    MTimerControllerPtr record;
+    try {
+        record = co_await ref.watchFuture(stored);
+    } catch (const DocumentNotFoundError&) {
+        // Nothing published yet; the first publish recomputes this provider.
+    }
+    co_return record;
+}
+
+}  // namespace
+
+// Lives for the run: a view that opens later still sees what was published before.
+const std::shared_ptr<const state::NotifierProvider<PublishedTimer>> publishedTimerProvider =
+    state::NotifierProvider<PublishedTimer>::create(
+        "publishedTimerProvider", [] { return std::make_shared<PublishedTimer>(); }, state::Lifetime::KeepAlive);
+
+const std::shared_ptr<const state::FutureProvider<MTimerControllerPtr>> ownTimerProvider =
+    state::FutureProvider<MTimerControllerPtr>::create("ownTimerProvider", &followOwnTimer);
+
+}  // namespace pacelark

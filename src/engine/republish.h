@@ -1,0 +1,17 @@
+#pragma once
+
+#include "services/preferences/preferences_store.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+namespace pacelark {
+
+// Writes the own controller document again when it does not hold the record this device last
+// published (kept in the preferences by the schedule runner), so a publish lost to a crash or
+// an outage is repaired at the next start. Only this device writes its controller document, so
+// the record it last meant to publish is always the right content. Reports nothing.
+QCoro::Task<void> republishLastTimer(std::shared_ptr<PreferencesStore> preferences);
+
+}  // namespace pacelark

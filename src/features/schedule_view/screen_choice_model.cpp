@@ -1,0 +1,81 @@
+#include "features/schedule_view/screen_choice_model.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVariantMap>
+
+namespace pacelark {
+namespace {
+
+QCoro::Task<void> storeQuietly(state::Container& container, SecondScreenChoice choice)
+{
+    try {
+        auto writing = storeSecondScreenChoice(container, std::move(choice));
+        co_await writing;
+    } catch (...) {
+        // Not awaited: the window follows the stored choice, which stays as it was.
+    }
+}
+
+}  // namespace
+
+ScreenChoiceModel::ScreenChoiceModel(QObject* parent) : ViewModel(parent)
+{
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &ScreenChoiceModel::readScreens);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &ScreenChoiceModel::readScreens);
+    readScreens();
+}
+
+void ScreenChoiceModel::readScreens()
+{
+    screens_.clear();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize size = screen->size();
+        const QString name = screen->name().isEmpty() ? QStringLiteral("Screen") : screen->name();
+        screens_.append(QVariantMap{
+            {"name", screen->name()},
+            {"label", QString("%1 · %2 × %3").arg(name).arg(size.width()).arg(size.height())},
+        });
+    }
+    emit screensChanged();
+}
+
+void ScreenChoiceModel::setWindowScreen(const QString& name)
+{
+    if (name == windowScreen_)
+        return;
+    windowScreen_ = name;
+    emit screensChanged();
+}
+
+int ScreenChoiceModel::defaultIndex() const
+{
+    for (int i = 0; i < screens_.size(); ++i) {
+        if (screens_[i].toMap().value("name").toString() != windowScreen_)
+            return i;
+    }
+    return 0;
+}
+
+void ScreenChoiceModel::build(state::Ref ref)
+{
+    choice_ = ref.watch(secondScreenChoiceProvider);
+    emit choiceChanged();
+}
+
+void ScreenChoiceModel::showOn(const QString& screen)
+{
+    store({true, screen.toStdString()});
+}
+
+void ScreenChoiceModel::closeWindow()
+{
+    store({false, choice_.screen});
+}
+
+void ScreenChoiceModel::store(SecondScreenChoice choice)
+{
+    storeQuietly(container(), std::move(choice));
+}
+
+}  // namespace pacelark

@@ -1,0 +1,135 @@
+#include "features/settings/cloud_connection_view_model.h"
+
+#include "services/database/cloud_config_text.h"
+#include "services/database/connection_check.h"
+#include "services/platform/app_restart.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace pacelark {
+namespace {
+
+QString summary(const db::CloudOptions& options)
+{
+    QString text = "Project " + QString::fromStdString(options.projectId);
+    if (!options.apiKey.empty())
+        text += " · API key " + QString::fromStdString(db::maskedApiKey(options.apiKey));
+    return text;
+}
+
+// The development override reaches the emulator in the test as it does at start.
+std::optional<std::string> emulatorHost()
+{
+    if (const char* host = std::getenv("FIRESTORE_EMULATOR_HOST"); host && *host)
+        return std::string(host);
+    return std::nullopt;
+}
+
+// Runs apart from the page, which may close while it waits; it only touches the view model
+// while it is still there.
+QCoro::Task<void> checkThenSave(QPointer<CloudConnectionViewModel> self, state::Container& container,
+                                db::CloudOptions options, std::function<void(bool, QString)> finish)
+{
+    // Named, not temporaries: GCC 12 mishandles temporaries inside co_await expressions.
+    const std::optional<std::string> host = emulatorHost();
+    auto checking = db::checkCloudConnection(options, host);
+    const db::ConnectionCheck check = co_await checking;
+    if (!check.ok) {
+        if (self)
+            finish(false, QString::fromStdString(check.message));
+        co_return;
+    }
+    try {
+        state::readNotifier(container, cloudConnectionProvider)->save(options);
+    } catch (const std::exception&) {
+        if (self)
+            finish(false, "The connection works, but it could not be stored in the config folder.");
+        co_return;
+    }
+    if (self)
+        finish(true, QString::fromStdString(check.message) + " Saved.");
+}
+
+}  // namespace
+
+CloudConnectionViewModel::CloudConnectionViewModel(QObject* parent) : ViewModel(parent)
+{
+}
+
+void CloudConnectionViewModel::build(state::Ref ref)
+{
+    const CloudConnectionState& state = ref.watch(cloudConnectionProvider);
+    inUseLabel_ = QString::fromStdString(databaseLabel(state.inUse));
+    embeddedInUse_ = state.inUse.kind == db::DatabaseInUse::Kind::embedded;
+    restartChangesDatabase_ = state.restartChangesDatabase();
+    hasStored_ = state.stored.has_value();
+    storedSummary_ = state.stored ? summary(*state.stored) : QString();
+    if (!state.storedProblem.empty())
+        note_ = QString::fromStdString(state.storedProblem);
+    else if (restartChangesDatabase_)
+        note_ = "After a restart: " + QString::fromStdString(databaseLabel(state.atNextStart));
+    else
+        note_.clear();
+    emit changed();
+}
+
+void CloudConnectionViewModel::setText(const QString& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    pasted_.reset();
+    ignoredKeys_.clear();
+    try {
+        const auto pasted = db::parseCloudConfigText(text.toStdString());
+        pasted_ = pasted.options;
+        reading_ = summary(pasted.options);
+        QStringList ignored;
+        for (const auto& key : pasted.ignoredKeys)
+            ignored << QString::fromStdString(key);
+        ignoredKeys_ = ignored.join(", ");
+    } catch (const db::CloudConfigError& error) {
+        reading_ = text.trimmed().isEmpty() ? QString() : QString::fromStdString(error.what());
+    }
+    emit textChanged();
+}
+
+void CloudConnectionViewModel::checkAndSave()
+{
+    if (!pasted_ || checking_)
+        return;
+    checking_ = true;
+    outcome_.clear();
+    emit outcomeChanged();
+    checkThenSave(QPointer<CloudConnectionViewModel>(this), container(), *pasted_,
+                  [this](bool ok, QString outcome) { finish(ok, std::move(outcome)); });
+}
+
+void CloudConnectionViewModel::clear()
+{
+    try {
+        state::readNotifier(container(), cloudConnectionProvider)->clear();
+        finish(true, "The stored connection is cleared.");
+    } catch (const std::system_error&) {
+        finish(false, "The stored connection could not be removed from the config folder.");
+    }
+}
+
+void CloudConnectionViewModel::restartNow()
+{
+    state::read(container(), appRestartProvider)->restart();
+}
+
+void CloudConnectionViewModel::finish(bool ok, QString outcome)
+{
+    checking_ = false;
+    succeeded_ = ok;
+    outcome_ = std::move(outcome);
+    emit outcomeChanged();
+}
+
+}  // namespace pacelark

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "services/database/open_database.h"
+#include "state/state.h"
+
+#include <optional>
+#include <string>
+
+namespace pacelark {
+
+// The cloud connection as the settings show it: the database this run uses, and the one the
+// next start will use with the connection stored now.
+struct CloudConnectionState {
+    db::DatabaseInUse inUse;
+    db::DatabaseInUse atNextStart;
+    std::optional<db::CloudOptions> stored;
+    // Why the stored connection cannot be used; empty when it can (or none is stored).
+    std::string storedProblem;
+
+    // A restart would change the database.
+    bool restartChangesDatabase() const;
+};
+
+// Keeps the cloud connection set up in the app in its file. Changes take effect at the next
+// start; the state says what that start will use.
+class CloudConnection : public state::Notifier<CloudConnectionState> {
+public:
+    CloudConnectionState build() override;
+    // Stores the options in place of any stored before. Throws db::CloudConfigError for unusable
+    // options, std::system_error when the file cannot be written.
+    void save(const db::CloudOptions& options);
+    // Forgets the stored connection. Throws std::system_error when the file cannot be removed.
+    void clear();
+
+private:
+    CloudConnectionState read() const;
+};
+
+extern const std::shared_ptr<const state::NotifierProvider<CloudConnection>> cloudConnectionProvider;
+
+// How the settings name a database: "This computer only", or the project id.
+std::string databaseLabel(const db::DatabaseInUse& database);
+
+}  // namespace pacelark
