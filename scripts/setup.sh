@@ -14,7 +14,7 @@ PACKAGES=(
   nlohmann-json3-dev qcoro-qt6-dev libsqlite3-dev libxcb1-dev
   fonts-material-design-icons-iconfont fonts-dejavu-core
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
-  xvfb xauth imagemagick dbus openbox
+  xvfb xauth imagemagick dbus openbox avahi-daemon
   file dpkg-dev desktop-file-utils appstream
 )
 

@@ -62,6 +62,7 @@ int main(int argc, char** argv)
             RunFigures figures;
             measureOverEmulator(settings, figures);
             measureOverEmbeddedDatabase(settings, figures);
+            measureOverLocalNetwork(settings, figures);
             runs.push_back(std::move(figures));
         }
         printSummary(runs);

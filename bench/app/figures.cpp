@@ -19,6 +19,8 @@ const std::vector<std::string>& summaryLabels()
         "command to display p95 ms (emulator)",
         "command to display p50 ms (embedded)",
         "command to display p95 ms (embedded)",
+        "command to display p50 ms (local network)",
+        "command to display p95 ms (local network)",
         "command to second window p50 ms",
     };
     return labels;

@@ -18,4 +18,8 @@ void measureOverEmulator(const Settings& settings, RunFigures& figures);
 // A controller and a display sharing one embedded database file: command latency.
 void measureOverEmbeddedDatabase(const Settings& settings, RunFigures& figures);
 
+// A controller sharing on the local network and a display following it at its address over
+// loopback, each with its own embedded database: command latency.
+void measureOverLocalNetwork(const Settings& settings, RunFigures& figures);
+
 }  // namespace pacelark::bench

@@ -2,6 +2,7 @@
 // data folders, driven through the window by clicks and key presses.
 #include "app_process.h"
 #include "emulator_process.h"
+#include "follow_checks.h"
 #include "support/temp_dirs.h"
 #include "user_flows.h"
 
@@ -24,25 +25,6 @@ const std::vector<TimerEntry> kTalks{
 bool isRunningText(const QString& text)
 {
     return secondsOf(text).has_value();
-}
-
-// Waits until the shown text changes from what it is now: the timer is counting.
-QString waitForTick(AppProcess& app, const Selector& timer)
-{
-    const QString before = app.read(timer, "text");
-    return app.waitForValue(timer, "text", [&](const QString& t) { return t != before; }, std::chrono::seconds(5),
-                            "a later second than " + before);
-}
-
-// The display follows the controller's commands until both show the same frozen time.
-void expectSameFrozenTime(AppProcess& controller, int card, AppProcess& display)
-{
-    display.waitForValue("displayTimer", "refreshing", [](const QString& v) { return v == "false"; },
-                         std::chrono::seconds(10), "paused");
-    const QString shown = display.read("displayTimer", "text");
-    QThread::msleep(1200);
-    EXPECT_EQ(display.read("displayTimer", "text"), shown) << "a paused display keeps its time";
-    EXPECT_EQ(controller.read(cardPart(card, "cardTime"), "text"), shown);
 }
 
 struct Devices {
@@ -75,25 +57,7 @@ CreatedSchedule firstStart(Devices& d)
     const QString ticking = waitForTick(d.display, "displayTimer");
     const auto left = secondsOf(ticking);
     EXPECT_TRUE(left && *left < 300 && *left > 240) << ticking.toStdString();
-
-    // Pause: the display freezes at the controller's time.
-    d.controller.click(cardPart(0, "pauseButton"));
-    expectSameFrozenTime(d.controller, 0, d.display);
-
-    // Selecting another timer switches the display to it.
-    d.controller.click(cardPart(1, "timerCardFrame"));
-    d.display.waitForValue("displayTimer", "text", [](const QString& t) { return t == "10:00"; },
-                           std::chrono::seconds(10), "the second timer");
-
-    // Reset all, confirmed, while the second timer runs.
-    d.controller.click(cardPart(1, "playButton"));
-    waitForTick(d.display, "displayTimer");
-    d.controller.click("resetAllButton");
-    d.controller.click("dialogButton_Reset");
-    d.display.waitForValue("displayTimer", "text", [](const QString& t) { return t == "10:00"; },
-                           std::chrono::seconds(10), "reset");
-    expectSameFrozenTime(d.controller, 1, d.display);
-    EXPECT_EQ(d.controller.read(cardPart(0, "cardTime"), "text"), "05:00") << "every timer is reset";
+    followPauseSelectAndResetAll(d.controller, d.display);
     return schedule;
 }
 
@@ -103,7 +67,8 @@ void runThirdTimer(Devices& d)
     d.controller.click(cardPart(2, "playButton"));
     d.controller.waitFor(cardPart(2, "pauseButton"));
     d.display.waitForValue("displayTimer", "text",
-                           [](const QString& t) { return isRunningText(t) && *secondsOf(t) < 900; },
+                           // below 15:00 and above the 10:00 that the second timer shows
+                           [](const QString& t) { return isRunningText(t) && *secondsOf(t) < 900 && *secondsOf(t) > 600; },
                            std::chrono::seconds(10), "the third timer counting");
 }
 

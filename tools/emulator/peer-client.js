@@ -3,13 +3,19 @@
 //
 //   node peer-client.js get <project> <document path>
 //   node peer-client.js set <project> <document path> <typed JSON>
+//   node peer-client.js query <project> <collection path>
+//   node peer-client.js listen <project> <document path> <snapshots>
 //
-// FIRESTORE_EMULATOR_HOST names the emulator. Values travel as typed JSON so that the
+// FIRESTORE_EMULATOR_HOST names the server (the emulator, or any server of the same protocol
+// without TLS). Values travel as typed JSON so that the
 // value type survives the trip exactly:
 //   {"integer":"-5"} {"double":1.5} {"string":"x"} {"null":true} {"boolean":true}
 //   {"timestamp":"2024-01-02T03:04:05.000006Z"} {"bytes":"<base64>"} {"geopoint":[lat,lng]}
 //   {"array":[<typed>...]} {"map":{"key":<typed>...}}
-// `get` prints the document's fields as a typed map, or the line "missing".
+// `get` prints the document's fields as a typed map, or the line "missing". `query` prints the
+// collection's documents as one JSON array of [id, typed map] pairs, in id order. `listen`
+// prints one line per snapshot of the document, as `get` does, and ends after the given number
+// of snapshots.
 "use strict";
 
 // No cloud metadata server here: skip the probe for one.
@@ -53,11 +59,28 @@ async function main() {
   const [command, projectId, path, content] = process.argv.slice(2);
   if (!process.env.FIRESTORE_EMULATOR_HOST) throw new Error("FIRESTORE_EMULATOR_HOST is not set");
   const db = new Firestore({ projectId, useBigInt: true });
-  const doc = db.doc(path);
+  const printed = (snapshot) => (snapshot.exists ? JSON.stringify(toTyped(snapshot.data())) : "missing");
   if (command === "get") {
-    const snapshot = await doc.get();
-    console.log(snapshot.exists ? JSON.stringify(toTyped(snapshot.data())) : "missing");
+    console.log(printed(await db.doc(path).get()));
+  } else if (command === "query") {
+    const result = await db.collection(path).get();
+    const pairs = result.docs.map((d) => [d.id, toTyped(d.data())]);
+    pairs.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
+    console.log(JSON.stringify(pairs));
+  } else if (command === "listen") {
+    const wanted = Number(content);
+    await new Promise((resolve, reject) => {
+      let seen = 0;
+      const stop = db.doc(path).onSnapshot((snapshot) => {
+        console.log(printed(snapshot));
+        if (++seen >= wanted) {
+          stop();
+          resolve();
+        }
+      }, reject);
+    });
   } else if (command === "set") {
+    const doc = db.doc(path);
     const typed = JSON.parse(content);
     if (!typed.map) throw new Error("a document is a typed map");
     await doc.set(fromTyped(typed));

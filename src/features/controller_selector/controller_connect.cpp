@@ -2,7 +2,11 @@
 
 #include "features/core/app_scope.h"
 #include "features/core/dialog_service.h"
+#include "services/cloud/controller_locations.h"
 #include "services/cloud/controller_service.h"
+#include "services/cloud/default_database.h"
+#include "services/database/share/share_address.h"
+#include "services/platform/local_discovery.h"
 
 #include <QUrl>
 
@@ -12,6 +16,7 @@ namespace {
 const char* const kNotFoundTitle = "Controller Not Found";
 const char* const kNotFoundMessage =
     "Could not connect to controller. Please double-check the controller id and try again. ";
+constexpr auto kLookupTimeout = std::chrono::seconds(3);
 
 // Whether the controller's record can be fetched now, asked of the database afresh.
 QCoro::Task<bool> controllerExists(state::Container& container, std::string id)
@@ -26,7 +31,77 @@ QCoro::Task<bool> controllerExists(state::Container& container, std::string id)
     }
 }
 
+// Whether discovery could find a controller by this id at all (ids that are no controller id
+// fail before any lookup anyway).
+bool worthLookingUp(const std::string& id)
+{
+    return id.size() >= 6 && db::isValidPathSegment(id);
+}
+
+// Whether the controller is found where `location` says (nothing: the default database). Its
+// provider follows it from there if so.
+QCoro::Task<bool> existsAt(state::Container& container, std::shared_ptr<ControllerLocations> locations,
+                           std::string id, std::optional<ControllerLocation> location)
+{
+    locations->use(id, std::move(location));
+    auto fetching = controllerExists(container, std::move(id));
+    co_return co_await std::move(fetching);
+}
+
+QCoro::Task<bool> foundOnTheNetwork(state::Container& container, std::shared_ptr<ControllerLocations> locations,
+                                    std::string id)
+{
+    if (!worthLookingUp(id))
+        co_return false;
+    auto lookingUp = state::read(container, localDiscoveryProvider)->find(id, kLookupTimeout);
+    const auto address = co_await std::move(lookingUp);
+    if (!address)
+        co_return false;
+    auto fetching = existsAt(container, std::move(locations), std::move(id), ControllerLocation{*address, true});
+    co_return co_await std::move(fetching);
+}
+
 }  // namespace
+
+QCoro::Task<std::optional<std::string>> findController(state::Container& container, std::string typed)
+{
+    const auto parsed = db::share::parseTypedController(typed);
+    if (!parsed)
+        co_return std::nullopt;
+    const std::string id = parsed->id;
+    auto locations = state::readNotifier(container, controllerLocationsProvider);
+    const auto known = locations->state();
+    const auto previous = known.count(id) ? std::optional<ControllerLocation>(known.at(id)) : std::nullopt;
+
+    bool found = false;
+    if (parsed->address) {
+        // Typed with its address: connected to directly, no lookup.
+        auto fetching = existsAt(container, locations, id, ControllerLocation{*parsed->address, false});
+        found = co_await std::move(fetching);
+    } else {
+        // Without a cloud project the local network comes first; a cloud project is asked
+        // first, and the local network when it has no such controller.
+        const bool embedded = defaultDatabaseIsEmbedded();
+        if (!embedded) {
+            auto fetching = existsAt(container, locations, id, std::nullopt);
+            found = co_await std::move(fetching);
+        }
+        if (!found) {
+            auto searching = foundOnTheNetwork(container, locations, id);
+            found = co_await std::move(searching);
+        }
+        if (!found && embedded) {
+            auto fetching = existsAt(container, locations, id, std::nullopt);
+            found = co_await std::move(fetching);
+        }
+    }
+    if (!found) {
+        locations->use(id, previous);
+        co_return std::nullopt;
+    }
+    locations->remember(id);
+    co_return id;
+}
 
 QString displayLocation(const QString& id)
 {
@@ -43,19 +118,19 @@ QCoro::Task<void> connectToController(QPointer<QObject> page, state::Container& 
         const std::optional<QString> typed = co_await std::move(asking);
         if (!typed || typed->isEmpty() || !page)
             co_return;
-        const QString id = *typed;  // as entered: no trimming, no case change
-        auto fetching = controllerExists(container, id.toStdString());
-        const bool found = co_await std::move(fetching);
+        const QString text = *typed;  // as entered: no trimming, no case change
+        auto finding = findController(container, text.toStdString());
+        const std::optional<std::string> found = co_await std::move(finding);
         if (!page)
             co_return;
         if (found) {
-            history->set(id.toStdString());
-            AppScope::navigation().go(displayLocation(id));
+            history->set(*found);
+            AppScope::navigation().go(displayLocation(QString::fromStdString(*found)));
             co_return;
         }
         auto telling = DialogService::instance().showInfoDialog(kNotFoundMessage, kNotFoundTitle);
         co_await std::move(telling);
-        initial = id;
+        initial = text;
     }
 }
 

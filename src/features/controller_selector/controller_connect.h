@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace pacelark {
 
@@ -17,9 +18,14 @@ namespace pacelark {
 // one path segment).
 QString displayLocation(const QString& id);
 
-// Connecting to a new controller: asks for its id (starting with `initial`), fetches that
-// controller's record afresh, and when it exists remembers the id in `history` and opens its
-// display. When it cannot be fetched (too short an id, no such document, no connection) it
+// Finds the controller that `typed` names and makes its provider follow it: "<id>@<host>[:port]"
+// directly at that address; a plain id in the default database and on the local network (the
+// local network first when the default database is the embedded one). Where it was found is
+// remembered. Its id, or nothing when nothing has it (or the text names no usable address).
+QCoro::Task<std::optional<std::string>> findController(state::Container& container, std::string typed);
+
+// Connecting to a new controller: asks for its id (starting with `initial`), finds it (see
+// findController), and when it exists remembers the id in `history` and opens its display. When it cannot be fetched (too short an id, no such document, no connection) it
 // says so and asks again with the typed id. Cancelling, or an empty answer, ends it. Every
 // step that touches the page first checks that `page` is still there; once it is gone the flow
 // ends without a trace.

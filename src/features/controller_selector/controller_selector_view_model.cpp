@@ -2,6 +2,7 @@
 
 #include "features/controller_selector/controller_connect.h"
 #include "features/core/app_scope.h"
+#include "services/cloud/controller_locations.h"
 
 namespace pacelark {
 
@@ -22,7 +23,12 @@ void ControllerSelectorViewModel::open(const QString& controllerId)
 
 void ControllerSelectorViewModel::forget(const QString& controllerId)
 {
-    state::readNotifier(container(), controllerHistoryProvider)->remove(controllerId.toStdString());
+    const std::string id = controllerId.toStdString();
+    state::readNotifier(container(), controllerHistoryProvider)->remove(id);
+    // Where it was found on the local network goes with it.
+    auto locations = state::readNotifier(container(), controllerLocationsProvider);
+    locations->use(id, std::nullopt);
+    locations->remember(id);
 }
 
 void ControllerSelectorViewModel::connectToNew()

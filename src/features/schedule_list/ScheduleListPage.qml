@@ -24,6 +24,7 @@ Page {
             tooltip: "Settings"
             onClicked: Nav.go("/controller/settings")
         }
+        ShareMenuButton {}
     }
 
     ScheduleListView {

@@ -47,14 +47,24 @@ Page {
             width: list.width
             viewModel: view.viewModel
         }
-        footer: Label {
-            objectName: "controllerIdRow"
-            visible: view.viewModel.ownId.length > 0
+        footer: Column {
             width: list.width
+            visible: view.viewModel.ownId.length > 0
             height: visible ? implicitHeight : 0
-            padding: 16
-            horizontalAlignment: Text.AlignHCenter
-            text: "Controller ID: " + view.viewModel.ownId
+            Label {
+                objectName: "controllerIdRow"
+                width: parent.width
+                padding: 16
+                bottomPadding: 4
+                horizontalAlignment: Text.AlignHCenter
+                text: "Controller ID: " + view.viewModel.ownId
+            }
+            LocalShareLine {
+                width: parent.width
+                leftPadding: 16
+                rightPadding: 16
+                bottomPadding: 16
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 #include "services/cloud/controller_service.h"
 
 #include "services/cloud/id_service.h"
+#include "services/cloud/peer_databases.h"
 
 namespace pacelark {
 
@@ -31,8 +32,9 @@ QCoro::Task<MTimerControllerPtr> FirestoreTimerController::build()
     const auto path = controllerPath(id);
     if (!path)
         throw DocumentNotFoundError("controllers/" + id);
-    // Made before the first read, so set() writes even when the first load fails.
-    _doc.emplace(*path);
+    // Made before the first read, so set() writes even when the first load fails. Another
+    // controller may be followed on the local network rather than through the default database.
+    _doc.emplace(*path, key_.id ? controllerDatabase(ref, id) : nullptr);
     if (auto pending = std::exchange(pendingSet_, nullptr))
         write(pending);
 

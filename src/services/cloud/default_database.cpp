@@ -33,4 +33,9 @@ const db::DatabaseInUse& defaultDatabaseInUse()
     return installed().inUse;
 }
 
+bool defaultDatabaseIsEmbedded()
+{
+    return installed().inUse.kind == db::DatabaseInUse::Kind::embedded;
+}
+
 }  // namespace pacelark

@@ -13,5 +13,7 @@ void installDefaultDatabase(std::shared_ptr<db::DocumentDatabase> database, db::
 
 // Which database was installed, as the settings show it.
 const db::DatabaseInUse& defaultDatabaseInUse();
+// Whether it is the embedded database of this computer (no cloud project in use).
+bool defaultDatabaseIsEmbedded();
 
 }  // namespace pacelark

@@ -14,13 +14,16 @@
 
 namespace pacelark {
 
-// A document of the default database that holds records of type T (a cloud record with
-// fromMap and toMap).
+// A document that holds records of type T (a cloud record with fromMap and toMap), in the
+// default database unless another is given.
 template <typename T>
 class ModelDoc {
 public:
     using Ptr = std::shared_ptr<const T>;
-    explicit ModelDoc(db::DocumentPath path) : path_(std::move(path)) {}
+    explicit ModelDoc(db::DocumentPath path, std::shared_ptr<db::DocumentDatabase> database = nullptr)
+        : path_(std::move(path)), database_(std::move(database))
+    {
+    }
 
     const db::DocumentPath& path() const { return path_; }
 
@@ -29,20 +32,21 @@ public:
     QCoro::Task<std::optional<Ptr>> get() const
     {
         auto path = path_;
-        auto content = co_await defaultDatabase().get(path);
+        auto database = database_;  // kept alive while the read runs
+        auto content = co_await (database ? *database : defaultDatabase()).get(path);
         if (!content)
             co_return std::nullopt;
         co_return T::fromMap(*content);
     }
 
     // Replaces the whole document with the record's map form.
-    QCoro::Task<void> set(Ptr record) const { return defaultDatabase().set(path_, record->toMap()); }
+    QCoro::Task<void> set(Ptr record) const { return database().set(path_, record->toMap()); }
 
     // Records of every change; documents that do not exist or cannot be read as T are skipped.
     // onState follows how the listen stands.
     db::ListenRegistration listen(std::function<void(Ptr)> onRecord, db::ListenStateCallback onState = {}) const
     {
-        return defaultDatabase().listen(
+        return database().listen(
             path_,
             [onRecord = std::move(onRecord)](std::optional<db::Json> content) {
                 if (!content)
@@ -59,7 +63,10 @@ public:
     }
 
 private:
+    db::DocumentDatabase& database() const { return database_ ? *database_ : defaultDatabase(); }
+
     db::DocumentPath path_;
+    std::shared_ptr<db::DocumentDatabase> database_;
 };
 
 // A collection of the default database whose documents hold records of type T.

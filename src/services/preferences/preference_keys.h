@@ -10,6 +10,10 @@ inline constexpr const char* themeMode = "theme_mode";
 inline constexpr const char* lastRoute = "last_route";
 inline constexpr const char* controllerHistory = "controller_history";
 inline constexpr const char* importedSchedules = "importedSchedules";
+// Where remembered controllers were found on the local network (JSON text).
+inline constexpr const char* controllerLocations = "controller_locations";
+// Whether this device shares its controller on the local network, and on which port (JSON text).
+inline constexpr const char* localShare = "local_share";
 // JSON text of the map form of the timer record last published to the own controller document.
 inline constexpr const char* publishedTimer = "published_timer";
 // The second-screen window of controller mode (JSON text, see second_screen_choice.h).

@@ -100,6 +100,7 @@ void AppProcess::start()
         environment.insert("FIRESTORE_EMULATOR_HOST", QString::fromStdString(*setup_.emulator));
     if (setup_.databaseFile)
         environment.insert("PACELARK_DATABASE_FILE", *setup_.databaseFile);
+    environment.insert("DBUS_SYSTEM_BUS_ADDRESS", setup_.systemBus.value_or("unix:path=" + setup_.root + "/no-system-bus"));
     if (!environment.contains("QT_QPA_PLATFORM") && !environment.contains("DISPLAY"))
         environment.insert("QT_QPA_PLATFORM", "offscreen");
 

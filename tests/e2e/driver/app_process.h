@@ -36,6 +36,9 @@ struct AppSetup {
     QString root;                          // a private folder: XDG data, config and HOME live here
     std::optional<std::string> emulator;   // FIRESTORE_EMULATOR_HOST
     std::optional<QString> databaseFile;   // PACELARK_DATABASE_FILE (embedded database)
+    // DBUS_SYSTEM_BUS_ADDRESS: where discovery finds its DNS-SD service. Without one the app
+    // has no system bus, so nothing of the machine's own network leaks into a test.
+    std::optional<QString> systemBus;
 };
 
 // One running instance of the app built with its automation socket, driven from the test's

@@ -64,6 +64,25 @@ void connectDisplayOnFirstStart(AppProcess& display, const QString& controllerId
     display.waitFor("displayTimer");
 }
 
+int shareOnTheLocalNetwork(AppProcess& controller)
+{
+    const QString location = controller.route();
+    controller.click("backButton");
+    controller.waitFor("scheduleListPage");
+    controller.click("moreButton");
+    controller.click("shareOnNetworkItem");
+    controller.click("ownScheduleRow");
+    controller.waitForRoute([&](const QString& l) { return l == location; });
+    const QString prefix = "Shared on the local network at ";
+    const QString line = controller.waitForValue("localShareLine", "text",
+                                                 [&](const QString& t) { return t.startsWith(prefix); });
+    bool ok = false;
+    const int port = line.mid(line.lastIndexOf(':') + 1).toInt(&ok);
+    if (!ok)
+        controller.fail("no port in: " + line);
+    return port;
+}
+
 void openSecondScreen(AppProcess& controller)
 {
     controller.click("showOnScreenButton");

@@ -29,6 +29,10 @@ CreatedSchedule createScheduleOnFirstStart(AppProcess& controller, const QString
 // through the dialog, until its display page shows a timer.
 void connectDisplayOnFirstStart(AppProcess& display, const QString& controllerId);
 
+// From a controller's schedule page: back to the list, "Share on the local network" from its
+// menu, into the schedule again until its page says where the share is. Returns the port.
+int shareOnTheLocalNetwork(AppProcess& controller);
+
 // The object name of the second-screen window, for Selector::inWindow.
 inline const QString kSecondScreenWindow = "secondScreenWindow";
 

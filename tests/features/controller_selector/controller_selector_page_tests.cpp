@@ -111,9 +111,16 @@ TEST(ControllerSelectorPage, SwipingARowAwayEitherWayForgetsIt)
     for (const double fraction : {+0.7, -0.7}) {
         SCOPED_TRACE(fraction);
         SelectorPage page(R"({"x1y2z3":"Stage","a1b2c3":""})");
+        page.store(preference_keys::controllerLocations,
+                   R"({"x1y2z3":{"address":"10.0.0.5:47474","found":"network"},"a1b2c3":{"address":"10.0.0.6:47474","found":"typed"}})");
         ASSERT_TRUE(waitUntil([&] { return page.row("x1y2z3") != nullptr; }));
         page.drag(page.row("x1y2z3"), fraction);
         ASSERT_TRUE(waitUntil([&] { return page.stored(kHistory) == R"({"a1b2c3":""})"; }));
+        // Where it was found on the local network is forgotten with it.
+        ASSERT_TRUE(waitUntil([&] {
+            return page.stored(preference_keys::controllerLocations)
+                == R"({"a1b2c3":{"address":"10.0.0.6:47474","found":"typed"}})";
+        }));
         ASSERT_TRUE(waitUntil([&] { return page.rowCount() == 1 && page.row("x1y2z3") == nullptr; }));
         EXPECT_TRUE(page.navigation.locations.isEmpty()) << "a swipe is not a tap";
     }

@@ -32,7 +32,8 @@ DialogRequest* DialogRecorder::next()
 PageFixture::PageFixture(std::vector<state::Override> overrides)
 {
     if (!overrides.empty()) {
-        overrides.push_back(state::overrideWithValue(sharedPrefsProvider, cloud.preferences));
+        for (auto& fixed : cloud.overrides())
+            overrides.push_back(std::move(fixed));
         cloud.container = std::make_unique<state::Container>(std::move(overrides));
     }
     AppScope::install(cloud.container.get(), &navigation);

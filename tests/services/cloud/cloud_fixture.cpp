@@ -1,6 +1,7 @@
 #include "cloud_fixture.h"
 
 #include "emulator_process.h"
+#include "services/database/sqlite/sqlite_database.h"
 
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
@@ -172,11 +173,47 @@ CloudFixture::CloudFixture(Backend backend) : CloudFixture(openBackend(backend))
 
 CloudFixture::CloudFixture(std::unique_ptr<db::DocumentDatabase> inner)
 {
+    // Observed, the database no longer shows what it is: tell the app whether it is embedded.
+    db::DatabaseInUse inUse;
+    if (!dynamic_cast<db::SqliteDatabase*>(inner.get()))
+        inUse.kind = db::DatabaseInUse::Kind::emulator;
     database = std::make_shared<ObservedDatabase>(std::move(inner));
-    installDefaultDatabase(database);
+    installDefaultDatabase(database, inUse);
     preferences = runTask(PreferencesStore::open(std::make_unique<MemoryPreferences>()));
-    container = std::make_unique<state::Container>(
-        std::vector<state::Override>{state::overrideWithValue(sharedPrefsProvider, preferences)});
+    container = std::make_unique<state::Container>(overrides());
+}
+
+std::vector<state::Override> CloudFixture::overrides() const
+{
+    return {state::overrideWithValue(sharedPrefsProvider, preferences),
+            state::overrideWithValue(localDiscoveryProvider, std::static_pointer_cast<LocalDiscovery>(discovery))};
+}
+
+namespace {
+
+class FakeAdvertisement final : public Advertisement {
+public:
+    FakeAdvertisement(std::map<std::string, int>& advertised, std::string id) : advertised_(advertised), id_(std::move(id)) {}
+    ~FakeAdvertisement() override { advertised_.erase(id_); }
+
+private:
+    std::map<std::string, int>& advertised_;
+    std::string id_;
+};
+
+}  // namespace
+
+std::unique_ptr<Advertisement> FakeDiscovery::advertise(const std::string& controllerId, int port)
+{
+    advertised[controllerId] = port;
+    return std::make_unique<FakeAdvertisement>(advertised, controllerId);
+}
+
+QCoro::Task<std::optional<std::string>> FakeDiscovery::find(std::string controllerId, std::chrono::milliseconds)
+{
+    ++searches;
+    const auto it = shared.find(controllerId);
+    co_return it == shared.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
 CloudFixture::~CloudFixture()

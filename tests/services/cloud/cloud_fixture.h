@@ -3,6 +3,7 @@
 #include "services/cloud/default_database.h"
 #include "services/database/observer_list.h"
 #include "services/database/open_database.h"
+#include "services/platform/local_discovery.h"
 #include "services/preferences/preferences_provider.h"
 #include "support/event_loop.h"
 #include "support/temp_dirs.h"
@@ -62,17 +63,33 @@ private:
     db::ObserverList<std::size_t> pretendedPendingObservers_;
 };
 
+// Discovery on a local network of the test's making: controllers "found" where the test says,
+// advertisements recorded while they last.
+class FakeDiscovery final : public LocalDiscovery {
+public:
+    std::map<std::string, std::string> shared;            // controller id → "host:port"
+    std::map<std::string, int> advertised;                // controller id → port, while advertised
+    int searches = 0;
+
+    std::unique_ptr<Advertisement> advertise(const std::string& controllerId, int port) override;
+    QCoro::Task<std::optional<std::string>> find(std::string controllerId, std::chrono::milliseconds timeout) override;
+};
+
 enum class Backend { Embedded, Emulator };
 
 // A container over an in-memory preferences store and an observed database: the embedded one,
-// or Cloud Firestore through the local emulator (started once, emptied for every fixture).
+// or Cloud Firestore through the local emulator (started once, emptied for every fixture); and a
+// local network where only what the test shares is found.
 struct CloudFixture {
     explicit CloudFixture(Backend backend = Backend::Embedded);
     // Over a database the test has opened itself.
     explicit CloudFixture(std::unique_ptr<db::DocumentDatabase> inner);
     ~CloudFixture();
+    // The overrides of the container: the preferences store and the discovery.
+    std::vector<state::Override> overrides() const;
     std::shared_ptr<ObservedDatabase> database;
     std::shared_ptr<PreferencesStore> preferences;
+    std::shared_ptr<FakeDiscovery> discovery = std::make_shared<FakeDiscovery>();
     std::unique_ptr<state::Container> container;
     // Writes a document directly, as another device would.
     void put(const std::string& path, db::Json content);

@@ -1,6 +1,8 @@
 // The behaviour every document database gives, checked against each implementation: the
-// embedded SQLite database and Firestore (through the emulator).
+// embedded SQLite database, Firestore (through the emulator), and, for reading and listening, a
+// controller's embedded database shared on the local network and read through our cloud client.
 #include "database_test_support.h"
+#include "share_fixture.h"
 #include "services/database/firestore/firestore_database.h"
 #include "services/database/json_content.h"
 #include "services/database/sqlite/sqlite_database.h"
@@ -19,9 +21,17 @@ using db::Json;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// A database under test: the one the tests read and listen through, and the one that takes
+// their writes. They are the same, except for a share, whose documents only their owner writes.
+struct OpenBackend {
+    std::unique_ptr<SharedController> share;
+    std::unique_ptr<db::DocumentDatabase> reader;
+    db::DocumentDatabase* writer = nullptr;
+};
+
 struct Backend {
     std::string name;
-    std::function<std::unique_ptr<db::DocumentDatabase>()> open;
+    std::function<OpenBackend()> open;
 };
 
 void PrintTo(const Backend& backend, std::ostream* out)
@@ -34,16 +44,35 @@ std::string backendName(const ::testing::TestParamInfo<Backend>& info)
     return info.param.name;
 }
 
+OpenBackend alone(std::unique_ptr<db::DocumentDatabase> database)
+{
+    OpenBackend backend;
+    backend.reader = std::move(database);
+    backend.writer = backend.reader.get();
+    return backend;
+}
+
 Backend sqliteBackend()
 {
-    return {"Sqlite", [] { return std::make_unique<db::SqliteDatabase>(freshTempDir() + "/documents.sqlite3"); }};
+    return {"Sqlite", [] { return alone(std::make_unique<db::SqliteDatabase>(freshTempDir() + "/documents.sqlite3")); }};
 }
 
 Backend firestoreBackend()
 {
     return {"Firestore", [] {
-                return std::make_unique<db::firestore::FirestoreDatabase>(
-                    emulatorEndpoint(sharedEmulator(), uniqueProjectId()));
+                return alone(std::make_unique<db::firestore::FirestoreDatabase>(
+                    emulatorEndpoint(sharedEmulator(), uniqueProjectId())));
+            }};
+}
+
+Backend shareBackend()
+{
+    return {"Share", [] {
+                OpenBackend backend;
+                backend.share = std::make_unique<SharedController>();
+                backend.reader = backend.share->connect();
+                backend.writer = backend.share->owner.get();
+                return backend;
             }};
 }
 
@@ -52,18 +81,23 @@ protected:
     void SetUp() override
     {
         try {
-            database = GetParam().open();
+            backend = GetParam().open();
         } catch (const std::exception& error) {
             GTEST_FAIL() << error.what();
         }
+        database = backend.reader.get();
     }
 
     std::optional<Json> get(std::string_view path) { return runTask(database->get(doc(path))); }
-    void set(std::string_view path, Json content) { runTask(database->set(doc(path), std::move(content))); }
-    void remove(std::string_view path) { runTask(database->remove(doc(path))); }
+    void set(std::string_view path, Json content) { runTask(backend.writer->set(doc(path), std::move(content))); }
+    void remove(std::string_view path) { runTask(backend.writer->remove(doc(path))); }
 
-    std::unique_ptr<db::DocumentDatabase> database;
+    OpenBackend backend;
+    db::DocumentDatabase* database = nullptr;
 };
+
+// Writing and counting, which a share does not offer.
+class DatabaseWriteContract : public DatabaseContract {};
 
 TEST_P(DatabaseContract, SetGetAndRemoveOneDocument)
 {
@@ -100,20 +134,20 @@ TEST_P(DatabaseContract, ValuesComeBackExactlyWithKeysInOrder)
         {"ratio", 0.25},
         {"nothing", nullptr},
     };
-    set("values/all", written);
-    const auto read = get("values/all");
+    set("controllers/abc123/schedules/values", written);
+    const auto read = get("controllers/abc123/schedules/values");
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, db::withSortedKeys(written));
     EXPECT_EQ(read->begin().key(), "alpha");
     EXPECT_EQ(read->at("nested").begin().key(), "a");
 }
 
-TEST_P(DatabaseContract, RejectsContentThatIsNotADocument)
+TEST_P(DatabaseWriteContract, RejectsContentThatIsNotADocument)
 {
     for (const Json& bad : {Json::array({1}), Json("text"), Json({{"big", std::numeric_limits<std::uint64_t>::max()}}),
                             Json({{"broken", std::string("\xff\xfe")}})}) {
         try {
-            set("values/bad", bad);
+            runTask(database->set(doc("values/bad"), bad));
             ADD_FAILURE() << "accepted " << bad.dump(-1, ' ', false, Json::error_handler_t::replace);
         } catch (const db::DatabaseError& error) {
             EXPECT_EQ(error.code(), db::ErrorCode::InvalidArgument);
@@ -197,25 +231,38 @@ TEST_P(DatabaseContract, CancelledListensNeverCallBack)
     EXPECT_FALSE(inside.active());
 }
 
-TEST_P(DatabaseContract, GetAllAndCountSeeOnlyTheDirectDocuments)
+// Documents directly in a collection, beside documents elsewhere.
+void writeNeighbours(const std::function<void(std::string_view, Json)>& set)
 {
-    EXPECT_THAT(runTask(database->getAll(collection("controllers/abc123/schedules"))), IsEmpty());
-    EXPECT_EQ(runTask(database->count(collection("controllers"))), 0);
     set("controllers/abc123/schedules/s2", {{"name", "Two"}});
     set("controllers/abc123/schedules/s1", {{"name", "One"}});
     set("controllers/abc123/schedules/s1/notes/n", {{"name", "deeper"}});
     set("controllers/other1/schedules/s3", {{"name", "Elsewhere"}});
     set("controllers/abc123", {{"duration", 5}});
     set("controllers/zzz999", {{"duration", 6}});
+}
 
+TEST_P(DatabaseContract, GetAllSeesOnlyTheDirectDocuments)
+{
+    EXPECT_THAT(runTask(database->getAll(collection("controllers/abc123/schedules"))), IsEmpty());
+    writeNeighbours([this](std::string_view path, Json content) { set(path, std::move(content)); });
     EXPECT_THAT(runTask(database->getAll(collection("controllers/abc123/schedules"))),
                 ElementsAre(Document{"s1", {{"name", "One"}}}, Document{"s2", {{"name", "Two"}}}));
+}
+
+TEST_P(DatabaseWriteContract, CountSeesOnlyTheDirectDocuments)
+{
+    EXPECT_EQ(runTask(database->count(collection("controllers"))), 0);
+    writeNeighbours([this](std::string_view path, Json content) { set(path, std::move(content)); });
     EXPECT_EQ(runTask(database->count(collection("controllers/abc123/schedules"))), 2);
     // other1 has schedules but no controller document of its own.
     EXPECT_EQ(runTask(database->count(collection("controllers"))), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DatabaseContract, ::testing::Values(sqliteBackend(), firestoreBackend()), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, DatabaseContract,
+                         ::testing::Values(sqliteBackend(), firestoreBackend(), shareBackend()), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, DatabaseWriteContract, ::testing::Values(sqliteBackend(), firestoreBackend()),
+                         backendName);
 
 }  // namespace
 }  // namespace pacelark::testing

@@ -1,5 +1,6 @@
 #include "emulator_process.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -118,15 +119,31 @@ void EmulatorProcess::restart()
 
 std::string runPeerClient(const EmulatorProcess& emulator, const QStringList& arguments)
 {
+    return runPeerClient(emulator.hostPort(), arguments);
+}
+
+std::string runPeerClient(const std::string& hostPort, const QStringList& arguments)
+{
     QProcess process;
-    process.setWorkingDirectory(EmulatorProcess::toolsDir());
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("FIRESTORE_EMULATOR_HOST", QString::fromStdString(emulator.hostPort()));
-    process.setProcessEnvironment(environment);
-    process.start("node", QStringList{"peer-client.js"} + arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    startPeerClient(process, hostPort, arguments);
+    // The server may live in this very process and answer from its event loop.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!process.waitForFinished(10) && process.state() != QProcess::NotRunning && elapsed.elapsed() < 60000)
+        QCoreApplication::processEvents();
+    if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
         throw std::runtime_error("the Node client failed: " + processOutput(process).toStdString());
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed().toStdString();
+}
+
+void startPeerClient(QProcess& process, const std::string& hostPort, const QStringList& arguments)
+{
+    process.setWorkingDirectory(EmulatorProcess::toolsDir());
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("FIRESTORE_EMULATOR_HOST", QString::fromStdString(hostPort));
+    process.setProcessEnvironment(environment);
+    process.start("node", QStringList{"peer-client.js"} + arguments);
 }
 
 }  // namespace pacelark::testing

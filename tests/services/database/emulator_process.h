@@ -45,5 +45,10 @@ private:
 // Runs tools/emulator/peer-client.js, the official Node client of the database, against the
 // emulator and returns what it prints (trimmed). Throws std::runtime_error if it fails.
 std::string runPeerClient(const EmulatorProcess& emulator, const QStringList& arguments);
+// The same against any server of the protocol at "host:port" (without TLS); events of this
+// process are handled while it runs.
+std::string runPeerClient(const std::string& hostPort, const QStringList& arguments);
+// Starts the Node client against "host:port" without waiting for it.
+void startPeerClient(QProcess& process, const std::string& hostPort, const QStringList& arguments);
 
 }  // namespace pacelark::testing

@@ -1,0 +1,13 @@
+import QtQuick
+import QtQuick.Controls
+import Pacelark
+
+// Whether this device's controller is shared on the local network, and where displays reach it.
+Label {
+    objectName: "localShareLine"
+    LocalShareViewModel { id: share }
+    text: share.line
+    wrapMode: Text.Wrap
+    horizontalAlignment: Text.AlignHCenter
+    opacity: 0.8
+}

@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+import Pacelark
+
+// The app bar's menu of controller mode: sharing this device's controller on the local network.
+IconButton {
+    id: root
+    objectName: "moreButton"
+    iconName: "more_vert"
+    tooltip: "More options"
+    onClicked: menu.open()
+
+    LocalShareViewModel { id: share }
+
+    Menu {
+        id: menu
+        objectName: "shareMenu"
+        // Opens below the button, its right edge on the button's, so it stays in the window.
+        x: root.width - width
+        y: root.height
+        // The raised surface of the theme, without a shadow, like the dialogs.
+        background: Rectangle {
+            implicitWidth: 320
+            radius: 4
+            color: AppColors.current.surfaceContainerHigh
+        }
+        MenuItem {
+            objectName: "shareOnNetworkItem"
+            text: "Share on the local network"
+            checkable: true
+            checked: share.enabled
+            onTriggered: share.setEnabled(!share.enabled)
+        }
+    }
+}

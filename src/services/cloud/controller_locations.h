@@ -1,0 +1,48 @@
+#pragma once
+
+#include "services/preferences/preferences_provider.h"
+#include "state/state.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pacelark {
+
+// Where a controller was found on the local network: the address of its share and whether
+// discovery found it there (then it is looked up again when it moves) or the user typed it.
+struct ControllerLocation {
+    std::string address;  // "host:port"
+    bool discovered = false;
+    bool operator==(const ControllerLocation&) const = default;
+};
+
+using ControllerLocationMap = std::map<std::string, ControllerLocation>;  // by controller id
+
+// The stored form: a compact JSON object, each controller id valued with
+// {"address": "<host>:<port>", "found": "network" | "typed"}.
+std::string encodeControllerLocations(const ControllerLocationMap& locations);
+// Reads the stored form; text that is not such an object reads as no locations, and an entry
+// whose address is not strictly "host:port" is left out.
+ControllerLocationMap decodeControllerLocations(const std::string& text);
+
+// The locations of remembered controllers, in the "controller_locations" preference. Controllers
+// without one are followed through the default database. Lives for the run.
+class ControllerLocations : public state::Notifier<ControllerLocationMap> {
+public:
+    ControllerLocationMap build() override;
+    // Where `id` is followed from now on (nothing: the default database), for this run only.
+    void use(const std::string& id, std::optional<ControllerLocation> location);
+    // Stores what is in use for `id`, without waiting.
+    void remember(const std::string& id);
+
+private:
+    std::shared_ptr<Preferences> preference_;
+    ControllerLocationMap stored_;
+};
+
+using ControllerLocationsProvider = state::NotifierProvider<ControllerLocations>;
+extern const std::shared_ptr<const ControllerLocationsProvider> controllerLocationsProvider;
+
+}  // namespace pacelark

@@ -1,0 +1,35 @@
+#include "services/cloud/peer_databases.h"
+
+#include "services/cloud/controller_locations.h"
+#include "services/database/share/lan_peer_database.h"
+#include "services/platform/local_discovery.h"
+
+namespace pacelark {
+namespace {
+
+constexpr auto kLookupTimeout = std::chrono::seconds(3);
+
+}  // namespace
+
+std::shared_ptr<db::DocumentDatabase> controllerDatabase(state::Ref& ref, const std::string& id)
+{
+    const auto locations = ref.read(controllerLocationsProvider);
+    const auto it = locations.find(id);
+    if (it == locations.end())
+        return nullptr;
+    const ControllerLocation location = it->second;
+    if (!location.discovered)
+        return std::make_shared<db::share::LanPeerDatabase>(location.address);
+    auto discovery = ref.read(localDiscoveryProvider);
+    std::weak_ptr<ControllerLocations> remembered = ref.readNotifier(controllerLocationsProvider);
+    return std::make_shared<db::share::LanPeerDatabase>(
+        location.address, [discovery, id] { return discovery->find(id, kLookupTimeout); },
+        [remembered, id](const std::string& address) {
+            if (auto locations = remembered.lock()) {
+                locations->use(id, ControllerLocation{address, true});
+                locations->remember(id);
+            }
+        });
+}
+
+}  // namespace pacelark

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "services/database/document_database.h"
+#include "services/database/share/share_limits.h"
+
+#include <QHostAddress>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace grpc {
+class Server;
+}
+
+namespace pacelark::db::share {
+
+class ShareHub;
+class ShareService;
+struct ShareCalls;
+
+// A controller's own documents served read-only to displays on the local network, over the
+// same protocol as the cloud database: a gRPC server listening on the given addresses (this
+// computer's loopback and local-network addresses, never every address), answering on the UI
+// thread through `database`. Create, use and destroy on the UI thread; `database` must outlive
+// it.
+class ShareServer {
+public:
+    // Listens on `port` of every address (0: a free port, the same on all of them). Throws
+    // DatabaseError(Unavailable) when it cannot listen there.
+    ShareServer(DocumentDatabase& database, std::string controllerId, const std::vector<QHostAddress>& addresses,
+                int port, ShareLimits limits = {});
+    // Ends every call and stops listening.
+    ~ShareServer();
+    ShareServer(const ShareServer&) = delete;
+    ShareServer& operator=(const ShareServer&) = delete;
+
+    int port() const { return port_; }
+    const std::vector<QHostAddress>& addresses() const { return addresses_; }
+
+private:
+    bool tryStart(int port);
+
+    std::shared_ptr<ShareHub> hub_;
+    std::shared_ptr<ShareCalls> calls_;
+    std::unique_ptr<ShareService> service_;
+    std::unique_ptr<grpc::Server> server_;
+    std::vector<QHostAddress> addresses_;
+    ShareLimits limits_;
+    int port_ = 0;
+};
+
+}  // namespace pacelark::db::share

@@ -1,0 +1,37 @@
+#include "services/platform/local_discovery.h"
+
+#if defined(PACELARK_HAS_AVAHI_DISCOVERY)
+#include "services/platform/avahi_discovery.h"
+#endif
+
+namespace pacelark {
+namespace {
+
+#if !defined(PACELARK_HAS_AVAHI_DISCOVERY)
+// A platform without a DNS-SD service of ours: nothing is advertised, nothing found.
+class NoDiscovery final : public LocalDiscovery {
+public:
+    std::unique_ptr<Advertisement> advertise(const std::string&, int) override { return nullptr; }
+    QCoro::Task<std::optional<std::string>> find(std::string, std::chrono::milliseconds) override
+    {
+        co_return std::nullopt;
+    }
+};
+#endif
+
+}  // namespace
+
+std::shared_ptr<LocalDiscovery> makePlatformDiscovery()
+{
+#if defined(PACELARK_HAS_AVAHI_DISCOVERY)
+    return std::make_shared<AvahiDiscovery>();
+#else
+    return std::make_shared<NoDiscovery>();
+#endif
+}
+
+const std::shared_ptr<const state::Provider<std::shared_ptr<LocalDiscovery>>> localDiscoveryProvider =
+    state::Provider<std::shared_ptr<LocalDiscovery>>::create(
+        "localDiscoveryProvider", [](state::Ref) { return makePlatformDiscovery(); }, state::Lifetime::KeepAlive);
+
+}  // namespace pacelark

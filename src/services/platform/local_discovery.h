@@ -1,0 +1,42 @@
+#pragma once
+
+#include "state/state.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pacelark {
+
+// A service made known on the local network; dropping it withdraws it.
+class Advertisement {
+public:
+    virtual ~Advertisement() = default;
+};
+
+// Finding controllers that share on the local network, through the system's DNS-SD service: a
+// shared controller is advertised as a `_pacelark._tcp` service whose TXT record holds
+// "id=<controller id>".
+class LocalDiscovery {
+public:
+    static constexpr const char* kServiceType = "_pacelark._tcp";
+
+    virtual ~LocalDiscovery() = default;
+    // Makes the controller `controllerId`, shared at `port`, findable until the result is
+    // dropped. Without a DNS-SD service the controller is simply not found by others.
+    virtual std::unique_ptr<Advertisement> advertise(const std::string& controllerId, int port) = 0;
+    // Where the controller `controllerId` shares ("host:port"; loopback for one on this
+    // computer), or nothing when no such controller answers within `timeout`.
+    virtual QCoro::Task<std::optional<std::string>> find(std::string controllerId, std::chrono::milliseconds timeout) = 0;
+};
+
+// The system's DNS-SD service: Avahi over the system bus on Linux, none elsewhere.
+std::shared_ptr<LocalDiscovery> makePlatformDiscovery();
+
+// The discovery the app uses: the platform's, unless a test supplies its own. Lives for the run.
+extern const std::shared_ptr<const state::Provider<std::shared_ptr<LocalDiscovery>>> localDiscoveryProvider;
+
+}  // namespace pacelark
