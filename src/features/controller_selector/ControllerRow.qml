@@ -16,16 +16,6 @@ SwipeDelegate {
     objectName: "controllerRow_" + controllerId
     focusPolicy: Qt.StrongFocus
 
-    background: Rectangle {
-        implicitHeight: row.Material.delegateHeight
-        color: row.Material.backgroundColor
-        StateLayer {
-            anchors.fill: parent
-            control: row
-            visible: row.swipe.position === 0
-        }
-    }
-
     contentItem: Column {
         spacing: 2
         Label {
@@ -60,6 +50,7 @@ SwipeDelegate {
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
     background: Rectangle {
+        implicitHeight: row.Material.delegateHeight
         color: row.Material.backgroundColor
         StateLayer {
             anchors.fill: parent

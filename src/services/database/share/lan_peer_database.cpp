@@ -53,7 +53,8 @@ public:
 private:
     std::unique_ptr<DocumentDatabase> connect(const std::string& hostPort) const
     {
-        return std::make_unique<firestore::FirestoreDatabase>(sharedControllerEndpoint(hostPort), timing_.client);
+        return std::make_unique<firestore::FirestoreDatabase>(sharedControllerEndpoint(hostPort),
+                                                         firestore::FirestoreOptions{timing_.client});
     }
 
     void attach(Follow& follow)
