@@ -23,7 +23,7 @@ Item {
         spacing: 4
         Label {
             id: sentence
-            text: "Only controllers on this computer can be found."
+            text: "Only controllers on this computer or shared on the local network can be found."
             font.pixelSize: 13
             color: note.Material.secondaryTextColor
         }
