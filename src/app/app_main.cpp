@@ -23,9 +23,20 @@ int execApp(AppLauncher& launcher)
 
 namespace {
 
+// A window asks the platform for its next frame, which Qt's platform layer then holds back for
+// an idle time (5 ms by default) to gather more changes. A countdown changes a few times a
+// second at most, so the wait only delays a command reaching the screen; changes made in one
+// pass of the event loop still share one frame. A value the user set is kept.
+void drawChangesWithoutIdleWait()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+}
+
 int runOnce(int argc, char** argv, const std::function<void(AppRuntime&)>& onStarted)
 {
     registerPlatformServices(defaultPlatformRegistrations());
+    drawChangesWithoutIdleWait();
     QGuiApplication app(argc, argv);
     selectSceneGraphBackend();
     QGuiApplication::setApplicationName("Pacelark");
