@@ -118,11 +118,13 @@ TEST_F(FirestoreRecovery, ADeadConnectionIsFoundByKeepalivePingsLongBeforeTheIdl
     EXPECT_THAT(recorder.errors, IsEmpty());
 }
 
-TEST_F(FirestoreRecovery, WhenTheNetworkIsBackEveryListenTriesAgainAtOnce)
+TEST_F(FirestoreRecovery, TheNetworkIsFollowedFromTheFirstWaitToRetryAndWhenItIsBackEveryListenTriesAgainAtOnce)
 {
     db::firestore::FirestoreOptions options;
     options.timing.backoff = {10min, 1.5, 10min, 0};  // a pause no test waits for
+    options.followNetwork = true;
     db::firestore::FirestoreDatabase database(endpointAt(server.port()), options);
+    EXPECT_FALSE(database.followsNetwork());
     server.scriptListens({{[](std::int32_t) { return std::vector<v1::ListenResponse>{}; }, grpc::Status(grpc::StatusCode::UNAVAILABLE, "offline")},
                           snapshotThenOpen(1)});
     Recorder recorder;
@@ -130,6 +132,7 @@ TEST_F(FirestoreRecovery, WhenTheNetworkIsBackEveryListenTriesAgainAtOnce)
     ASSERT_TRUE(waitUntil([&] { return !recorder.states.empty(); }));
     ASSERT_EQ(recorder.states.back(), ListenState::Reconnecting);
     ASSERT_EQ(clock.nextDelay(), Duration(10min));
+    EXPECT_TRUE(database.followsNetwork());
 
     database.retryNow();
     ASSERT_TRUE(waitUntil([&] { return recorder.states.back() == ListenState::Live; }));

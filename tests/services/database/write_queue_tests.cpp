@@ -102,8 +102,11 @@ TEST_F(WriteQueueTest, AWaitingWriteIsReplacedByTheLaterWriteOfItsDocument)
 
 TEST_F(WriteQueueTest, WritesThatCouldNotBeDeliveredWaitAndGoAgain)
 {
+    int waits = 0;
+    queue.setOnRetryWait([&] { ++waits; });
     auto& outcome = write("a", 1);
     answer(DatabaseError(ErrorCode::Unavailable, "no connection"));
+    EXPECT_EQ(waits, 1);
     write("b", 1);
     EXPECT_THAT(sent, ElementsAre("a=1"));  // b waits behind a
     ASSERT_TRUE(clock.nextDelay());
@@ -112,6 +115,7 @@ TEST_F(WriteQueueTest, WritesThatCouldNotBeDeliveredWaitAndGoAgain)
     clock.advance(1500ms);
     EXPECT_THAT(sent, ElementsAre("a=1", "a=1"));
     answer(DatabaseError(ErrorCode::Unavailable, "no connection"));
+    EXPECT_EQ(waits, 2);
     // Heard from the server: no need to wait out the pause.
     queue.retryNow();
     EXPECT_THAT(sent, ElementsAre("a=1", "a=1", "a=1"));

@@ -38,7 +38,7 @@ void settle(Deferred<T>& deferred, std::optional<DatabaseError> error, T value)
 }  // namespace
 
 FirestoreDatabase::FirestoreDatabase(const FirestoreEndpoint& endpoint, FirestoreOptions options)
-    : rpc_(std::make_unique<RpcClient>(endpoint)), timing_(options.timing)
+    : rpc_(std::make_unique<RpcClient>(endpoint)), timing_(options.timing), followNetwork_(options.followNetwork)
 {
     std::unique_ptr<WriteJournal> journal;
     if (options.journalFolder) {
@@ -54,8 +54,7 @@ FirestoreDatabase::FirestoreDatabase(const FirestoreEndpoint& endpoint, Firestor
         },
         timing_.backoff, std::move(journal));
     writes_->setOnCountChanged([this] { pendingWritesChanged(); });
-    if (options.followNetwork)
-        network_ = std::make_unique<NetworkRestoredWatch>([this] { retryNow(); });
+    writes_->setOnRetryWait([this] { followNetworkFromNowOn(); });
 }
 
 FirestoreDatabase::~FirestoreDatabase()
@@ -72,6 +71,12 @@ FirestoreDatabase::~FirestoreDatabase()
 std::size_t FirestoreDatabase::pendingWrites() const
 {
     return writes_->waiting();
+}
+
+void FirestoreDatabase::followNetworkFromNowOn()
+{
+    if (followNetwork_ && !network_)
+        network_ = std::make_unique<NetworkRestoredWatch>([this] { retryNow(); });
 }
 
 void FirestoreDatabase::retryNow()
@@ -241,10 +246,17 @@ ListenRegistration FirestoreDatabase::startSession(v1::Target target,
                                                    std::function<void(std::exception_ptr)> onError,
                                                    ListenStateCallback onState)
 {
+    // Sessions are stopped, and so drop their callbacks, before the database goes.
+    auto followState = [this, onState = std::move(onState)](ListenState state) {
+        if (state == ListenState::Reconnecting)
+            followNetworkFromNowOn();
+        if (onState)
+            onState(state);
+    };
     auto session = std::make_shared<ListenSession>(
         rpc_->context(), std::move(target), timing_,
         ListenSession::Callbacks{std::move(onSnapshot), std::move(onError), [writes = writes_.get()] { writes->retryNow(); },
-                                 std::move(onState)});
+                                 std::move(followState)});
     std::erase_if(sessions_, [](const auto& weak) { return weak.expired(); });
     sessions_.push_back(session);
     session->start();

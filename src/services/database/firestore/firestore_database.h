@@ -36,7 +36,9 @@ struct FirestoreOptions {
     // The folder of the write journal, which keeps the writes the server has not taken across
     // a quit or a crash (see WriteJournal). None: they are kept in memory only.
     std::optional<QString> journalFolder;
-    // Retry at once when the platform reports the network back (see NetworkRestoredWatch).
+    // Retry at once when the platform reports the network back (see NetworkRestoredWatch). The
+    // platform is asked only once a listen or a write first waits to retry: its backend costs
+    // a few MiB and milliseconds that a session which never loses the server need not pay.
     bool followNetwork = false;
 };
 
@@ -69,6 +71,8 @@ public:
     // The network is back: every listen waiting to reconnect and every write waiting to be sent
     // again tries now, its backoff started over.
     void retryNow();
+    // Whether the platform's network reachability is being followed (see followNetwork).
+    bool followsNetwork() const { return network_ != nullptr; }
 
 private:
     std::string documentName(const DocumentPath& path) const;
@@ -82,6 +86,8 @@ private:
                                     std::function<void(std::exception_ptr)> onError, ListenStateCallback onState);
     // Tells the pending-writes observers on the next event-loop turn, once per turn.
     void pendingWritesChanged();
+    // Something waits to retry: from now on a network coming back retries at once.
+    void followNetworkFromNowOn();
 
     std::unique_ptr<RpcClient> rpc_;
     RetryTiming timing_;
@@ -91,6 +97,7 @@ private:
     std::size_t reportedPending_ = 0;
     bool pendingNoticeQueued_ = false;
     QObject context_;  // queued notices die with the database
+    bool followNetwork_ = false;
     std::unique_ptr<NetworkRestoredWatch> network_;
 };
 

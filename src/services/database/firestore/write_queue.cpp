@@ -37,10 +37,10 @@ Deferred<std::monostate> WriteQueue::enqueue(std::string documentName, v1::Write
 {
     Deferred<std::monostate> done;
     add(std::move(documentName), std::move(write), {done});
-    persist();
-    countChanged();
     if (!sending_ && !waitingToRetry_)
         sendNext();
+    persist();
+    countChanged();
     return done;
 }
 
@@ -118,15 +118,18 @@ void WriteQueue::onSent(std::optional<DatabaseError> error)
                 sendNext();
             }
         });
+        if (onRetryWait_)
+            onRetryWait_();
         return;
     }
     backoff_.reset();
     Entry finished = std::move(entries_.front());
     entries_.pop_front();
+    // The next write is on its way before the journal is synced and before any caller resumes
+    // and perhaps writes again.
+    sendNext();
     persist();
     countChanged();
-    // The next write is on its way before any caller resumes and perhaps writes again.
-    sendNext();
     for (auto& waiter : finished.waiters) {
         if (error)
             waiter.fail(std::make_exception_ptr(*error));

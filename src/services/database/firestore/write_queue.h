@@ -23,8 +23,10 @@ namespace v1 = google::firestore::v1;
 // waiting (both callers learn the outcome of the later one). Writes that failed for a passing
 // reason are sent again after a backoff pause, or at once when the server is heard from;
 // writes that the server rejects complete with its error. With a journal, every write is on
-// disk before it counts as queued (the latest of each document), the writes an earlier run
+// disk (the latest of each document) by the time enqueue returns, the writes an earlier run
 // left are sent first, and each leaves the journal once the server has taken or rejected it.
+// A write goes on its way before the journal is synced, so the disk's wait overlaps the
+// server's: a crash in between loses nothing the old order kept.
 // UI thread only.
 class WriteQueue {
 public:
@@ -45,6 +47,8 @@ public:
     std::size_t waiting() const { return entries_.size(); }
     // Called (from inside enqueue and the completions) whenever waiting() may have changed.
     void setOnCountChanged(std::function<void()> onChange) { onCountChanged_ = std::move(onChange); }
+    // Called each time a write starts waiting for a retry.
+    void setOnRetryWait(std::function<void()> onWait) { onRetryWait_ = std::move(onWait); }
 
 private:
     struct Entry {
@@ -63,6 +67,7 @@ private:
 
     Sender sender_;
     std::function<void()> onCountChanged_;
+    std::function<void()> onRetryWait_;
     Backoff backoff_;
     std::unique_ptr<WriteJournal> journal_;
     std::deque<Entry> entries_;  // front() is the one being sent or retried
