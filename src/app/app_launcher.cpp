@@ -1,5 +1,6 @@
 #include "app/app_launcher.h"
 
+#include "app/app_icon.h"
 #include "app/failure/startup_error_view.h"
 #include "features/core/scheme_colors.h"
 #include "features/core/theme_colors.h"
@@ -80,6 +81,7 @@ void AppLauncher::showFailure(std::exception_ptr failure)
     applyDesktopColours();
 
     loadIconFont();
+    QGuiApplication::setWindowIcon(appIcon());
     errorEngine_ = std::make_unique<QQmlApplicationEngine>();
     errorEngine_->setInitialProperties({{"failure", QVariant::fromValue<QObject*>(errorView_)}});
     errorEngine_->addImportPath("qrc:/qt/qml");

@@ -1,6 +1,5 @@
 #include "app/app_main.h"
 
-#include "app/app_icon.h"
 #include "app/scene_graph_backend.h"
 #include "services/platform/app_restart.h"
 #include "services/platform/platform_registry.h"
@@ -41,7 +40,6 @@ int runOnce(int argc, char** argv, const std::function<void(AppRuntime&)>& onSta
     selectSceneGraphBackend();
     QGuiApplication::setApplicationName("Pacelark");
     QGuiApplication::setDesktopFileName("pacelark");
-    QGuiApplication::setWindowIcon(appIcon());
     QQuickStyle::setStyle("Material");
 
     AppLauncher launcher(db::CloudOptions::fromBuild(), onStarted);

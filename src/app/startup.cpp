@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/app_icon.h"
+
 #include "engine/republish.h"
 #include "features/core/app_scope.h"
 #include "services/cloud/default_database.h"
@@ -63,6 +65,7 @@ void showRootWindow(AppRuntime& runtime)
                        : qobject_cast<QWindow*>(runtime.engine->rootObjects().constFirst());
     if (!window)
         throw std::runtime_error("the root window could not be loaded");
+    useAppIconAfterFirstFrame(*qobject_cast<QQuickWindow*>(window));
     runtime.windowGeometry = std::make_unique<WindowGeometry>(runtime.preferences, window);
     runtime.secondScreen = std::make_unique<SecondScreenWindow>(*runtime.container, *runtime.engine,
                                                                 qobject_cast<QQuickWindow*>(window));
