@@ -65,11 +65,14 @@ struct App {
 
 }  // namespace
 
-TEST(AppWindow, FirstStartShowsModeSelectionWithTwoEqualCards)
+TEST(AppWindow, FirstStartShowsModeSelectionWithTwoEqualCardsAndTheIconAfterTheFirstFrame)
 {
     const QString prefs = pacelark::testing::freshTempDir() + "/preferences.json";
     App app(prefs);
     EXPECT_EQ(app.window->title(), "Pacelark");
+    EXPECT_TRUE(app.window->icon().isNull());
+    ASSERT_TRUE(waitUntil([&] { return !app.window->icon().isNull(); }));
+    EXPECT_EQ(app.window->icon().availableSizes().back(), QSize(128, 128));
     ASSERT_TRUE(waitUntil([&] { return app.find("modeSelectionPage") != nullptr; }));
     for (QSize size : {QSize(1024, 720), QSize(400, 900), QSize(1600, 500)}) {
         app.window->resize(size);
