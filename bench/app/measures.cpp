@@ -50,13 +50,17 @@ void peakMemoryAgainstFloor(e2e::AppProcess& app, const FloorFigures& floor, con
         figures.add("peak RSS over floor MiB (" + recordAs + ")", ours - floor.peakRssMiB);
 }
 
-std::vector<double> commandLatenciesMs(e2e::AppProcess& controller, e2e::AppProcess& display, int commands)
+std::vector<double> clickToFrameLatenciesMs(e2e::AppProcess& controller, e2e::AppProcess& watcher,
+                                            const QJsonObject& watch, int commands, bool firstStarts)
 {
-    display.request({{"op", "watch"}, {"name", "displayTimer"}, {"index", 0}, {"prop", "refreshing"}});
-    display.request({{"op", "frames"}});
+    QJsonObject request = watch;
+    request.insert("op", "watch");
+    request.insert("prop", "refreshing");
+    watcher.request(request);
+    watcher.request({{"op", "frames"}});
     std::vector<double> latencies;
     for (int i = 0; i < commands; ++i) {
-        const bool start = i % 2 == 1;
+        const bool start = (i % 2 == 0) == firstStarts;
         const qint64 clicked = controller.click(e2e::cardPart(0, start ? "playButton" : "pauseButton"));
         const QString expected = start ? "true" : "false";
         QElapsedTimer waited;
@@ -64,19 +68,24 @@ std::vector<double> commandLatenciesMs(e2e::AppProcess& controller, e2e::AppProc
         std::optional<qint64> shown;
         while (!shown) {
             if (waited.elapsed() > 20000)
-                display.fail("command " + QString::number(i) + " never reached the display");
-            for (const auto& event : display.request({{"op", "frames"}}).value("events").toArray()) {
+                watcher.fail("command " + QString::number(i) + " never reached the screen");
+            for (const auto& event : watcher.request({{"op", "frames"}}).value("events").toArray()) {
                 const auto e = event.toObject();
                 const auto ns = static_cast<qint64>(e.value("ns").toDouble());
                 if (!shown && e.value("value").toString() == expected && ns >= clicked)
                     shown = ns;
             }
             if (!shown)
-                QThread::msleep(5);
+                QThread::msleep(2);
         }
         latencies.push_back(static_cast<double>(*shown - clicked) / 1e6);
     }
     return latencies;
+}
+
+std::vector<double> commandLatenciesMs(e2e::AppProcess& controller, e2e::AppProcess& display, int commands)
+{
+    return clickToFrameLatenciesMs(controller, display, {{"name", "displayTimer"}, {"index", 0}}, commands, false);
 }
 
 void recordCommandLatencies(e2e::AppProcess& controller, e2e::AppProcess& display, int commands,

@@ -4,6 +4,8 @@
 #include "figures.h"
 #include "floor_process.h"
 
+#include <QJsonObject>
+
 #include <string>
 #include <vector>
 
@@ -20,9 +22,14 @@ FloorFigures startAgainstFloor(e2e::AppProcess& app, const std::string& what, co
 void peakMemoryAgainstFloor(e2e::AppProcess& app, const FloorFigures& floor, const std::string& what,
                             const std::string& recordAs, RunFigures& figures);
 
-// Clicks pause and start in turn on the controller's first card (which runs) and, for each,
-// the time from the release of the click to the display's first frame that shows the new
-// running state.
+// Clicks pause and start in turn on the controller's first card, beginning with start when
+// `firstStarts`, and gives for each click the time from its release to the first frame of
+// `watcher` that shows the new running state of the timer `watch` names (an automation
+// request's selector: "name", "index", perhaps "window"). The watcher may be the controller.
+std::vector<double> clickToFrameLatenciesMs(e2e::AppProcess& controller, e2e::AppProcess& watcher,
+                                            const QJsonObject& watch, int commands, bool firstStarts);
+
+// The same for the display's timer, the controller's first card running at the start.
 std::vector<double> commandLatenciesMs(e2e::AppProcess& controller, e2e::AppProcess& display, int commands);
 
 // Records p50 and p95 of `commands` latencies as "command to display p50/p95 ms (<database>)".
