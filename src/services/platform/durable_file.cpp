@@ -81,10 +81,15 @@ void createOwnerOnlyFile(const std::string& path)
 
 std::string readFileIfExists(const std::string& path)
 {
+    return readFileIfPresent(path).value_or(std::string());
+}
+
+std::optional<std::string> readFileIfPresent(const std::string& path)
+{
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
-            return {};
+            return std::nullopt;
         fail("cannot open " + path);
     }
     std::string text;
@@ -110,20 +115,32 @@ std::string readFileIfExists(const std::string& path)
 void replaceFileDurably(const std::string& path, const std::string& contents)
 {
     const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         fail("cannot create " + temp);
     try {
         writeAll(fd, contents);
         if (::fsync(fd) != 0)
             fail("cannot flush " + temp);
+        const int closed = ::close(fd);
+        fd = -1;
+        if (closed != 0)
+            fail("cannot write " + temp);
+        if (::rename(temp.c_str(), path.c_str()) != 0)
+            fail("cannot replace " + path);
     } catch (...) {
-        ::close(fd);
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temp.c_str());
+        errno = error;
         throw;
     }
-    ::close(fd);
-    if (::rename(temp.c_str(), path.c_str()) != 0)
-        fail("cannot replace " + path);
+    syncFolderOf(path);
+}
+
+void syncFolderOf(const std::string& path)
+{
     syncFolder(std::filesystem::absolute(path).parent_path().string());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace pacelark {
@@ -28,10 +29,17 @@ void createOwnerOnlyFile(const std::string& path);
 
 // The whole content of a file; empty when the file does not exist.
 std::string readFileIfExists(const std::string& path);
+// The whole content of a file; nothing when the file does not exist.
+std::optional<std::string> readFileIfPresent(const std::string& path);
 
 // Replaces the file at `path` with `contents` so that a crash leaves either the old or the new
 // file whole: writes a temporary file beside it (readable by the user only), flushes it to
 // disk, renames it over the old one and flushes the folder, which makes the rename durable.
+// On failure the old file stays as it was and the temporary file is removed.
 void replaceFileDurably(const std::string& path, const std::string& contents);
+
+// Flushes the folder that holds `path`, so that a rename or a removal there survives a power
+// cut. A folder that cannot be opened for this (some file systems) is left as it is.
+void syncFolderOf(const std::string& path);
 
 }  // namespace pacelark

@@ -1,6 +1,7 @@
 #include "services/database/firestore/write_journal.h"
 
 #include "services/database/database_error.h"
+#include "services/platform/durable_file.h"
 #include "utils/move_aside.h"
 
 #include <QCryptographicHash>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -98,75 +100,15 @@ Contents parse(std::string_view bytes, std::string_view header, std::string_view
     return contents;
 }
 
-std::optional<std::string> readFile(const QString& path)
+// Runs a step of the durable file store, its failure reported as the database's.
+template <typename Step>
+auto onDisk(Step step)
 {
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        fail("cannot open the write journal", path);
+    try {
+        return step();
+    } catch (const std::system_error& error) {
+        throw DatabaseError(codeForSystemError(error.code().value()), std::string("write journal: ") + error.what());
     }
-    std::string bytes;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            fail("cannot read the write journal", path);
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
-}
-
-void syncFolderOf(const QString& path)
-{
-    const int fd = ::open(QFileInfo(path).absolutePath().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Writes the file anew through a temporary file, so that a crash leaves the old or the new one.
-void replaceFile(const QString& path, const std::string& bytes)
-{
-    const QString temp = path + ".tmp";
-    const QByteArray tempName = temp.toLocal8Bit();
-    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        fail("cannot create the write journal", temp);
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n >= 0)
-            done += static_cast<std::size_t>(n);
-        else
-            ok = errno == EINTR;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    int cause = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        cause = errno;
-    }
-    if (ok && ::rename(tempName.constData(), path.toLocal8Bit().constData()) != 0) {
-        ok = false;
-        cause = errno;
-    }
-    if (!ok) {
-        ::unlink(tempName.constData());
-        errno = cause;
-        fail("cannot write the write journal", path);
-    }
-    syncFolderOf(path);
 }
 
 // An exclusive lock on `lockPath` held through the returned descriptor; -1 when another process
@@ -254,7 +196,7 @@ void WriteJournal::adoptOthers(const QString& folder, const QString& key)
 
 void WriteJournal::recoverFrom(const QString& file)
 {
-    const auto bytes = readFile(file);
+    const auto bytes = onDisk([&] { return readFileIfPresent(file.toStdString()); });
     if (!bytes)
         return;
     Contents contents = parse(*bytes, header_, documentsPrefix_);
@@ -294,9 +236,9 @@ void WriteJournal::save(const std::vector<const v1::Write*>& writes)
         if (bytes.empty()) {
             if (::unlink(path_.toLocal8Bit().constData()) != 0 && errno != ENOENT)
                 fail("cannot remove the write journal", path_);
-            syncFolderOf(path_);
+            syncFolderOf(path_.toStdString());
         } else {
-            replaceFile(path_, bytes);
+            onDisk([&] { replaceFileDurably(path_.toStdString(), bytes); });
         }
         saved_ = std::move(bytes);
     }
@@ -310,7 +252,7 @@ void WriteJournal::removeAdopted()
         ::close(adopted.lockFd);
     }
     if (!adopted_.empty())
-        syncFolderOf(path_);
+        syncFolderOf(path_.toStdString());
     adopted_.clear();
 }
 
