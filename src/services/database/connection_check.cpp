@@ -2,6 +2,8 @@
 
 #include "services/database/cloud_config_text.h"
 #include "services/database/firestore/deferred.h"
+#include "services/database/firestore/firestore_database.h"
+#include "services/database/open_database.h"
 
 #include <QTimer>
 
@@ -15,6 +17,9 @@ constexpr const char* kProbePath = "controllers/000000";
 
 constexpr const char* kUnreachable =
     "The cloud database could not be reached. Check the internet connection and try again.";
+
+// How long after the read's deadline the check answers by itself.
+constexpr auto kDeadlineGrace = std::chrono::seconds(2);
 
 bool mentions(const std::string& text, const char* part)
 {
@@ -40,7 +45,8 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-// Keeps the database open until its read has ended, even when the timeout settled first.
+// Keeps the database open until its read has ended (at its deadline at the latest), even when
+// the timeout settled first.
 QCoro::Task<void> probe(std::shared_ptr<DocumentDatabase> database, std::string projectId, Outcome outcome)
 {
     const auto path = DocumentPath::parse(kProbePath);
@@ -90,14 +96,22 @@ QCoro::Task<ConnectionCheck> checkCloudConnection(CloudOptions options, std::opt
     std::shared_ptr<DocumentDatabase> database;
     try {
         checkCloudOptions(options);
-        database = openDatabase(options, emulatorHost);
+        auto endpoint = cloudEndpoint(options, emulatorHost);
+        if (!endpoint)
+            co_return ConnectionCheck{false, kUnreachable};
+        // The read gives up when the check does, so nothing of the check outlives its answer
+        // by more than a moment. No journal and no network watch: it writes nothing and retries
+        // nothing.
+        endpoint->callDeadline = timeout;
+        database = std::make_shared<firestore::FirestoreDatabase>(*endpoint);
     } catch (const CloudConfigError& error) {
         co_return ConnectionCheck{false, error.what()};
     } catch (const std::exception&) {
         co_return ConnectionCheck{false, kUnreachable};
     }
     Outcome outcome;
-    QTimer::singleShot(timeout, [outcome]() mutable { outcome.settle({false, kUnreachable}); });
+    // The read's deadline normally answers; this only stands in should the read not end.
+    QTimer::singleShot(timeout + kDeadlineGrace, [outcome]() mutable { outcome.settle({false, kUnreachable}); });
     probe(database, options.projectId, outcome);
     database.reset();
     auto& result = outcome.result();

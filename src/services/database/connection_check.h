@@ -19,8 +19,9 @@ struct ConnectionCheck {
 
 // Tries the options with a real read of one controller document, as the app's first read would
 // be, and says in plain words whether the app can use them. An emulator address (the
-// development override) is tried instead of the project's server. A read that has not ended
-// after `timeout` counts as unreachable. Never throws.
+// development override) is tried instead of the project's server. The read gives up after
+// `timeout` and then counts as unreachable; once the answer is there, the check holds no
+// connection. Never throws.
 QCoro::Task<ConnectionCheck> checkCloudConnection(CloudOptions options, std::optional<std::string> emulatorHost,
                                                   std::chrono::milliseconds timeout = std::chrono::seconds(15));
 

@@ -63,8 +63,8 @@ DatabaseSelection selectDatabase(const CloudOptions& build, const std::optional<
     return selection;
 }
 
-std::unique_ptr<DocumentDatabase> openDatabase(const CloudOptions& options, std::optional<std::string> emulatorHost,
-                                               std::optional<QString> sqliteFile)
+std::optional<firestore::FirestoreEndpoint> cloudEndpoint(const CloudOptions& options,
+                                                         const std::optional<std::string>& emulatorHost)
 {
     if (options.anySet() && options.projectId.empty())
         throw CloudSettingError(kProjectIdSetting, "the cloud connection options name no project id");
@@ -79,11 +79,18 @@ std::unique_ptr<DocumentDatabase> openDatabase(const CloudOptions& options, std:
             throw CloudSettingError(kEmulatorHostSetting, "the emulator address is not of the form host:port");
         }
         endpoint->appId = options.appId;
-        return std::make_unique<firestore::FirestoreDatabase>(*endpoint, appOptions());
+        return endpoint;
     }
     if (!options.projectId.empty())
-        return std::make_unique<firestore::FirestoreDatabase>(
-            firestore::FirestoreEndpoint::production(options.projectId, options.appId), appOptions());
+        return firestore::FirestoreEndpoint::production(options.projectId, options.appId);
+    return std::nullopt;
+}
+
+std::unique_ptr<DocumentDatabase> openDatabase(const CloudOptions& options, std::optional<std::string> emulatorHost,
+                                               std::optional<QString> sqliteFile)
+{
+    if (auto endpoint = cloudEndpoint(options, emulatorHost))
+        return std::make_unique<firestore::FirestoreDatabase>(*endpoint, appOptions());
     return std::make_unique<SqliteDatabase>(sqliteFile ? *sqliteFile : SqliteDatabase::defaultFilePath());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/database/document_database.h"
+#include "services/database/firestore/firestore_endpoint.h"
 
 #include <memory>
 #include <optional>
@@ -79,6 +80,11 @@ DatabaseSelection selectDatabase(const CloudOptions& build, const std::optional<
 // file.
 std::unique_ptr<DocumentDatabase> openDatabase(const CloudOptions& options, std::optional<std::string> emulatorHost,
                                                std::optional<QString> sqliteFile = std::nullopt);
+
+// Where openDatabase connects for these options: the emulator, the project's service, or
+// nothing for the embedded database. Throws CloudSettingError as openDatabase does.
+std::optional<firestore::FirestoreEndpoint> cloudEndpoint(const CloudOptions& options,
+                                                         const std::optional<std::string>& emulatorHost);
 
 struct OpenedDatabase {
     std::unique_ptr<DocumentDatabase> database;

@@ -21,6 +21,8 @@ struct FirestoreEndpoint {
     // the connection counts as dead: 30 s is the shortest period the service accepts.
     std::chrono::milliseconds keepaliveTime{std::chrono::seconds(30)};
     std::chrono::milliseconds keepaliveTimeout{std::chrono::seconds(10)};
+    // How long a read or a write may take before it fails (listens have no limit).
+    std::chrono::milliseconds callDeadline{std::chrono::seconds(60)};
 
     // "projects/<project>/databases/(default)"
     std::string databaseName() const;

@@ -5,8 +5,6 @@
 namespace pacelark::db::firestore {
 namespace {
 
-constexpr auto kCallDeadline = std::chrono::seconds(60);
-
 std::shared_ptr<grpc::Channel> makeChannel(const FirestoreEndpoint& endpoint)
 {
     grpc::ChannelArguments args;
@@ -171,7 +169,7 @@ void RpcContext::prepare(grpc::ClientContext& context, bool longLived) const
     if (endpoint.emulator)
         context.AddMetadata("authorization", "Bearer owner");
     if (!longLived)
-        context.set_deadline(std::chrono::system_clock::now() + kCallDeadline);
+        context.set_deadline(std::chrono::system_clock::now() + endpoint.callDeadline);
 }
 
 RpcClient::RpcClient(const FirestoreEndpoint& endpoint)
