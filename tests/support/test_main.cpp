@@ -1,6 +1,7 @@
 // Shared main for every test executable: a GUI application (offscreen platform) so that
 // tests can run the event loop and load views, and private data directories so that no test
 // touches a user's files.
+#include "support/sanitizer_defaults.h"
 #include "support/temp_dirs.h"
 
 #include <QGuiApplication>

@@ -3,6 +3,7 @@
 // which another process drives it with input events.
 #include "app/app_main.h"
 #include "automation_server.h"
+#include "support/sanitizer_defaults.h"
 
 #include <QCoreApplication>
 #include <QtQml/QQmlExtensionPlugin>
