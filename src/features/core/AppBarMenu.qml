@@ -11,22 +11,32 @@ IconButton {
     property list<Action> actions
     iconName: "more_vert"
     tooltip: "More"
-    onClicked: menu.opened ? menu.close() : menu.open()
+    onClicked: {
+        menuLoader.active = true
+        const menu = menuLoader.item
+        menu.opened ? menu.close() : menu.open()
+    }
 
-    Menu {
-        id: menu
-        objectName: "appBarMenu"
-        y: button.height
-        x: button.width - width
+    // Made at the first click: a menu's items load their indicator images, and with them the
+    // image format plugins, which nothing on a page needs before that.
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: Menu {
+            objectName: "appBarMenu"
+            parent: button
+            y: button.height
+            x: button.width - width
 
-        MenuItem {
-            objectName: "keyboardShortcutsItem"
-            text: "Keyboard shortcuts"
-            onTriggered: Dialogs.keyboardShortcuts()
-        }
-        Component.onCompleted: {
-            for (let i = 0; i < button.actions.length; ++i)
-                insertAction(i, button.actions[i])
+            MenuItem {
+                objectName: "keyboardShortcutsItem"
+                text: "Keyboard shortcuts"
+                onTriggered: Dialogs.keyboardShortcuts()
+            }
+            Component.onCompleted: {
+                for (let i = 0; i < button.actions.length; ++i)
+                    insertAction(i, button.actions[i])
+            }
         }
     }
 }

@@ -8,28 +8,37 @@ IconButton {
     objectName: "moreButton"
     iconName: "more_vert"
     tooltip: "More options"
-    onClicked: menu.open()
+    onClicked: {
+        menuLoader.active = true
+        menuLoader.item.open()
+    }
 
     LocalShareViewModel { id: share }
 
-    Menu {
-        id: menu
-        objectName: "shareMenu"
-        // Opens below the button, its right edge on the button's, so it stays in the window.
-        x: root.width - width
-        y: root.height
-        // The raised surface of the theme, without a shadow, like the dialogs.
-        background: Rectangle {
-            implicitWidth: 320
-            radius: 4
-            color: AppColors.current.surfaceContainerHigh
-        }
-        MenuItem {
-            objectName: "shareOnNetworkItem"
-            text: "Share on the local network"
-            checkable: true
-            checked: share.enabled
-            onTriggered: share.setEnabled(!share.enabled)
+    // Made at the first click, like the menu of every app bar: its items load the image format
+    // plugins.
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: Menu {
+            parent: root
+            objectName: "shareMenu"
+            // Opens below the button, its right edge on the button's, so it stays in the window.
+            x: root.width - width
+            y: root.height
+            // The raised surface of the theme, without a shadow, like the dialogs.
+            background: Rectangle {
+                implicitWidth: 320
+                radius: 4
+                color: AppColors.current.surfaceContainerHigh
+            }
+            MenuItem {
+                objectName: "shareOnNetworkItem"
+                text: "Share on the local network"
+                checkable: true
+                checked: share.enabled
+                onTriggered: share.setEnabled(!share.enabled)
+            }
         }
     }
 }
