@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/platform/screen_wake_lock.h"
+#include "services/platform/session_bus.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -14,7 +15,7 @@ namespace pacelark {
 // that is not connected, or a session without the service, leaves the screen as it is.
 class DBusScreenWakeLock final : public ScreenWakeLock {
 public:
-    explicit DBusScreenWakeLock(QDBusConnection connection = QDBusConnection::sessionBus());
+    explicit DBusScreenWakeLock(QDBusConnection connection = sessionBusIfRunning());
     ~DBusScreenWakeLock() override;
 
     void enable() override;

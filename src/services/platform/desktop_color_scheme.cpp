@@ -5,6 +5,8 @@
 #if defined(Q_OS_WIN)
 #include <QSettings>
 #else
+#include "services/platform/session_bus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -87,7 +89,7 @@ class DesktopColorScheme::Source {
 public:
     Source(DesktopColorScheme& owner, const QString& connectionName)
         : owner_(owner),
-          bus_(connectionName.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(connectionName)),
+          bus_(connectionName.isEmpty() ? sessionBusIfRunning() : QDBusConnection(connectionName)),
           receiver_([this](const QDBusMessage& message) { onSettingChanged(message); })
     {
         if (!bus_.isConnected())
