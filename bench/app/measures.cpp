@@ -29,10 +29,12 @@ double firstFrameMs(e2e::AppProcess& app)
 FloorFigures startAgainstFloor(e2e::AppProcess& app, const std::string& what, const std::string& recordAs,
                                RunFigures& figures)
 {
+    // Each starts a second after whatever ran before it (the emulator's own start-up, the other
+    // app's commands, the app itself), so that neither competes with the other's background.
+    QThread::msleep(1000);
     app.start();
     const double ours = firstFrameMs(app);
     const QString api = app.request({{"op", "info"}}).value("graphicsApi").toString();
-    // The floor starts once the app has settled on its first page, so they do not compete.
     QThread::msleep(1000);
     const FloorFigures floor = measureFloor(api);
     figures.compare(what + " start-up ms (" + api.toStdString() + ")", ours, floor.firstFrameMs);
