@@ -4,7 +4,7 @@
 #
 # pacelark_firestore_protos_library(<target> <proto root> [GRPC]): a static library of the
 # messages (and, with GRPC, the service stubs), its headers on the include path.
-find_package(Protobuf REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/GrpcStack.cmake)
 
 function(pacelark_firestore_protos_library target proto_root)
   cmake_parse_arguments(PARSE_ARGV 2 arg "GRPC" "" "")
@@ -53,8 +53,11 @@ function(pacelark_firestore_protos_library target proto_root)
   add_library(${target} STATIC ${sources})
   set_target_properties(${target} PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
   target_include_directories(${target} SYSTEM PUBLIC "${out}")
-  target_link_libraries(${target} PUBLIC protobuf::libprotobuf)
+  target_link_libraries(${target} PUBLIC pacelark_protobuf)
   if(arg_GRPC)
-    target_link_libraries(${target} PUBLIC gRPC::grpc++)
+    if(NOT TARGET gRPC::grpc++)
+      message(FATAL_ERROR "gRPC C++ was not found")
+    endif()
+    target_link_libraries(${target} PUBLIC pacelark_grpc)
   endif()
 endfunction()
