@@ -2,8 +2,8 @@
 #
 # With PACELARK_STATIC_GRPC (the default where the system has the archives) they come from the
 # static archives. The shared stack is about fifty libraries, abseil alone split into dozens:
-# mapping, relocating and binding them cost every start of the app about as much again as all
-# of Qt's libraries, while from the archives only the code that is used is linked in. OpenSSL
+# mapping, relocating and binding them cost every start of the app two thirds as much again as
+# Qt's own libraries, while from the archives only the code that is used is linked in. OpenSSL
 # and zlib stay shared, so that their security updates reach the app.
 include_guard(GLOBAL)
 
