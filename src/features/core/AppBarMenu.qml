@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Pacelark
 
 // The "more" button at the end of an app bar and its menu: the page's own actions (as they are
-// when the page is made), then "Keyboard shortcuts".
+// when the menu is first opened), then "Keyboard shortcuts".
 IconButton {
     id: button
     objectName: "appBarMenuButton"
@@ -12,31 +12,11 @@ IconButton {
     iconName: "more_vert"
     tooltip: "More"
     onClicked: {
-        menuLoader.active = true
+        if (!menuLoader.item)
+            menuLoader.setSource(Qt.resolvedUrl("AppBarMenuPopup.qml"), { "button": button })
         const menu = menuLoader.item
         menu.opened ? menu.close() : menu.open()
     }
 
-    // Made at the first click: a menu's items load their indicator images, and with them the
-    // image format plugins, which nothing on a page needs before that.
-    Loader {
-        id: menuLoader
-        active: false
-        sourceComponent: Menu {
-            objectName: "appBarMenu"
-            parent: button
-            y: button.height
-            x: button.width - width
-
-            MenuItem {
-                objectName: "keyboardShortcutsItem"
-                text: "Keyboard shortcuts"
-                onTriggered: Dialogs.keyboardShortcuts()
-            }
-            Component.onCompleted: {
-                for (let i = 0; i < button.actions.length; ++i)
-                    insertAction(i, button.actions[i])
-            }
-        }
-    }
+    Loader { id: menuLoader }
 }
