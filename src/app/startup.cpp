@@ -28,6 +28,20 @@ QCoro::Task<void> initialiseCloudClient(const db::CloudOptions& build)
 
 }  // namespace
 
+AppRuntime::~AppRuntime()
+{
+    // In the order the members would go by themselves; what they write while going is
+    // written too.
+    windowGeometry.reset();
+    secondScreen.reset();
+    engine.reset();
+    router.reset();
+    routeSaver.reset();
+    container.reset();
+    if (preferences)
+        preferences->finishWrites();
+}
+
 std::unique_ptr<AppRuntime> makeRuntime(std::shared_ptr<PreferencesStore> preferences, AppInfo info)
 {
     auto runtime = std::make_unique<AppRuntime>();

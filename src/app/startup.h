@@ -18,6 +18,9 @@ namespace pacelark {
 
 // Everything start-up brings up, kept for the whole run.
 struct AppRuntime {
+    // The run's preference writes are on disk once it has gone, whatever still holds the store.
+    ~AppRuntime();
+
     std::shared_ptr<PreferencesStore> preferences;
     AppInfo appInfo;
     std::unique_ptr<state::Container> container;

@@ -19,6 +19,11 @@ PreferencesStore::PreferencesStore(std::unique_ptr<PreferencesPersister> persist
 PreferencesStore::~PreferencesStore()
 {
     // Pending writes finish before the store goes: a write that was started is never lost.
+    finishWrites();
+}
+
+void PreferencesStore::finishWrites()
+{
     writer_->waitForDone();
 }
 

@@ -56,6 +56,9 @@ public:
     QCoro::Task<void> setString(const std::string& key, std::string value);
     QCoro::Task<void> setStringList(const std::string& key, std::vector<std::string> value);
 
+    // Blocks until every write started so far is on disk.
+    void finishWrites();
+
 private:
     explicit PreferencesStore(std::unique_ptr<PreferencesPersister> persister);
     QCoro::Task<void> persist(std::string key, PreferenceValue value);
