@@ -15,8 +15,8 @@ IconButton {
 
     LocalShareViewModel { id: share }
 
-    // Made at the first click, like the menu of every app bar: its items load the image format
-    // plugins.
+    // Made at the first click: its items load their indicator images, and with them the image
+    // format plugins, which the page does not need before that.
     Loader {
         id: menuLoader
         active: false
