@@ -23,6 +23,13 @@ double fractionalPart(double value)
     return value - std::floor(value);
 }
 
+// Where the window's device pixel grid lies relative to an item whose top left is at
+// `windowOffset` (logical pixels): only the fraction of a device pixel matters.
+QPointF gridPhase(QPointF windowOffset, double dpr)
+{
+    return {-fractionalPart(windowOffset.x() * dpr), -fractionalPart(windowOffset.y() * dpr)};
+}
+
 }  // namespace
 
 RingMeshNode::RingMeshNode()
@@ -63,7 +70,8 @@ bool RingMeshNode::update(const RingLook& look)
 void RingTilesNode::update(QQuickWindow& window, const RingLook& look, QPointF windowOffset)
 {
     const bool sameShape = look.paintArea == painted_.paintArea && look.offset == painted_.offset &&
-                           look.dpr == painted_.dpr && windowOffset == windowOffset_ && !nodes_.empty();
+                           look.dpr == painted_.dpr && gridPhase(windowOffset, look.dpr) == grid_ &&
+                           !nodes_.empty();
     if (!sameShape) {
         rebuild(window, look, windowOffset);
         return;
@@ -87,8 +95,8 @@ void RingTilesNode::rebuild(QQuickWindow& window, const RingLook& look, QPointF 
     const QRectF oval = timer_arc::oval(look.paintArea).translated(look.offset);
     oval_ = QRectF(oval.topLeft() * dpr, oval.size() * dpr);
     // Grid lines on whole device pixels of the window.
-    const QPointF grid(-fractionalPart(windowOffset.x() * dpr), -fractionalPart(windowOffset.y() * dpr));
-    tiles_ = timer_arc::ringTiles(oval_, timer_arc::kStrokeWidth * dpr, kTileSide, grid);
+    grid_ = gridPhase(windowOffset, dpr);
+    tiles_ = timer_arc::ringTiles(oval_, timer_arc::kStrokeWidth * dpr, kTileSide, grid_);
     for (size_t i = 0; i < tiles_.size(); ++i) {
         QSGImageNode* node = window.createImageNode();
         node->setOwnsTexture(true);
@@ -99,7 +107,6 @@ void RingTilesNode::rebuild(QQuickWindow& window, const RingLook& look, QPointF 
         appendChildNode(node);
     }
     painted_ = look;
-    windowOffset_ = windowOffset;
 }
 
 void RingTilesNode::paint(QQuickWindow& window, size_t tile, const RingLook& look)

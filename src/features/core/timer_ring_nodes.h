@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QSGGeometryNode>
+#include <QSGTransformNode>
 #include <QSizeF>
 
 #include <cmath>
@@ -37,8 +38,13 @@ public:
 // The ring as square images, for the software renderer, which draws no custom geometry: a
 // change paints again only the tiles the arc's end moved through, so the window repaints a
 // few small squares. The tile grid lies on whole device pixels of the window (`windowOffset`
-// is the item's top left in the window, logical pixels), so tiles are copied without scaling.
-class RingTilesNode : public QSGNode {
+// is the item's top left in the window, logical pixels), so tiles are copied without scaling;
+// a move of the item by whole device pixels keeps the tiles as they are.
+//
+// The node is a (fixed, identity) transform node rather than a plain one: the software renderer
+// remembers where in the window only transform, clip and opacity nodes sit, and places tiles
+// added later under any other kind of node at the window's origin.
+class RingTilesNode : public QSGTransformNode {
 public:
     void update(QQuickWindow& window, const RingLook& look, QPointF windowOffset);
 
@@ -50,7 +56,7 @@ private:
     std::vector<QSGImageNode*> nodes_;
     QRectF oval_;  // device pixels, item coordinates
     RingLook painted_;
-    QPointF windowOffset_;
+    QPointF grid_;  // where the device pixel grid crosses the item's top left, device pixels
 };
 
 }  // namespace pacelark

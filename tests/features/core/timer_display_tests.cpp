@@ -8,6 +8,8 @@
 #include "support/qml_scene.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"
+#include "support/image_probe.h"
+#include <QSGRendererInterface>
 
 #include <QPainter>
 #include <QPointer>
@@ -243,6 +245,42 @@ TEST_P(TimerArcDrawing, IsAnOpenFlatEndedArcClockwiseFromTwelve)
             EXPECT_FALSE(inked(91, 116)) << "flat end at three o'clock";
             EXPECT_FALSE(inked(-1, 116)) << "flat start at twelve o'clock";
         }
+    }
+}
+
+// A page slides in while its timer ticks, so the ring is laid out again at places the item has
+// only for a moment; wherever the item ends up, the ring is drawn around it (the software
+// renderer once put tiles added later at the window's corner).
+TEST(TimerDisplay, TheRingIsDrawnAroundItsItemAfterTheItemMoved)
+{
+    FakeClock clock;
+    QmlScene scene("Item { objectName: \"box\"; width: 300; height: 300\n"
+                   "  TimerDisplay { objectName: \"display\"; anchors.fill: parent; anchors.margins: 24\n"
+                   "    showArc: true; ringColor: \"#ff0000\"; color: \"#0000ff\" } }",
+                   {560, 420});
+    auto* box = scene.find("box");
+    auto* display = scene.find("display");
+    auto* arc = scene.find<TimerArcPainter>("timerArc");
+    ASSERT_TRUE(box && display && arc);
+    SCOPED_TRACE(scene.window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? "software"
+                                                                                                       : "graphics API");
+    // Nearly full rings, each a little shorter, so every step repaints.
+    int elapsedSeconds = 0;
+    for (const QPointF place : {QPointF(0, 0), QPointF(150.5, 40.25), QPointF(217.75, 3.5), QPointF(40, 100)}) {
+        SCOPED_TRACE(::testing::Message() << "item at " << place.x() << "," << place.y());
+        box->setPosition(place);
+        scene.grab();
+        // The next tick, after the move has been drawn.
+        display->setProperty("controller",
+                             QVariant::fromValue(TimerRecord(pausedAfter(clock, 600s, std::chrono::seconds(++elapsedSeconds)))));
+        const QImage shot = scene.grab();
+        const QRectF expected = arc->mapRectToScene(QRectF(0, 0, arc->width(), arc->height()));
+        const QRect drawn = pacelark::testing::boundsOfColour(shot, QColor(255, 0, 0), 60);
+        ASSERT_FALSE(drawn.isEmpty()) << "no ring drawn";
+        EXPECT_NEAR(drawn.center().x(), expected.center().x(), 1.5);
+        EXPECT_NEAR(drawn.center().y(), expected.center().y(), 1.5);
+        EXPECT_NEAR(drawn.width(), expected.width(), 3);
+        EXPECT_NEAR(drawn.height(), expected.height(), 3);
     }
 }
 
