@@ -54,6 +54,7 @@ CreatedSchedule firstStart(Devices& d)
     d.display.start();
     connectDisplayOnFirstStart(d.display, schedule.controllerId);
     EXPECT_EQ(d.display.route(), "/display/" + schedule.controllerId);
+    expectRingCentredOnTheDisplay(d.display);
     const QString ticking = waitForTick(d.display, "displayTimer");
     const auto left = secondsOf(ticking);
     EXPECT_TRUE(left && *left < 300 && *left > 240) << ticking.toStdString();
@@ -103,7 +104,7 @@ TEST_F(EndToEnd, FirstStartThenRestartOverTheCloudDatabase)
     EXPECT_EQ(d.display.waitForRoute([](const QString& l) { return l != "/"; }), "/display/" + schedule.controllerId);
     d.controller.waitFor(cardPart(2, "pauseButton"));
     d.display.waitFor("displayTimer");
-    waitForTick(d.display, "displayTimer");
+    expectRingCentredOnTheDisplay(d.display);  // opened as the start route this time
     EXPECT_EQ(d.display.read("displayTimer", "refreshing"), "true");
     const int onDisplay = shownSeconds(d.display, "displayTimer");
     const int onController = shownSeconds(d.controller, cardPart(2, "cardTime"));
@@ -163,6 +164,7 @@ TEST_F(EndToEnd, TheSecondScreenWindowFollowsTheSchedulePageAndComesBackAfterARe
 
     controller.click(cardPart(0, "playButton"));
     controller.waitFor(secondTimer);
+    expectRingCentredOnTheDisplay(controller, kSecondScreenWindow);
     const QString ticking = waitForTick(controller, secondTimer);
     const int onWindow = shownSeconds(controller, secondTimer);
     EXPECT_TRUE(onWindow < 300 && onWindow > 240) << ticking.toStdString();

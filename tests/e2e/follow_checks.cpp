@@ -2,10 +2,53 @@
 
 #include "user_flows.h"
 
+#include "support/image_probe.h"
+#include "support/temp_dirs.h"
+
+#include <QColor>
+#include <QImage>
+#include <QJsonObject>
+#include <QRectF>
 #include <QThread>
 #include <gtest/gtest.h>
 
 namespace pacelark::e2e {
+
+namespace {
+
+QRectF rectOf(const QJsonObject& found)
+{
+    return {found["x"].toDouble(), found["y"].toDouble(), found["width"].toDouble(), found["height"].toDouble()};
+}
+
+}  // namespace
+
+void expectRingCentredOnTheDisplay(AppProcess& display, const QString& window)
+{
+    const auto in = [&](const char* name) { return window.isEmpty() ? Selector(name) : Selector(name).inWindow(window); };
+    // A tick after the page has settled, so the ring has been laid out where it now stands.
+    waitForTick(display, in("displayTimer"));
+    const QRectF area = rectOf(display.waitFor(in("displayArea")));
+    const QRectF ring = rectOf(display.waitFor(in("timerArc")));
+    EXPECT_NEAR(ring.center().x(), area.center().x(), 1.0) << "ring centred across the page";
+    EXPECT_NEAR(ring.center().y(), area.center().y(), 1.0) << "ring centred down the page";
+    // The ring may reach into the page's margin by its stroke, never beyond the margin.
+    EXPECT_TRUE(area.adjusted(-64, -64, 64, 64).contains(ring)) << "ring inside the page's content area";
+
+    if (!window.isEmpty())
+        return;  // screenshots are of the root window
+    const QString shot = pacelark::testing::freshTempDir() + "/display.png";
+    display.screenshot(shot);
+    const QImage image(shot);
+    const QColor colour(display.read(in("timerArc"), "color"));
+    const QRect drawn = pacelark::testing::boundsOfColour(image, colour, 40);
+    ASSERT_FALSE(drawn.isEmpty()) << "no ring of colour " << colour.name().toStdString() << " in the window";
+    // A ring with more than three quarters left reaches all four sides of its box.
+    EXPECT_NEAR(drawn.left(), ring.left(), 3) << "ring drawn where its item is";
+    EXPECT_NEAR(drawn.top(), ring.top(), 3);
+    EXPECT_NEAR(drawn.right() + 1, ring.right(), 3);
+    EXPECT_NEAR(drawn.bottom() + 1, ring.bottom(), 3);
+}
 
 QString waitForTick(AppProcess& app, const Selector& timer)
 {

@@ -6,6 +6,12 @@
 
 namespace pacelark::e2e {
 
+// The display's ring sits centred on the page's content area and inside it, as its items are
+// laid out and as the window draws it (the ring found in a screenshot by its colour). `window`
+// names another top-level window of the app (the second-screen window), empty for the root one.
+// The shown timer runs with more than three quarters of its time left.
+void expectRingCentredOnTheDisplay(AppProcess& display, const QString& window = {});
+
 // Waits until the shown text changes from what it is now: the timer is counting.
 QString waitForTick(AppProcess& app, const Selector& timer);
 
