@@ -201,7 +201,7 @@ TEST_F(SecondScreen, OpensFullScreenOnTheOtherScreenAndFollowsTheSchedulePageAtO
     // F11 and Escape as on the display page.
     QTest::keyClick(app.second(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return windowedOn(app.second(), "Projector"); }));
-    EXPECT_EQ(textOf(find(app.second(), "fullScreenButton")), "fullscreen");
+    EXPECT_EQ(find(app.second(), "fullScreenButton")->property("iconName").toString(), "fullscreen");
     EXPECT_EQ(find(app.second(), "displayAppBar"), nullptr) << "a window of its own has no page to go back to";
     QTest::keyClick(app.second(), Qt::Key_F11);
     ASSERT_TRUE(waitUntil([&] { return fullScreenOn(app.second(), "Projector"); }));
@@ -248,7 +248,7 @@ TEST_F(SecondScreen, MovesToThePrimaryScreenInAWindowWhenItsScreenGoesAndBackWhe
     present = {screenNamed("Laptop")};
     window.screensChanged();
     ASSERT_TRUE(waitUntil([&] { return windowedOn(window.window(), "Laptop"); }));
-    EXPECT_EQ(textOf(find(window.window(), "fullScreenButton")), "fullscreen");
+    EXPECT_EQ(find(window.window(), "fullScreenButton")->property("iconName").toString(), "fullscreen");
     EXPECT_EQ(app.stored(), (SecondScreenChoice{true, "Projector"})) << "the choice outlives the unplugging";
 
     present = QGuiApplication::screens();

@@ -103,6 +103,13 @@ QCoro::Task<std::optional<std::string>> findController(state::Container& contain
     co_return id;
 }
 
+QString controllerText(const QString& typed)
+{
+    const QString trimmed = typed.trimmed();
+    const qsizetype at = trimmed.indexOf('@');
+    return at < 0 ? trimmed.toLower() : trimmed.left(at).toLower() + trimmed.mid(at);
+}
+
 QString displayLocation(const QString& id)
 {
     return "/display/" + QString::fromUtf8(QUrl::toPercentEncoding(id));
@@ -116,9 +123,11 @@ QCoro::Task<void> connectToController(QPointer<QObject> page, state::Container& 
     while (page) {
         auto asking = DialogService::instance().showInputDialog(initial);
         const std::optional<QString> typed = co_await std::move(asking);
-        if (!typed || typed->isEmpty() || !page)
+        if (!typed || !page)
             co_return;
-        const QString text = *typed;  // as entered: no trimming, no case change
+        const QString text = controllerText(*typed);
+        if (text.isEmpty())
+            co_return;
         auto finding = findController(container, text.toStdString());
         const std::optional<std::string> found = co_await std::move(finding);
         if (!page)

@@ -14,6 +14,11 @@
 
 namespace pacelark {
 
+// The controller that the text typed into the connect dialog names: controller ids are lower-case
+// letters and digits, so spaces around the text and capitals in the id are slips of the
+// keyboard and are undone; an address after "@" keeps its form.
+QString controllerText(const QString& typed);
+
 // The location of the display page that follows controller `id` (the id percent-encoded as
 // one path segment).
 QString displayLocation(const QString& id);
@@ -24,9 +29,11 @@ QString displayLocation(const QString& id);
 // remembered. Its id, or nothing when nothing has it (or the text names no usable address).
 QCoro::Task<std::optional<std::string>> findController(state::Container& container, std::string typed);
 
-// Connecting to a new controller: asks for its id (starting with `initial`), finds it (see
-// findController), and when it exists remembers the id in `history` and opens its display. When it cannot be fetched (too short an id, no such document, no connection) it
-// says so and asks again with the typed id. Cancelling, or an empty answer, ends it. Every
+// Connecting to a new controller: asks for its id (starting with `initial`), reads the answer
+// (see controllerText), finds it (see findController), and when it exists remembers the id in
+// `history` and opens its display. When it cannot be fetched (too short an id, no such document,
+// no connection) it says so and asks again with the id as read. Cancelling, or an answer with
+// nothing but spaces, ends it. Every
 // step that touches the page first checks that `page` is still there; once it is gone the flow
 // ends without a trace.
 QCoro::Task<void> connectToController(QPointer<QObject> page, state::Container& container,

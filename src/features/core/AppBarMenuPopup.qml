@@ -4,14 +4,14 @@ import Pacelark
 
 // The menu of an app bar's "more" button. A file of its own, loaded at the first click: a menu
 // declared inside the button would have its types (and their images) loaded with every page.
-Menu {
+AppMenu {
     required property AppBarMenu button
     objectName: "appBarMenu"
     parent: button
     y: button.height
     x: button.width - width
 
-    MenuItem {
+    AppMenuItem {
         objectName: "keyboardShortcutsItem"
         text: "Keyboard shortcuts"
         onTriggered: Dialogs.keyboardShortcuts()

@@ -3,11 +3,16 @@ import QtQuick.Layouts
 import Pacelark
 
 // The action row at the foot of a dialog: buttons in the given order, aligned to the right.
-Item {
+// Give the row `focus: true` for the default button to take the keyboard when the dialog opens;
+// Enter or Space then presses it, and Tab moves along the row.
+FocusScope {
     id: root
     // The labels, left to right.
     property var labels: []
-    readonly property Item firstButton: repeater.count > 0 ? repeater.itemAt(0) : null
+    // The button the keyboard starts on: the last, the affirmative one in Material's order.
+    property int defaultIndex: labels.length - 1
+    // Labels of the buttons that cannot be pressed now.
+    property var disabledLabels: []
     signal chosen(int index)
 
     implicitWidth: row.implicitWidth + 32
@@ -26,6 +31,8 @@ Item {
             DialogButton {
                 objectName: "dialogButton_" + modelData
                 text: modelData
+                focus: index === root.defaultIndex
+                enabled: root.disabledLabels.indexOf(modelData) < 0
                 onClicked: root.chosen(index)
             }
         }

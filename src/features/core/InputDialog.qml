@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import Pacelark
 
 // Asks for a controller id: one outlined field, focused on opening, then "Cancel" and
-// "Connect". Enter submits the field's text as it is.
+// "Connect", which waits for some text. Enter submits the field's text as it is.
 AppDialog {
     id: dialog
     objectName: "inputDialog"
@@ -21,12 +21,15 @@ AppDialog {
             y: 8
             width: parent.width
             text: dialog.initialText
+            // Typing can start as soon as the dialog appears.
+            focus: true
+            cursorPosition: length
             selectByMouse: true
             leftPadding: 16
             rightPadding: 16
             topPadding: 18
             bottomPadding: 18
-            onAccepted: if (dialog.request) dialog.request.submitText(text)
+            onAccepted: if (dialog.request && length > 0) dialog.request.submitText(text)
             // An outlined border with its label set into the top edge.
             background: Item {
                 implicitHeight: 56
@@ -54,6 +57,7 @@ AppDialog {
 
     footer: DialogButtonRow {
         labels: ["Cancel", "Connect"]
+        disabledLabels: field.length > 0 ? [] : ["Connect"]
         onChosen: index => {
             if (!dialog.request)
                 return
@@ -64,8 +68,4 @@ AppDialog {
         }
     }
 
-    onOpened: {
-        field.forceActiveFocus()
-        field.cursorPosition = field.length
-    }
 }

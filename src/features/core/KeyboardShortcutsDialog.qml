@@ -82,10 +82,9 @@ AppDialog {
     }
 
     footer: DialogButtonRow {
-        id: buttons
         labels: dialog.labels
+        focus: true
         onChosen: index => dialog.choose(index)
     }
 
-    onOpened: if (buttons.firstButton) buttons.firstButton.forceActiveFocus()
 }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Pacelark
 
 // An alert with an optional title and message and one text button per option, in order.
-// Focus starts on the first button; Tab moves along the row, Enter presses.
+// Focus starts on the last (affirmative) button; Tab moves along the row, Enter presses.
 AppDialog {
     id: dialog
     objectName: "optionsDialog"
@@ -30,10 +30,9 @@ AppDialog {
     }
 
     footer: DialogButtonRow {
-        id: buttons
         labels: dialog.labels
+        focus: true
         onChosen: index => dialog.choose(index)
     }
 
-    onOpened: if (buttons.firstButton) buttons.firstButton.forceActiveFocus()
 }

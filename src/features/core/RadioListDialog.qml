@@ -36,5 +36,4 @@ AppDialog {
         Keys.onSpacePressed: dialog.choose(currentIndex)
     }
 
-    onOpened: list.forceActiveFocus()
 }

@@ -27,7 +27,9 @@ Item {
     }
     Loader {
         anchors.fill: parent
-        active: layer.GraphicsInfo.api !== GraphicsInfo.Software
+        // Not before the control stands in a window whose renderer is known (a menu's items
+        // are made before the menu opens).
+        active: layer.GraphicsInfo.api !== GraphicsInfo.Software && layer.GraphicsInfo.api !== GraphicsInfo.Unknown
         sourceComponent: Ripple {
             clipRadius: layer.radius
             pressed: layer.control.pressed

@@ -20,19 +20,14 @@ IconButton {
     Loader {
         id: menuLoader
         active: false
-        sourceComponent: Menu {
+        sourceComponent: AppMenu {
             parent: root
             objectName: "shareMenu"
             // Opens below the button, its right edge on the button's, so it stays in the window.
             x: root.width - width
             y: root.height
-            // The raised surface of the theme, without a shadow, like the dialogs.
-            background: Rectangle {
-                implicitWidth: 320
-                radius: 4
-                color: AppColors.current.surfaceContainerHigh
-            }
-            MenuItem {
+            width: 320
+            AppMenuItem {
                 objectName: "shareOnNetworkItem"
                 text: "Share on the local network"
                 checkable: true

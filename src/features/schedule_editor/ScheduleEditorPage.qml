@@ -129,7 +129,15 @@ Page {
 
             Repeater {
                 id: timerRows
+                // Set by "+ Add Timer": the row it adds takes the keyboard, ready for a duration.
+                property bool focusAddedRow: false
                 model: editorModel.rows
+                onItemAdded: (index, item) => {
+                    if (focusAddedRow && index === count - 1) {
+                        focusAddedRow = false
+                        item.focusDuration()
+                    }
+                }
                 ScheduleTimerRow {
                     objectName: "timerRow"
                     width: column.width
@@ -169,7 +177,10 @@ Page {
                 objectName: "addTimerButton"
                 text: "+ Add Timer"
                 width: column.width
-                onClicked: editorModel.addTimer()
+                onClicked: {
+                    timerRows.focusAddedRow = true
+                    editorModel.addTimer()
+                }
             }
         }
     }

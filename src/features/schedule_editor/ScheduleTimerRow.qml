@@ -23,6 +23,8 @@ Item {
     signal handleReleased()
 
     implicitHeight: card.implicitHeight + 8
+
+    function focusDuration() { durationField.forceActiveFocus() }
     transform: Translate {
         y: row.shift
         Behavior on y {
@@ -124,17 +126,23 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 Accessible.name: "Drag to move this timer"
 
-                ToolTip.visible: handleArea.containsMouse && !handleArea.pressed
+                ToolTip.visible: handleArea.containsMouse && !handleArea.tooltipDismissed
                 ToolTip.text: "Drag to move this timer"
                 ToolTip.delay: 500
 
                 MouseArea {
                     id: handleArea
+                    // Hidden from a press until the pointer leaves, as on every button.
+                    property bool tooltipDismissed: false
                     anchors.fill: parent
                     hoverEnabled: true
                     cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
                     preventStealing: true
-                    onPressed: mouse => row.handlePressed(mapToItem(null, mouse.x, mouse.y).y)
+                    onPressed: mouse => {
+                        tooltipDismissed = true
+                        row.handlePressed(mapToItem(null, mouse.x, mouse.y).y)
+                    }
+                    onContainsMouseChanged: if (!containsMouse) tooltipDismissed = false
                     onPositionChanged: mouse => row.handleMoved(mapToItem(null, mouse.x, mouse.y).y)
                     onReleased: row.handleReleased()
                     onCanceled: row.handleReleased()

@@ -31,6 +31,8 @@ AppDialog {
                 id: nameField
                 objectName: "importNameField"
                 label: "Name"
+                // Typing can start as soon as the dialog appears.
+                focus: true
                 surroundColor: dialog.Material.dialogColor
                 Layout.fillWidth: true
                 onAccepted: controllerField.forceActiveFocus()
@@ -82,7 +84,6 @@ AppDialog {
     }
 
     Component.onCompleted: session = viewModel.beginImport()
-    onOpened: nameField.forceActiveFocus()
     // Gone for the checks as soon as it starts to close.
     onAboutToHide: if (viewModel) viewModel.endImport(session)
 }

@@ -17,6 +17,11 @@ ThemeScope {
     required property bool running
     required property bool started
     property ScheduleViewModel viewModel
+    // Width of the time column, shared by every card so that names line up and stay put.
+    property real timeColumnWidth: 0
+    // The width this card's time needs whatever its digits and sign: the column takes the
+    // widest of these.
+    readonly property real timeShapeWidth: timeShape.implicitWidth
 
     readonly property color contentColor: active ? colors.onPrimaryContainer : colors.onSurface
     // Controls on the active card take its text colour, so they read on the container fill.
@@ -70,16 +75,30 @@ ThemeScope {
                 id: timeMetrics
                 font: timerText.font
             }
-            TimerDisplay {
-                id: timerText
-                objectName: "cardTime"
-                controller: cardModel.shown
-                font: Qt.font({ pixelSize: 28, weight: Font.Normal })
-                color: card.contentColor
+            // The time, right-aligned in a column as wide as the widest time of the list, sign
+            // included, so that neither a longer time nor overtime moves the name.
+            Item {
+                objectName: "cardTimeColumn"
                 baselineOffset: timeMetrics.ascent
                 Layout.alignment: Qt.AlignBaseline
-                Layout.preferredWidth: implicitWidth
-                Layout.preferredHeight: implicitHeight
+                Layout.preferredWidth: Math.max(card.timeColumnWidth, timerText.implicitWidth)
+                Layout.preferredHeight: timerText.implicitHeight
+                TimerDisplay {
+                    id: timerText
+                    objectName: "cardTime"
+                    anchors.right: parent.right
+                    width: implicitWidth
+                    height: parent.height
+                    controller: cardModel.shown
+                    font: Qt.font({ pixelSize: 28, weight: Font.Normal })
+                    color: card.contentColor
+                }
+                Text {
+                    id: timeShape
+                    visible: false
+                    font: timerText.font
+                    text: "-" + timerText.text.replace(/^-/, "").replace(/[0-9]/g, "0")
+                }
             }
             Label {
                 objectName: "cardName"
@@ -94,22 +113,22 @@ ThemeScope {
                 Layout.rightMargin: 16
                 Layout.alignment: Qt.AlignBaseline
             }
-            ScheduleCardButton {
+            IconButton {
                 objectName: "resetButton"
                 iconName: "restart_alt"
                 tooltip: "Reset this timer"
                 enabled: card.started
-                color: card.controlColor
-                disabledColor: card.resetDisabledColor
+                iconColor: card.controlColor
+                disabledIconColor: card.resetDisabledColor
                 Layout.alignment: Qt.AlignVCenter
                 onClicked: card.viewModel.resetTimer(card.index)
             }
-            ScheduleCardButton {
+            IconButton {
                 objectName: card.running ? "pauseButton" : "playButton"
                 iconName: card.running ? "pause" : "play_arrow"
                 tooltip: card.running ? "Pause this timer" : "Start this timer"
-                color: card.controlColor
-                disabledColor: card.resetDisabledColor
+                iconColor: card.controlColor
+                disabledIconColor: card.resetDisabledColor
                 Layout.leftMargin: 8
                 Layout.alignment: Qt.AlignVCenter
                 onClicked: card.running ? card.viewModel.stopTimer() : card.viewModel.startTimer(card.index)

@@ -43,9 +43,14 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         model: view.viewModel.cards
         ScrollBar.vertical: ScrollBar {}
+        // Only ever widens while the page is open, so names never move back and forth.
+        property real timeColumnWidth: 0
         delegate: ScheduleTimerCard {
             width: list.width
             viewModel: view.viewModel
+            timeColumnWidth: list.timeColumnWidth
+            onTimeShapeWidthChanged: list.timeColumnWidth = Math.max(list.timeColumnWidth, timeShapeWidth)
+            Component.onCompleted: list.timeColumnWidth = Math.max(list.timeColumnWidth, timeShapeWidth)
         }
         footer: Column {
             width: list.width

@@ -25,14 +25,14 @@ IconButton {
             menu.popup(button, 0, button.height)
     }
 
-    Menu {
+    AppMenu {
         id: menu
         objectName: "screenMenu"
         onOpened: currentIndex = choice.open ? -1 : choice.defaultIndex
 
         Instantiator {
             model: choice.screens
-            delegate: MenuItem {
+            delegate: AppMenuItem {
                 objectName: "screenMenuItem"
                 required property var modelData
                 text: modelData.label + (modelData.name === choice.windowScreen && choice.screens.length > 1
@@ -45,7 +45,7 @@ IconButton {
             onObjectRemoved: (index, item) => menu.removeItem(item)
         }
         MenuSeparator { visible: choice.open }
-        MenuItem {
+        AppMenuItem {
             objectName: "closeSecondScreenItem"
             text: "Close the display window"
             visible: choice.open

@@ -61,6 +61,8 @@ AppDialog {
                 font.family: "monospace"
                 font.pixelSize: 13
                 wrapMode: TextEdit.WrapAnywhere
+                // Pasting can start as soon as the dialog appears.
+                focus: true
                 selectByMouse: true
                 enabled: !cloud.checking && !dialog.done
                 Layout.fillWidth: true
@@ -122,5 +124,4 @@ AppDialog {
         }
     }
 
-    onOpened: field.forceActiveFocus()
 }

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeySequence>
 #include <QLocalSocket>
 #include <QMetaProperty>
 #include <QQuickItem>
@@ -86,14 +87,6 @@ QString graphicsApiName(QSGRendererInterface::GraphicsApi api)
     default:
         return "other";
     }
-}
-
-const std::map<QString, Qt::Key>& namedKeys()
-{
-    static const std::map<QString, Qt::Key> keys{
-        {"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab},   {"Escape", Qt::Key_Escape},
-        {"F11", Qt::Key_F11},       {"Backspace", Qt::Key_Backspace}};
-    return keys;
 }
 
 }  // namespace
@@ -245,11 +238,18 @@ QJsonObject AutomationServer::handle(const QJsonObject& request)
         return {{"ok", true}};
     }
     if (op == "key") {
-        const auto key = namedKeys().find(request.value("key").toString());
-        if (key == namedKeys().end())
-            return failure("unknown key " + request.value("key").toString());
-        QTest::keyClick(target, key->second);
+        // One key with its modifiers, in the portable text of a key sequence ("Ctrl+Shift+R").
+        const QString name = request.value("key").toString();
+        const QKeySequence sequence = QKeySequence::fromString(name, QKeySequence::PortableText);
+        if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown)
+            return failure("unknown key " + name);
+        QTest::keyClick(target, sequence[0].key(), sequence[0].keyboardModifiers());
         return {{"ok", true}};
+    }
+    if (op == "focus") {
+        QQuickItem* focused = target->activeFocusItem();
+        return {{"ok", true}, {"name", focused ? focused->objectName() : QString()},
+                {"type", focused ? QString::fromLatin1(focused->metaObject()->className()) : QString()}};
     }
     if (op == "info")
         return {{"ok", true}, {"graphicsApi", graphicsApiName(window_->rendererInterface()->graphicsApi())}};

@@ -22,7 +22,8 @@ namespace pacelark::e2e {
 //   top-level window of the app, e.g. the second-screen window; the root window by default)
 //   click  (selector as for find)                 -> {ns}  (monotonic time of the release)
 //   read   (selector) + {prop}                    -> {value}
-//   keys   {text} | key {key}                     -> {}
+//   keys   {text} | key {key: "Tab", "Ctrl+Shift+R"} -> {}
+//   focus                                         -> {name, type}  of the item with the keyboard focus
 //   route                                         -> {location}
 //   info                                          -> {graphicsApi}  ("software", "opengl", ...)
 //   watch  (selector) + {prop}                    -> {}    frames that show a new value are logged

@@ -269,6 +269,13 @@ QString AppProcess::route()
     return request({{"op", "route"}}).value("location").toString();
 }
 
+void AppProcess::waitForFocus(const QString& name, Ms timeout)
+{
+    QString last;
+    if (!pollUntil(timeout, [&] { return (last = request({{"op", "focus"}}).value("name").toString()) == name; }))
+        fail("the keyboard focus stayed on \"" + last + "\", not " + name);
+}
+
 QString AppProcess::waitForRoute(const std::function<bool(const QString&)>& accept, Ms timeout)
 {
     QString last;

@@ -79,6 +79,8 @@ public:
                          const std::function<bool(const QString&)>& accept, Ms timeout = kWait,
                          const QString& what = {});
     void type(const QString& text);
+    // Waits until the item with the keyboard focus is called `name`.
+    void waitForFocus(const QString& name, Ms timeout = kWait);
     void key(const QString& name);
     QString route();
     QString waitForRoute(const std::function<bool(const QString&)>& accept, Ms timeout = kWait);

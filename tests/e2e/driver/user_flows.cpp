@@ -24,9 +24,10 @@ CreatedSchedule createScheduleOnFirstStart(AppProcess& controller, const QString
     controller.type(name);
     controller.key("Return");
     for (int i = 0; i < static_cast<int>(timers.size()); ++i) {
+        // The new row takes the keyboard with its duration selected.
         controller.click("addTimerButton");
         controller.waitForCount("timerRow", i + 1);
-        controller.click(Selector::in("timerRow", i, "durationField"));
+        controller.waitForFocus("durationField");
         controller.type(timers[static_cast<size_t>(i)].digits);
         controller.key("Tab");
         controller.click(Selector::in("timerRow", i, "timerNameField"));

@@ -35,6 +35,20 @@ struct Network {
 
 }  // namespace
 
+TEST(ControllerText, SpacesAroundAndCapitalsInTheIdAreUndoneAnAddressKeepsItsForm)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"abc123", "abc123"},
+        {"  ABC123\t", "abc123"},
+        {"AbC123@Stage-PC.local:47474", "abc123@Stage-PC.local:47474"},
+        {" x1Y2z3@[FE80::1%eth0]:5 ", "x1y2z3@[FE80::1%eth0]:5"},
+        {"ab c12", "ab c12"},
+        {"   ", ""},
+    };
+    for (const auto& [typed, read] : cases)
+        EXPECT_EQ(controllerText(typed), read) << typed.toStdString();
+}
+
 TEST(FindController, ATypedAddressIsUsedDirectlyAndRemembered)
 {
     Network net;

@@ -1,5 +1,6 @@
 // The controller selector page: its rows, its actions, forgetting a controller, and the
 // connect flow against the embedded database.
+#include "features/controller_selector/controller_connect.h"
 #include "features/core/dialog_request.h"
 #include "page_fixture.h"
 #include "services/preferences/preference_keys.h"
@@ -153,7 +154,8 @@ const std::vector<ConnectCase> kConnectCases{
     {"five characters, then cancel", {QString("abc12"), std::nullopt}, false},
     {"a path below an existing id", {QString("abc123/schedules/x"), std::nullopt}, false},
     {"an id with a slash", {QString("ab/c123"), std::nullopt}, false},
-    {"case is kept as typed", {QString("ABC123"), std::nullopt}, false},
+    {"capitals and spaces around the id are slips", {QString(" ABC123\t")}, true},
+    {"spaces only", {QString("   ")}, false},
     {"corrected after the notice", {QString("abc 123"), QString("abc123")}, true},
     {"cancel at once", {std::nullopt}, false},
     {"empty answer", {QString("")}, false},
@@ -182,7 +184,7 @@ TEST(ControllerSelectorPage, ConnectFlow)
             }
             ask->submitText(*answer);
             const bool last = i + 1 == c.answers.size();
-            if (last && (c.connects || answer->isEmpty()))
+            if (last && (c.connects || answer->trimmed().isEmpty()))
                 break;
             DialogRequest* notice = page.dialogs.next();
             ASSERT_NE(notice, nullptr);
@@ -191,7 +193,7 @@ TEST(ControllerSelectorPage, ConnectFlow)
             EXPECT_EQ(notice->message(), kNotice);
             EXPECT_EQ(notice->labels(), QStringList{"Okay"});
             notice->choose(0);
-            initial = answer;
+            initial = controllerText(*answer);
         }
         if (c.connects) {
             ASSERT_TRUE(waitUntil([&] { return !page.navigation.locations.isEmpty(); }));

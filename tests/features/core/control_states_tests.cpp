@@ -85,3 +85,56 @@ TEST(IconButton, TabGivesItAVisibleFocusRing)
     EXPECT_TRUE(waitUntil([&] { return first->hasActiveFocus() && ring->isVisible(); }));
     EXPECT_EQ(ring->property("border").value<QObject*>()->property("color").value<QColor>(), QColor("#276A49"));
 }
+
+// A tooltip names a control until it is used: pressing hides it while the pointer stays, so it
+// never covers what the press opened or the next control; leaving and coming back shows it again.
+// It goes with its button when the button leaves the view (the app bar in full screen).
+TEST(IconButton, ATooltipHidesWhenItsControlIsPressedUntilThePointerLeaves)
+{
+    QmlScene scene(kScene);
+    QTest::mouseMove(scene.window(), {5, 300});  // wherever an earlier test left the pointer
+    QQuickItem* button = scene.find("button");
+    const auto tooltipShown = [&] { return showsText(scene, "Edit this schedule"); };
+    QTest::mouseMove(scene.window(), centreOf(button));
+    ASSERT_TRUE(waitUntil(tooltipShown));
+
+    QTest::mouseClick(scene.window(), Qt::LeftButton, {}, centreOf(button));
+    EXPECT_TRUE(waitUntil([&] { return !tooltipShown(); })) << "pressing hides it";
+    QTest::qWait(700);  // longer than the tooltip's delay
+    EXPECT_FALSE(tooltipShown()) << "and it stays hidden while the pointer rests there";
+
+    QTest::mouseMove(scene.window(), {5, 300});
+    ASSERT_TRUE(waitUntil([&] { return !button->property("hovered").toBool(); }));
+    QTest::mouseMove(scene.window(), centreOf(button));
+    EXPECT_TRUE(waitUntil(tooltipShown)) << "shown again after the pointer left and came back";
+
+    scene.find("scope")->setVisible(false);
+    EXPECT_TRUE(waitUntil([&] { return !tooltipShown(); })) << "hidden with its button";
+}
+
+// The app bar's menu stands on a panel of its own on every renderer: under its first item the
+// window no longer shows the page.
+TEST(AppBarMenu, OpensOnAPanelOverThePage)
+{
+    QmlScene scene(R"(
+        DialogHost {}
+        Rectangle { anchors.fill: parent; color: "#ff00ff" }
+        AppBar { width: parent.width; title: "Page" }
+    )", {480, 360});
+    QQuickItem* button = scene.find("appBarMenuButton");
+    ASSERT_NE(button, nullptr);
+    scene.click(button);
+    QObject* menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        menu = scene.window()->findChild<QObject*>("appBarMenu");
+        return menu && menu->property("opened").toBool();
+    }));
+    QQuickItem* item = scene.find("keyboardShortcutsItem");
+    ASSERT_NE(item, nullptr);
+    const QImage shot = scene.grab();
+    // Right of the item's text, half way down: nothing but the menu's panel.
+    const QPointF probe = item->mapToScene(QPointF(item->width() - 8, item->height() / 2));
+    const QColor under = shot.pixelColor(probe.toPoint());
+    EXPECT_NE(under, QColor("#ff00ff")) << "the page shows through the menu";
+    EXPECT_GT(under.alpha(), 250);
+}

@@ -4,10 +4,12 @@
 #include "support/qml_scene.h"
 #include "support/event_loop.h"
 
+#include <QQmlComponent>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace pacelark;
 using pacelark::testing::drainEvents;
@@ -132,7 +134,6 @@ TEST(InputDialog, AnswersTheTextAsEnteredOrAbsent)
     const Case cases[] = {
         {"connect_unchanged", QString("abc123"), "", {Action::Click, "Connect"}, QString("abc123")},
         {"cancel_after_typing", QString("abc123"), "x", {Action::Click, "Cancel"}, std::nullopt},
-        {"connect_empty", std::nullopt, "", {Action::Click, "Connect"}, QString("")},
         {"enter_untrimmed", std::nullopt, " a1 b2 ", {Action::Enter}, QString(" a1 b2 ")},
         {"typing_appends", QString("ab"), "c9", {Action::Click, "Connect"}, QString("abc9")},
         {"escape", QString("abc123"), "", {Action::Escape}, std::nullopt},
@@ -151,6 +152,8 @@ TEST(InputDialog, AnswersTheTextAsEnteredOrAbsent)
         EXPECT_EQ(scene.buttonLabels(), QStringList({"Cancel", "Connect"}));
         if (!c.typed.isEmpty())
             scene.type(c.typed);
+        EXPECT_EQ(scene.find("dialogButton_Connect")->isEnabled(), !field->property("text").toString().isEmpty())
+            << "Connect waits for some text";
         if (std::string(c.name) == "connect_unchanged")
             QmlScene::saveShot(scene.grab(), "dialog_input");
         scene.perform(c.action);
@@ -169,7 +172,7 @@ TEST(ConfirmationDialog, IsTrueOnlyForReset)
     const Case cases[] = {
         {"cancel", {Action::Click, "Cancel"}, false},   {"reset", {Action::Click, "Reset"}, true},
         {"escape", {Action::Escape}, false},            {"click_outside", {Action::ClickOutside}, false},
-        {"enter_on_first_button", {Action::Enter}, false},
+        {"enter_on_the_default_button", {Action::Enter}, true},
     };
     DialogScene scene;
     for (const Case& c : cases) {
@@ -267,6 +270,85 @@ TEST(RadioListDialog, AnswersTheChosenRowsValue)
         else
             scene.perform(c.action);
         scene.settle(outcome, "radioListDialog");
+        EXPECT_EQ(outcome.value, c.expected);
+    }
+}
+
+// The keyboard alone answers every dialog: the focus starts where typing or the default answer
+// is, Tab cycles through the dialog's own controls and never reaches the page behind it, Enter
+// presses the focused (at first the default) button, Space too, and Escape cancels.
+TEST(Dialogs, TheKeyboardAloneAnswersEachDialog)
+{
+    using Opener = std::function<QCoro::Task<QString>()>;
+    const auto text = [](std::optional<QString> v) { return v ? "text " + *v : QString("absent"); };
+    const Opener confirm = []() -> QCoro::Task<QString> {
+        co_return (co_await DialogService::instance().showConfirmationDialog()) ? "true" : "false";
+    };
+    const Opener input = [text]() -> QCoro::Task<QString> {
+        co_return text(co_await DialogService::instance().showInputDialog(QString("ab")));
+    };
+    const Opener emptyInput = [text]() -> QCoro::Task<QString> {
+        co_return text(co_await DialogService::instance().showInputDialog(std::nullopt));
+    };
+    const Opener info = []() -> QCoro::Task<QString> {
+        co_await DialogService::instance().showInfoDialog("Nothing to import.", "Import");
+        co_return "closed";
+    };
+    const Opener radio = []() -> QCoro::Task<QString> {
+        const auto chosen = co_await DialogService::instance().showRadioListDialog(themeModes(), QString("light"));
+        co_return chosen ? chosen->toString() : "absent";
+    };
+    struct Case {
+        const char* name;
+        const Opener& open;
+        const char* dialog;
+        const char* focusedFirst;
+        std::vector<Qt::Key> keys;  // after the Tab round
+        QString expected;
+    };
+    const Case cases[] = {
+        {"confirm_enter", confirm, "optionsDialog", "dialogButton_Reset", {Qt::Key_Return}, "true"},
+        {"confirm_space", confirm, "optionsDialog", "dialogButton_Reset", {Qt::Key_Space}, "true"},
+        {"confirm_tab_enter", confirm, "optionsDialog", "dialogButton_Reset", {Qt::Key_Tab, Qt::Key_Return}, "false"},
+        {"confirm_escape", confirm, "optionsDialog", "dialogButton_Reset", {Qt::Key_Escape}, "false"},
+        {"input_enter", input, "inputDialog", "controllerIdField", {Qt::Key_C, Qt::Key_Return}, "text abc"},
+        {"input_tab_to_connect", input, "inputDialog", "controllerIdField", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space},
+         "text ab"},
+        {"input_tab_to_cancel", input, "inputDialog", "controllerIdField", {Qt::Key_Tab, Qt::Key_Return}, "absent"},
+        {"empty_input_waits_for_text", emptyInput, "inputDialog", "controllerIdField",
+         {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape}, "absent"},
+        {"info_enter", info, "optionsDialog", "dialogButton_Okay", {Qt::Key_Return}, "closed"},
+        {"radio_down_enter", radio, "radioListDialog", "radioRow_Light", {Qt::Key_Down, Qt::Key_Return}, "dark"},
+    };
+    DialogScene scene;
+    // A control of the page behind the dialog, which Tab must not reach.
+    QQmlComponent behindComponent(&scene.engine());
+    behindComponent.setData("import QtQuick.Controls\nButton { objectName: \"behind\"; text: \"Behind\" }", {});
+    std::unique_ptr<QQuickItem> behind(qobject_cast<QQuickItem*>(behindComponent.create()));
+    ASSERT_NE(behind, nullptr);
+    behind->setParentItem(scene.window()->contentItem());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome<QString> outcome;
+        auto task = awaitInto(c.open(), outcome);
+        QObject* dialog = scene.opened(c.dialog);
+        ASSERT_NE(dialog, nullptr);
+        auto* popupItem = dialog->property("contentItem").value<QQuickItem*>()->parentItem();
+        const auto focused = [&] { return scene.window()->activeFocusItem(); };
+        ASSERT_NE(focused(), nullptr);
+        EXPECT_EQ(focused()->objectName(), c.focusedFirst);
+        QQuickItem* start = focused();
+        // A whole round of Tab stays in the dialog and comes back where it started.
+        bool cameBack = false;
+        for (int i = 0; i < 6 && !cameBack; ++i) {
+            scene.key(Qt::Key_Tab);
+            ASSERT_TRUE(focused() && popupItem->isAncestorOf(focused())) << "Tab " << i + 1 << " left the dialog";
+            cameBack = focused() == start;
+        }
+        EXPECT_TRUE(cameBack) << "Tab cycles through the dialog's controls";
+        for (Qt::Key k : c.keys)
+            scene.key(k);
+        scene.settle(outcome, c.dialog);
         EXPECT_EQ(outcome.value, c.expected);
     }
 }

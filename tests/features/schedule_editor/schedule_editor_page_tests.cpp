@@ -124,6 +124,24 @@ TEST(ScheduleEditorPage, ShowsTheStoredScheduleAndAddsTimersOfOneMinute)
     EXPECT_TRUE(scene.stores({{"Intro", 300}, {"Keynote", 1800}, {"<none>", 3600}, {"", 60}}));
 }
 
+// "+ Add Timer" hands the keyboard to the new row, ready for its duration; the field left behind
+// commits what was typed into it.
+TEST(ScheduleEditorPage, AnAddedTimerTakesTheKeyboardForItsDuration)
+{
+    ControllerDevice device;
+    putTalks(device);
+    EditorScene scene(device);
+    ASSERT_TRUE(scene.showsRows(3));
+    scene.typeInto(scene.field(0, "timerNameField"), "Welcome");
+    scene.click(scene.find("addTimerButton"));
+    ASSERT_TRUE(scene.showsRows(4));
+    QQuickItem* duration = scene.field(3, "durationField");
+    ASSERT_TRUE(waitUntil([&] { return duration->hasActiveFocus(); }));
+    scene.type("230");
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(scene.stores({{"Welcome", 300}, {"Keynote", 1800}, {"<none>", 3600}, {"<none>", 150}}));
+}
+
 TEST(ScheduleEditorPage, DurationsAreTypedThroughTheMaskAndCommittedOnLeaving)
 {
     ControllerDevice device;

@@ -37,7 +37,10 @@ struct ImportScene : PageScene {
     {
         for (const auto& [field, text] : {std::pair{"importNameField", name}, {"importControllerField", controllerId},
                                           {"importScheduleField", scheduleId}}) {
-            click(find(field));
+            QQuickItem* item = find(field);
+            click(item);
+            // As a user does: type once the field shows that it has the keyboard.
+            EXPECT_TRUE(waitUntil([&] { return item && item->hasActiveFocus(); })) << field;
             type(text);
         }
     }
@@ -71,6 +74,32 @@ TEST(ScheduleImport, DialogAsksForANameAndTheTwoIdsSideBySide)
     scene.press("Cancel");
     ASSERT_TRUE(waitUntil([&] { return !scene.dialogOpen(); }));
     EXPECT_TRUE(storedImports(device).empty());
+}
+
+// A fast user picks a field while the dialog is still appearing and types: the field keeps the
+// focus and the text once the dialog has opened, rather than the focus jumping to the first field.
+TEST(ScheduleImport, AFieldChosenWhileTheDialogOpensKeepsTheFocusAndTheText)
+{
+    ControllerDevice device;
+    ImportScene scene;
+    QQuickItem* button = scene.waitFor("importScheduleButton");
+    ASSERT_NE(button, nullptr);
+    scene.click(button);
+    QObject* dialog = scene.findObject("importDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->property("opened").toBool()) << "the dialog is still appearing";
+    auto* name = qobject_cast<QQuickItem*>(scene.findObject("importNameField"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->hasActiveFocus()) << "the first field takes the keyboard as soon as the dialog appears";
+
+    auto* schedule = qobject_cast<QQuickItem*>(scene.findObject("importScheduleField"));
+    ASSERT_NE(schedule, nullptr);
+    scene.click(schedule);
+    scene.type("go");
+    ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+    scene.type("ne");
+    EXPECT_TRUE(schedule->hasActiveFocus());
+    EXPECT_EQ(scene.fieldTexts(), (QStringList{"", "", "gone"}));
 }
 
 TEST(ScheduleImport, AnExistingScheduleIsAddedWithTheNameAsTyped)

@@ -358,6 +358,32 @@ TEST(SchedulePage, EachCardTakesTheThemeOfItsOwnPhaseAndTheAppBarKeepsTheApps)
     }
 }
 
+// Names start at one place on every card, whatever the width of each time, and stay there when a
+// time runs into overtime.
+TEST(SchedulePage, NamesLineUpAndStayPutWhenATimeTurnsNegative)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Day", {{"Long", 6039}, {"Short", 15}, {"Medium", 600}});
+    PageScene scene(schedulePage("own001", "s1"), {640, 560}, true);
+    ASSERT_TRUE(waitUntil([&] { return scene.findAll("timerCard").size() == 3; }));
+    const auto nameLeft = [&](int index) {
+        return PageScene::findIn(cardAt(scene, index), "cardName")->mapToScene({}).x();
+    };
+    const double left = nameLeft(0);
+    EXPECT_EQ(textOf(PageScene::findIn(cardAt(scene, 0), "cardTime")), "1:40:39");
+    EXPECT_DOUBLE_EQ(nameLeft(1), left) << "00:15 against 1:40:39";
+    EXPECT_DOUBLE_EQ(nameLeft(2), left);
+
+    pressInCard(scene, 1, "playButton");
+    ASSERT_TRUE(waitUntil([&] { return cards(scene)[1].button == "pause"; }));
+    clock.advance(20s);
+    ASSERT_TRUE(waitUntil([&] { return textOf(PageScene::findIn(cardAt(scene, 1), "cardTime")) == "-00:05"; }));
+    drainEvents();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(nameLeft(i), left) << "card " << i << " after the second card ran over";
+}
+
 // Writes of this device that wait for the cloud for more than a moment are said to be not saved
 // yet, in a notice clear of the app bar; it goes once they have arrived.
 TEST(SchedulePage, SaysNotSavedToTheCloudWhileOwnWritesWait)
