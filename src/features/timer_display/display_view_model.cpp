@@ -4,6 +4,7 @@
 #include "engine/updating_timer.h"
 #include "features/core/theme_resolver.h"
 #include "services/cloud/controller_service.h"
+#include "services/platform/window_manager.h"
 #include "themes/theme_provider.h"
 
 #include <QQuickWindow>
@@ -154,7 +155,7 @@ void DisplayViewModel::setFullScreen(bool on)
 WindowModes* DisplayViewModel::windowModes()
 {
     if (!windowModes_ && view_ && view_->window())
-        windowModes_ = std::make_unique<DesktopWindowModes>(view_->window());
+        windowModes_ = std::make_unique<DesktopWindowModes>(view_->window(), windowsAreManaged());
     return windowModes_.get();
 }
 

@@ -1,5 +1,7 @@
 #include "services/platform/window_modes.h"
 
+#include <QScreen>
+
 namespace pacelark {
 
 void DesktopWindowModes::setSystemUiMode(SystemUiMode mode)
@@ -12,6 +14,10 @@ void DesktopWindowModes::setSystemUiMode(SystemUiMode mode)
             return;
         before_ = states;
         madeFullScreen_ = true;
+        if (!managed_ && window_->screen()) {
+            placeBefore_ = window_->geometry();
+            window_->setGeometry(window_->screen()->geometry());
+        }
         window_->showFullScreen();
         return;
     }
@@ -21,8 +27,11 @@ void DesktopWindowModes::setSystemUiMode(SystemUiMode mode)
         return;
     const bool entered = madeFullScreen_;
     madeFullScreen_ = false;
-    if (states.testFlag(Qt::WindowFullScreen))
-        window_->setWindowStates((entered ? before_ : states) & ~Qt::WindowFullScreen);
+    if (!states.testFlag(Qt::WindowFullScreen))
+        return;
+    window_->setWindowStates((entered ? before_ : states) & ~Qt::WindowFullScreen);
+    if (!managed_ && entered && placeBefore_.isValid())
+        window_->setGeometry(placeBefore_);
 }
 
 }  // namespace pacelark

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QWindow>
 
 namespace pacelark {
@@ -20,14 +21,18 @@ public:
 // Window modes of one desktop window: immersive is the window full screen; manual leaves full
 // screen, restoring the state the window had before (normal or maximised); edge-to-edge does
 // the same only for a full screen that immersive entered. A window that is gone is left alone.
+// Where no window manager runs (`managed` false) the window is also sized to its screen, and
+// given its old place back, since nothing else would do it.
 class DesktopWindowModes final : public WindowModes {
 public:
-    explicit DesktopWindowModes(QWindow* window) : window_(window) {}
+    DesktopWindowModes(QWindow* window, bool managed) : window_(window), managed_(managed) {}
     void setSystemUiMode(SystemUiMode mode) override;
 
 private:
     QPointer<QWindow> window_;
+    bool managed_;
     Qt::WindowStates before_ = Qt::WindowNoState;
+    QRect placeBefore_;
     bool madeFullScreen_ = false;
 };
 
