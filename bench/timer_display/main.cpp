@@ -2,7 +2,7 @@
 // ring, shown for a while offscreen, with and without skipping ticks that change no pixel.
 //
 //   timer_display_bench [seconds per run, default 10] [timer duration in minutes, default 60]
-#include "features/core/timer_record.h"
+#include "features/timer_face/timer_record.h"
 
 #include <QEventLoop>
 #include <QFontDatabase>
@@ -12,7 +12,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <sys/resource.h>
 
@@ -21,8 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(PacelarkPlugin)
 
 namespace {
 
@@ -38,7 +35,7 @@ const char* kScene = R"(
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Pacelark
+import Pacelark.TimerFace
 ApplicationWindow {
     width: 1920; height: 1080; visible: true
     Material.accent: "#276A49"

@@ -2,8 +2,8 @@
 
 #include "app/app_icon.h"
 #include "app/failure/startup_error_view.h"
-#include "features/core/scheme_colors.h"
-#include "features/core/theme_colors.h"
+#include "features/theme/scheme_colors.h"
+#include "features/theme/theme_colors.h"
 #include "themes/desktop_brightness.h"
 
 #include <QGuiApplication>

@@ -1,10 +1,6 @@
 #include "app/app_main.h"
 
-#include <QtQml/QQmlExtensionPlugin>
-
-// The QML modules are static libraries: their plugins are imported by the executable.
-Q_IMPORT_QML_PLUGIN(PacelarkPlugin)
-Q_IMPORT_QML_PLUGIN(Pacelark_AppPlugin)
+// The QML modules are static libraries: linking pacelark_qml_modules imports their plugins.
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
 #include "app/window_geometry.h"
 
-#include "features/schedule_list/detached_task.h"
+#include "utils/detached_task.h"
 #include "services/preferences/preference_keys.h"
 
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 #include "app/startup.h"
-#include "features/schedule_list/detached_task.h"
+#include "utils/detached_task.h"
 #include "support/event_loop.h"
 
 #include <gtest/gtest.h>

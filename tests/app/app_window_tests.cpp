@@ -17,11 +17,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(PacelarkPlugin)
-Q_IMPORT_QML_PLUGIN(Pacelark_AppPlugin)
 
 using namespace pacelark;
 using pacelark::testing::runTask;

@@ -18,13 +18,9 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-Q_IMPORT_QML_PLUGIN(PacelarkPlugin)
-Q_IMPORT_QML_PLUGIN(Pacelark_AppPlugin)
 
 using namespace pacelark;
 using namespace std::chrono_literals;

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QRectF>
 #include <QThread>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace pacelark::e2e {
@@ -41,13 +43,18 @@ void expectRingCentredOnTheDisplay(AppProcess& display, const QString& window)
     display.screenshot(shot);
     const QImage image(shot);
     const QColor colour(display.read(in("timerArc"), "color"));
-    const QRect drawn = pacelark::testing::boundsOfColour(image, colour, 40);
+    // Tight: the stroke's inside is the exact colour, and antialiased text elsewhere is not.
+    const QRect drawn = pacelark::testing::boundsOfColour(image, colour, 16);
     ASSERT_FALSE(drawn.isEmpty()) << "no ring of colour " << colour.name().toStdString() << " in the window";
     // A ring with more than three quarters left reaches all four sides of its box.
-    EXPECT_NEAR(drawn.left(), ring.left(), 3) << "ring drawn where its item is";
-    EXPECT_NEAR(drawn.top(), ring.top(), 3);
-    EXPECT_NEAR(drawn.right() + 1, ring.right(), 3);
-    EXPECT_NEAR(drawn.bottom() + 1, ring.bottom(), 3);
+    const QRectF drawnF(drawn.left(), drawn.top(), drawn.width(), drawn.height());
+    const bool placed = std::abs(drawnF.left() - ring.left()) <= 3 && std::abs(drawnF.top() - ring.top()) <= 3 &&
+                        std::abs(drawnF.right() - ring.right()) <= 3 && std::abs(drawnF.bottom() - ring.bottom()) <= 3;
+    EXPECT_TRUE(placed) << "ring of colour " << colour.name().toStdString() << " drawn at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
+                        << drawn.height() << ", its item at " << ring.x() << "," << ring.y() << " " << ring.width()
+                        << "x" << ring.height();
+    if (!placed && qEnvironmentVariableIsSet("PACELARK_E2E_ARTIFACTS"))
+        image.save(qEnvironmentVariable("PACELARK_E2E_ARTIFACTS") + "/ring-misplaced.png");
 }
 
 QString waitForTick(AppProcess& app, const Selector& timer)

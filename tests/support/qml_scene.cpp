@@ -1,6 +1,6 @@
 #include "support/qml_scene.h"
 
-#include "features/core/scheme_colors.h"
+#include "features/theme/scheme_colors.h"
 #include "support/event_loop.h"
 
 #include <QDir>
@@ -9,11 +9,8 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <stdexcept>
-
-Q_IMPORT_QML_PLUGIN(PacelarkPlugin)
 
 namespace pacelark::testing {
 namespace {
@@ -35,7 +32,19 @@ QByteArray document(const QByteArray& windowBody, QSize size)
     return "import QtQuick\n"
            "import QtQuick.Controls\n"
            "import QtQuick.Controls.Material\n"
-           "import Pacelark\n"
+           "import Pacelark.Core\n"
+           "import Pacelark.Theme\n"
+           "import Pacelark.Controls\n"
+           "import Pacelark.Dialogs\n"
+           "import Pacelark.TimerFace\n"
+           "import Pacelark.ModeSelect\n"
+           "import Pacelark.LocalShare\n"
+           "import Pacelark.ScheduleList\n"
+           "import Pacelark.ScheduleView\n"
+           "import Pacelark.ScheduleEditor\n"
+           "import Pacelark.Settings\n"
+           "import Pacelark.ControllerSelector\n"
+           "import Pacelark.TimerDisplay\n"
            "ApplicationWindow {\n"
            "  width: " + QByteArray::number(size.width()) + "\n"
            "  height: " + QByteArray::number(size.height()) + "\n"

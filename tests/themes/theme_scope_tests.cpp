@@ -1,8 +1,8 @@
 // Applying themes to views: the window's colours, ThemeScope, and how each form is drawn.
 #include "fake_platform_brightness.h"
-#include "features/core/scheme_colors.h"
-#include "features/core/theme_colors.h"
-#include "features/core/theme_resolver.h"
+#include "features/theme/scheme_colors.h"
+#include "features/theme/theme_colors.h"
+#include "features/theme/theme_resolver.h"
 #include "memory_preferences.h"
 #include "features/core/app_scope.h"
 #include "support/qml_scene.h"

@@ -21,14 +21,10 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QtQml/QQmlExtensionPlugin>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(PacelarkPlugin)
-Q_IMPORT_QML_PLUGIN(Pacelark_AppPlugin)
 
 using namespace pacelark;
 using namespace std::chrono;

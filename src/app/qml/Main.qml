@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Pacelark
+import Pacelark.Controls
+import Pacelark.Dialogs
+import Pacelark.Theme
 
 // The one window: a stack of pages that mirrors the router's page stack.
 ApplicationWindow {
@@ -25,20 +27,6 @@ ApplicationWindow {
     Material.foreground: AppColors.current.pageForeground
     palette.highlight: AppColors.current.primary
 
-    // Each page is loaded when it is first shown, so that start-up loads only the first one.
-    readonly property var pages: ({
-        "ModeSelectionPage": "mode_select/ModeSelectionPage.qml",
-        "ControllerSelectorPage": "controller_selector/ControllerSelectorPage.qml",
-        "DisplayPage": "timer_display/DisplayPage.qml",
-        "ScheduleListPage": "schedule_list/ScheduleListPage.qml",
-        "SchedulePage": "schedule_view/SchedulePage.qml",
-        "ScheduleEditorPage": "schedule_editor/ScheduleEditorPage.qml",
-        "SettingsPage": "settings/SettingsPage.qml",
-        "RouteErrorPage": "core/RouteErrorPage.qml"
-    })
-    function pageUrl(component) {
-        return "qrc:/qt/qml/Pacelark/" + window.pages[component]
-    }
     DialogHost { objectName: "dialogHost" }
     AppShortcuts { location: window.router.location }
 
@@ -56,9 +44,10 @@ ApplicationWindow {
                 stack.clear(StackView.Immediate)
             else if (keep < stack.depth)
                 stack.pop(stack.get(keep - 1), newPages.length === 0 ? StackView.PopTransition : StackView.Immediate)
+            // Each page is loaded when it is first shown, so that start-up loads only the first.
             for (let i = 0; i < newPages.length; ++i) {
                 const animated = keep > 0 && i === newPages.length - 1
-                stack.push(window.pageUrl(newPages[i].component), newPages[i].properties,
+                stack.push(newPages[i].url, newPages[i].properties,
                            animated ? StackView.PushTransition : StackView.Immediate)
             }
         }

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Pacelark
+import Pacelark.TimerDisplay
 
 // The display page for this device's own controller, in a window of its own for a second
 // screen: a projector or a confidence monitor beside the laptop that runs the schedule.

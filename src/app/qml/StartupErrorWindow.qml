@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Pacelark
+import Pacelark.Controls
+import Pacelark.Dialogs
+import Pacelark.Theme
 
 // Shown instead of the app when it cannot start: what failed in plain words, the file
 // concerned, and what can be done about it. Closing it ends the app.

@@ -93,6 +93,21 @@ QString pageComponentName(PageKind kind)
     return {};
 }
 
+QString pageUrl(const QString& componentName)
+{
+    // Each page lives in the QML module of its feature.
+    static const std::map<QString, QString> modules{
+        {"ModeSelectionPage", "ModeSelect"},   {"ControllerSelectorPage", "ControllerSelector"},
+        {"DisplayPage", "TimerDisplay"},       {"ScheduleListPage", "ScheduleList"},
+        {"SchedulePage", "ScheduleView"},      {"ScheduleEditorPage", "ScheduleEditor"},
+        {"SettingsPage", "Settings"},          {"RouteErrorPage", "Controls"},
+    };
+    const auto module = modules.find(componentName);
+    if (module == modules.end())
+        return {};
+    return "qrc:/qt/qml/Pacelark/" + module->second + "/" + componentName + ".qml";
+}
+
 QString pathOf(const QString& location)
 {
     QString path = location;

@@ -21,6 +21,9 @@ enum class PageKind {
 
 QString pageComponentName(PageKind kind);
 
+// Where the QML file of a page (by its component name, "RouteErrorPage" too) is loaded from.
+QString pageUrl(const QString& componentName);
+
 // One page of a matched location: the page, its parameters and the location it stands for.
 struct MatchedPage {
     PageKind kind;

@@ -109,7 +109,8 @@ void Router::announce(int keep)
 {
     QVariantList pages;
     for (size_t i = static_cast<size_t>(keep); i < stack_.size(); ++i)
-        pages.push_back(QVariantMap{{"component", stack_[i].component}, {"properties", stack_[i].properties}});
+        pages.push_back(QVariantMap{
+            {"component", stack_[i].component}, {"url", pageUrl(stack_[i].component)}, {"properties", stack_[i].properties}});
     emit stackChanged(keep, pages);
     emit locationChanged();
     // Locations that match no route are never remembered: a restart would land on the error

@@ -50,7 +50,7 @@ public:
     const std::vector<Entry>& stack() const { return stack_; }
 
 signals:
-    // The view keeps its first `keep` pages and lays `pages` ({component, properties}) on top.
+    // The view keeps its first `keep` pages and lays `pages` ({component, url, properties}) on top.
     void stackChanged(int keep, const QVariantList& pages);
     void locationChanged();
 

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Pacelark
+import Pacelark.Controls
+import Pacelark.Theme
 
 // One remembered controller: its name (or id) over its id. A tap opens it; swiping it away
 // in either direction (a horizontal drag with the mouse), or Delete, forgets it.

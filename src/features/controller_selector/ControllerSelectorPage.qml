@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Pacelark
+import Pacelark.ControllerSelector
+import Pacelark.Controls
+import Pacelark.Theme
 
 // The start page of display mode: the controllers this device has connected to, each opened
 // by a tap and forgotten by swiping it away, and a last row to connect to a new one. On the

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Pacelark
+import Pacelark.Settings
+import Pacelark.Theme
 
 // While the app uses the database on this computer, a quiet line says that only controllers
 // on this computer can be found, with a link to the dialog that sets up a cloud connection.

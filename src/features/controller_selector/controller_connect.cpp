@@ -2,6 +2,7 @@
 
 #include "features/core/app_scope.h"
 #include "features/core/dialog_service.h"
+#include "features/core/locations.h"
 #include "services/cloud/controller_locations.h"
 #include "services/cloud/controller_service.h"
 #include "services/cloud/default_database.h"
@@ -110,11 +111,6 @@ QString controllerText(const QString& typed)
     return at < 0 ? trimmed.toLower() : trimmed.left(at).toLower() + trimmed.mid(at);
 }
 
-QString displayLocation(const QString& id)
-{
-    return "/display/" + QString::fromUtf8(QUrl::toPercentEncoding(id));
-}
-
 QCoro::Task<void> connectToController(QPointer<QObject> page, state::Container& container,
                                       std::shared_ptr<ControllerHistory> history, std::optional<QString> initial)
 {
@@ -134,7 +130,7 @@ QCoro::Task<void> connectToController(QPointer<QObject> page, state::Container& 
             co_return;
         if (found) {
             history->set(*found);
-            AppScope::navigation().go(displayLocation(QString::fromStdString(*found)));
+            AppScope::navigation().go(locations::display(QString::fromStdString(*found)));
             co_return;
         }
         auto telling = DialogService::instance().showInfoDialog(kNotFoundMessage, kNotFoundTitle);

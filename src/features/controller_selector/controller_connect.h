@@ -19,10 +19,6 @@ namespace pacelark {
 // keyboard and are undone; an address after "@" keeps its form.
 QString controllerText(const QString& typed);
 
-// The location of the display page that follows controller `id` (the id percent-encoded as
-// one path segment).
-QString displayLocation(const QString& id);
-
 // Finds the controller that `typed` names and makes its provider follow it: "<id>@<host>[:port]"
 // directly at that address; a plain id in the default database and on the local network (the
 // local network first when the default database is the embedded one). Where it was found is

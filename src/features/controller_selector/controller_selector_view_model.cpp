@@ -2,6 +2,7 @@
 
 #include "features/controller_selector/controller_connect.h"
 #include "features/core/app_scope.h"
+#include "features/core/locations.h"
 #include "services/cloud/controller_locations.h"
 
 namespace pacelark {
@@ -18,7 +19,7 @@ void ControllerSelectorViewModel::build(state::Ref ref)
 
 void ControllerSelectorViewModel::open(const QString& controllerId)
 {
-    AppScope::navigation().go(displayLocation(controllerId));
+    AppScope::navigation().go(locations::display(controllerId));
 }
 
 void ControllerSelectorViewModel::forget(const QString& controllerId)
@@ -39,12 +40,12 @@ void ControllerSelectorViewModel::connectToNew()
 
 void ControllerSelectorViewModel::switchToControllerMode()
 {
-    AppScope::navigation().go("/controller");
+    AppScope::navigation().go(locations::controllerMode);
 }
 
 void ControllerSelectorViewModel::openSettings()
 {
-    AppScope::navigation().go("/display/settings");
+    AppScope::navigation().go(locations::displaySettings);
 }
 
 }  // namespace pacelark

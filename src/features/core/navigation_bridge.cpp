@@ -1,6 +1,7 @@
 #include "features/core/navigation_bridge.h"
 
 #include "features/core/app_scope.h"
+#include "features/core/locations.h"
 
 namespace pacelark {
 
@@ -24,15 +25,15 @@ void NavigationBridge::overlayChanged()
     AppScope::navigation().overlayChanged();
 }
 
-QString NavigationBridge::settingsLocationFor(const QString& location)
+QString NavigationBridge::settingsFor(const QString& location)
 {
-    for (const QString& mode : {QStringLiteral("/controller"), QStringLiteral("/display")}) {
-        if (location == mode || location.startsWith(mode + '/')) {
-            const QString settings = mode + QStringLiteral("/settings");
-            return location == settings ? QString() : settings;
-        }
-    }
-    return {};
+    return locations::settingsFor(location);
 }
+
+QString NavigationBridge::modeSelection() { return locations::modeSelection; }
+QString NavigationBridge::controllerMode() { return locations::controllerMode; }
+QString NavigationBridge::displayMode() { return locations::displayMode; }
+QString NavigationBridge::controllerSettings() { return locations::controllerSettings; }
+QString NavigationBridge::displaySettings() { return locations::displaySettings; }
 
 }  // namespace pacelark

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Pacelark
+import Pacelark.LocalShare
 
 // Whether this device's controller is shared on the local network, and where displays reach it.
 Label {

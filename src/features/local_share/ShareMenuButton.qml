@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Pacelark
+import Pacelark.Controls
+import Pacelark.LocalShare
 
 // The app bar's menu of controller mode: sharing this device's controller on the local network.
 IconButton {

@@ -1,5 +1,6 @@
 import QtQuick
-import Pacelark
+import Pacelark.Controls
+import Pacelark.Theme
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts

@@ -1,5 +1,6 @@
 import QtQuick
-import Pacelark
+import Pacelark.Controls
+import Pacelark.Core
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -24,7 +25,7 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredHeight: 1
-            onClicked: Nav.go("/controller")
+            onClicked: Nav.go(Nav.controllerMode)
         }
         ModeCard {
             objectName: "displayModeCard"
@@ -34,7 +35,7 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredHeight: 1
-            onClicked: Nav.go("/display")
+            onClicked: Nav.go(Nav.displayMode)
         }
     }
 }

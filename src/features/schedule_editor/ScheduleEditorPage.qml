@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Pacelark
+import Pacelark.Controls
+import Pacelark.ScheduleEditor
 
 // Edits one schedule: its name in the app bar, its timers as rows that are moved by their
 // drag handles, and "+ Add Timer". Every change is stored at once; there is no save step.

@@ -3,7 +3,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
-import Pacelark
+import Pacelark.Controls
+import Pacelark.ScheduleEditor
+import Pacelark.Theme
 
 // One timer of the editor: its duration and name fields (side by side when there is room),
 // a delete button and a drag handle. The fields keep what is typed; leaving a field or

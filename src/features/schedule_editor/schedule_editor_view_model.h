@@ -3,7 +3,7 @@
 #include "engine/schedule_editor.h"
 #include "features/core/view_model.h"
 #include "features/schedule_editor/timer_row_keys.h"
-#include "features/schedule_list/keyed_rows_model.h"
+#include "features/core/keyed_rows_model.h"
 
 #include <QHash>
 #include <QString>

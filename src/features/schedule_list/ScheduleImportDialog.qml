@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Pacelark
+import Pacelark.Controls
+import Pacelark.Dialogs
+import Pacelark.ScheduleList
 
 // Asks for a schedule of another controller: a name for it, then its controller id and
 // schedule id. "Import" checks that the schedule exists (each press a check of its own); the

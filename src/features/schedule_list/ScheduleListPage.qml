@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Pacelark
+import Pacelark.Controls
+import Pacelark.Core
+import Pacelark.LocalShare
+import Pacelark.ScheduleList
 
 // The home of controller mode: this device's schedules and the imported ones.
 Page {
@@ -16,13 +19,13 @@ Page {
             objectName: "displayModeButton"
             iconName: "tv"
             tooltip: "Switch to display mode"
-            onClicked: Nav.go("/display")
+            onClicked: Nav.go(Nav.displayMode)
         }
         IconButton {
             objectName: "settingsButton"
             iconName: "settings"
             tooltip: "Settings"
-            onClicked: Nav.go("/controller/settings")
+            onClicked: Nav.go(Nav.controllerSettings)
         }
         ShareMenuButton {}
     }

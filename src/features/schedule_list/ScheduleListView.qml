@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Pacelark
+import Pacelark.Controls
+import Pacelark.ScheduleList
+import Pacelark.Theme
 
 // The schedule list's body: own schedules by name, "+ New Schedule", a divider, the imported
 // schedules under "Imported" when there are any, and "+ Import Schedule". While the

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Pacelark
+import Pacelark.Controls
+import Pacelark.Theme
 
 // One schedule of the list: its title over "<source>:<schedule>" and a copy button. A click
 // opens it; dragged sideways past 40 % of its width (either way) it slides out and is

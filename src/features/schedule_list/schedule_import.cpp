@@ -2,7 +2,7 @@
 
 #include "engine/local_schedule.h"
 #include "features/core/dialog_service.h"
-#include "features/schedule_list/detached_task.h"
+#include "utils/detached_task.h"
 #include "services/preferences/imported_schedules.h"
 
 namespace pacelark {

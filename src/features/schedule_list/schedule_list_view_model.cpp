@@ -1,9 +1,9 @@
 #include "features/schedule_list/schedule_list_view_model.h"
 
 #include "features/core/app_scope.h"
-#include "features/schedule_list/detached_task.h"
+#include "utils/detached_task.h"
 #include "features/schedule_list/schedule_import.h"
-#include "features/schedule_list/schedule_locations.h"
+#include "features/core/locations.h"
 #include "services/cloud/id_service.h"
 #include "services/cloud/schedule_service.h"
 #include "services/preferences/imported_schedules.h"
@@ -132,7 +132,7 @@ void ScheduleListViewModel::retry()
 void ScheduleListViewModel::openOwn(int row)
 {
     if (inRange(row, own_.size()))
-        AppScope::navigation().go(scheduleLocation(ownId_, own_[static_cast<size_t>(row)].first));
+        AppScope::navigation().go(locations::schedule(ownId_, own_[static_cast<size_t>(row)].first));
 }
 
 void ScheduleListViewModel::copyOwn(int row)
@@ -154,7 +154,7 @@ void ScheduleListViewModel::openImported(int row)
     if (!inRange(row, imported_.size()))
         return;
     const auto& ref = imported_[static_cast<size_t>(row)];
-    AppScope::navigation().go(scheduleLocation(ref.sourceId(), ref.scheduleId()));
+    AppScope::navigation().go(locations::schedule(ref.sourceId(), ref.scheduleId()));
 }
 
 void ScheduleListViewModel::copyImported(int row)
@@ -178,7 +178,7 @@ void ScheduleListViewModel::newSchedule()
     const std::string id = generateId(count);
     const MSchedulePtr initial =
         std::make_shared<const MSchedule>("Schedule " + std::to_string(count + 1), std::vector<MTimerProfilePtr>{});
-    AppScope::navigation().go(scheduleEditLocation(ownId_, id), std::any(initial));
+    AppScope::navigation().go(locations::scheduleEditor(ownId_, id), std::any(initial));
 }
 
 int ScheduleListViewModel::beginImport()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Pacelark
+import Pacelark.Core
+import Pacelark.ScheduleView
 
 // The schedule page's keys, for the page to forward its key presses to: Space starts or pauses
 // the active timer, Up and Down select the previous or next timer, R resets the active timer,

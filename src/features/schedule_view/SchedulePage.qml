@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Pacelark
+import Pacelark.Controls
+import Pacelark.Core
+import Pacelark.ScheduleView
 
 // Runs one schedule: its timers as cards with their controls. While the running state loads:
 // the loading page; when it fails: the error page, worded by whose schedule it is.

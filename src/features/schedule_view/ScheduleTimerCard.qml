@@ -2,7 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Pacelark
+import Pacelark.Controls
+import Pacelark.ScheduleView
+import Pacelark.Theme
+import Pacelark.TimerFace
 
 // One timer of the schedule page, in the theme of its phase (warning, overtime) in the user's
 // mode: remaining time, name, reset, and play or pause. The active card is filled with the

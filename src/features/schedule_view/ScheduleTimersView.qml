@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Pacelark
+import Pacelark.Controls
+import Pacelark.Core
+import Pacelark.LocalShare
+import Pacelark.ScheduleView
 
 // The loaded schedule: its name in the app bar with reset-all and (for this device's own
 // schedules) edit and the second-screen action, then one card per timer and this device's

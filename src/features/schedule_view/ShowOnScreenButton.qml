@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
-import Pacelark
+import Pacelark.Controls
+import Pacelark.ScheduleView
 
 // Opens a window that shows this device's own controller as a display does, full screen on a
 // screen of the user's choice. With several screens a menu lists them (name and size) with

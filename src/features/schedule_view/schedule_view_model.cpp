@@ -2,9 +2,9 @@
 
 #include "features/core/app_scope.h"
 #include "features/core/dialog_service.h"
-#include "features/core/timer_record.h"
-#include "features/schedule_list/detached_task.h"
-#include "features/schedule_list/schedule_locations.h"
+#include "features/timer_face/timer_record.h"
+#include "utils/detached_task.h"
+#include "features/core/locations.h"
 #include "services/cloud/id_service.h"
 
 #include <algorithm>
@@ -142,7 +142,7 @@ void ScheduleViewModel::setActiveIndex(int index)
 void ScheduleViewModel::edit()
 {
     const MSchedulePtr initial = std::make_shared<const MSchedule>("New Schedule", std::vector<MTimerProfilePtr>{});
-    AppScope::navigation().push(scheduleEditLocation(sourceId_, scheduleId_), std::any(initial));
+    AppScope::navigation().push(locations::scheduleEditor(sourceId_, scheduleId_), std::any(initial));
 }
 
 void ScheduleViewModel::toggleActiveTimer()

@@ -3,7 +3,7 @@
 #include "engine/local_schedule.h"
 #include "features/core/async_status.h"
 #include "features/core/view_model.h"
-#include "features/schedule_list/keyed_rows_model.h"
+#include "features/core/keyed_rows_model.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>

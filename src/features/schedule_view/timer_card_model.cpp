@@ -1,7 +1,7 @@
 #include "features/schedule_view/timer_card_model.h"
 
 #include "engine/updating_timer.h"
-#include "features/core/theme_resolver.h"
+#include "features/theme/theme_resolver.h"
 #include "themes/theme_provider.h"
 
 namespace pacelark {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/core/timer_record.h"
+#include "features/timer_face/timer_record.h"
 #include "features/core/view_model.h"
 #include "models/timing.h"
 #include "themes/theme_state.h"

@@ -1,5 +1,5 @@
 import QtQuick
-import Pacelark
+import Pacelark.Settings
 
 // The legal pages, and the version and build number of this build.
 SettingsSection {

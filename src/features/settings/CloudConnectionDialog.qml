@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Pacelark
+import Pacelark.Dialogs
+import Pacelark.Settings
+import Pacelark.Theme
 
 // Sets up the cloud database: the user pastes the web-app configuration that the cloud
 // console shows; the dialog reads it as it is typed, tries it with a real read, and stores it.

@@ -1,5 +1,5 @@
 import QtQuick
-import Pacelark
+import Pacelark.Settings
 
 // Which database the app uses, and the dialog that sets up a cloud connection.
 SettingsSection {

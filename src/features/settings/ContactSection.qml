@@ -1,5 +1,5 @@
 import QtQuick
-import Pacelark
+import Pacelark.Settings
 
 // The website and the ways to reach support.
 SettingsSection {

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Pacelark
+import Pacelark.Controls
+import Pacelark.Settings
 
 // The settings: theme mode, cloud connection, contact and support links, legal pages, version
 // and build number.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Pacelark
+import Pacelark.Theme
 
 // A titled group of settings tiles on the section background.
 ColumnLayout {

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Pacelark
+import Pacelark.Controls
+import Pacelark.Theme
 
 // One row of the settings list: an optional leading icon, the title, and under it a
 // description or a value. Tiles without an action do not react to the pointer.

@@ -1,5 +1,5 @@
 import QtQuick
-import Pacelark
+import Pacelark.Settings
 
 // The theme mode and its choice.
 SettingsSection {

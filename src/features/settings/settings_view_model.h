@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/core/scheme_colors.h"
+#include "features/theme/scheme_colors.h"
 #include "features/core/view_model.h"
 #include "features/settings/settings_links.h"
 #include "services/platform/url_launcher.h"

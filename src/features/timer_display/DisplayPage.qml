@@ -1,7 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Pacelark
+import Pacelark.Controls
+import Pacelark.Core
+import Pacelark.Theme
+import Pacelark.TimerDisplay
+import Pacelark.TimerFace
 
 // One controller's timer, large and live, in the timer's theme: the whole page (app bar,
 // background, timer) changes colour as the timer nears its end and runs over. A toggle at the

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/core/async_status.h"
-#include "features/core/timer_record.h"
+#include "features/timer_face/timer_record.h"
 #include "features/core/view_model.h"
 #include "models/timing.h"
 #include "services/platform/screen_wake_lock.h"

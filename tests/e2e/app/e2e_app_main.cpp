@@ -6,13 +6,9 @@
 #include "support/sanitizer_defaults.h"
 
 #include <QCoreApplication>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
 #include <cstdlib>
-
-Q_IMPORT_QML_PLUGIN(PacelarkPlugin)
-Q_IMPORT_QML_PLUGIN(Pacelark_AppPlugin)
 
 int main(int argc, char** argv)
 {

@@ -2,7 +2,7 @@
 // loading and error pages, and each card's theme by its timer's phase.
 #include "page_scene.h"
 
-#include "features/core/scheme_colors.h"
+#include "features/theme/scheme_colors.h"
 #include "models/schedule_model.h"
 #include "support/fake_clock.h"
 #include "themes/app_theme.h"

@@ -3,7 +3,7 @@
 #include "features/core/app_scope.h"
 #include "features/core/dialog_service.h"
 #include "support/qml_scene.h"
-#include "features/core/scheme_colors.h"
+#include "features/theme/scheme_colors.h"
 #include "features/settings/settings_links.h"
 #include "features/settings/settings_theme.h"
 #include "services/app_info/app_info.h"

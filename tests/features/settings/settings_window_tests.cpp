@@ -3,7 +3,7 @@
 #include "app/startup.h"
 #include "features/core/dialog_service.h"
 #include "support/qml_scene.h"
-#include "features/core/scheme_colors.h"
+#include "features/theme/scheme_colors.h"
 #include "support/event_loop.h"
 #include "themes/memory_preferences.h"
 #include "themes/theme_provider.h"
@@ -11,10 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Pacelark_AppPlugin)
 
 namespace pacelark {
 namespace {

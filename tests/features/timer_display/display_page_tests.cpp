@@ -1,8 +1,8 @@
 // The display page over the embedded database: following a controller document written by
 // another device, the timer's themes, loading and errors, full screen and the wake lock.
 #include "display_fixture.h"
-#include "features/core/theme_resolver.h"
-#include "features/core/timer_display_state.h"
+#include "features/theme/theme_resolver.h"
+#include "features/timer_face/timer_display_state.h"
 #include "models/controller_model.h"
 #include "services/preferences/preference_keys.h"
 #include "support/event_loop.h"

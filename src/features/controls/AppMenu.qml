@@ -1,0 +1,15 @@
+import QtQuick
+import QtQuick.Controls
+import Pacelark.Theme
+
+// The app's popup menu, on the raised surface of the theme without a shadow, like the dialogs.
+// The toolkit's own menu draws its panel through a shadow effect that the software renderer
+// leaves out, so its items would stand on the bare page. Items are AppMenuItems.
+Menu {
+    background: Rectangle {
+        implicitWidth: 200
+        implicitHeight: 48
+        radius: 4
+        color: AppColors.current.surfaceContainerHigh
+    }
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Pacelark.Theme
+
+// A list row whose only content is its text, centred, in the primary colour ("+ New Schedule").
+ItemDelegate {
+    id: action
+    property color textColor: AppColors.current.primary
+    topPadding: 16
+    bottomPadding: 16
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+    background: StateLayer { implicitHeight: 48; control: action }
+
+    contentItem: Label {
+        text: action.text
+        color: action.textColor
+        font.pixelSize: 16
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+}
