@@ -24,8 +24,8 @@ Page {
         onRebuilt: {
             if (page.nameField)
                 page.nameField.text = scheduleName
-            if (dragState.dropping)
-                dragState.clear()
+            if (rowDrag.dropping)
+                rowDrag.clear()
         }
     }
 
@@ -66,42 +66,9 @@ Page {
     }
 
     // The row being dragged by its handle, and the gap it would drop into.
-    QtObject {
-        id: dragState
-        property int index: -1
-        property real startY: 0
-        property real offset: 0
-        property real step: 0
-        property int gap: -1
-        property bool dropping: false
-
-        function clear() {
-            index = -1
-            offset = 0
-            gap = -1
-            dropping = false
-        }
-        function shiftOf(row) {
-            if (index < 0)
-                return 0
-            if (row === index)
-                return offset
-            if (row > index && row < gap)
-                return -step
-            if (row < index && row >= gap)
-                return step
-            return 0
-        }
-        // The gap counted before the move: how many rows have their middle above `centre`.
-        function gapAt(centre) {
-            let count = 0
-            for (let j = 0; j < timerRows.count; ++j) {
-                const item = timerRows.itemAt(j)
-                if (item.y + item.height / 2 < centre)
-                    ++count
-            }
-            return count
-        }
+    RowDrag {
+        id: rowDrag
+        rowCount: timerRows.count
     }
 
     NoticeBanner {
@@ -119,7 +86,7 @@ Page {
         anchors.topMargin: unsavedBanner.visible ? unsavedBanner.height : 0
         contentHeight: column.height + 16
         boundsBehavior: Flickable.StopAtBounds
-        interactive: dragState.index < 0
+        interactive: rowDrag.index < 0
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
@@ -143,33 +110,20 @@ Page {
                     objectName: "timerRow"
                     width: column.width
                     viewModel: editorModel
-                    z: index === dragState.index ? 1 : 0
-                    shift: dragState.shiftOf(index)
-                    animateShift: dragState.index >= 0 && index !== dragState.index && !dragState.dropping
+                    z: index === rowDrag.index ? 1 : 0
+                    // revision: the binding follows every change of the drag.
+                    shift: rowDrag.revision >= 0 ? rowDrag.shiftOf(index) : 0
+                    animateShift: rowDrag.animating && index !== rowDrag.index
 
                     onHandlePressed: sceneY => {
                         // Leaving the fields commits them at the positions before the move.
                         focusSink.forceActiveFocus()
-                        dragState.clear()
-                        dragState.index = index
-                        dragState.startY = sceneY
-                        dragState.step = height
-                        dragState.gap = index
+                        rowDrag.press(index, sceneY, height)
                     }
-                    onHandleMoved: sceneY => {
-                        if (dragState.index !== index || dragState.dropping)
-                            return
-                        dragState.offset = sceneY - dragState.startY
-                        dragState.gap = dragState.gapAt(y + height / 2 + dragState.offset)
-                    }
+                    onHandleMoved: sceneY => rowDrag.moveTo(index, sceneY)
                     onHandleReleased: {
-                        if (dragState.index !== index || dragState.dropping)
-                            return
-                        // A press without a move drops nothing.
-                        if (dragState.offset !== 0 && editorModel.moveTimer(index, dragState.gap))
-                            dragState.dropping = true
-                        else
-                            dragState.clear()
+                        if (rowDrag.release(index) && !editorModel.moveTimer(index, rowDrag.gap))
+                            rowDrag.clear()
                     }
                 }
             }
