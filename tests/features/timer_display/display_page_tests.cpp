@@ -287,9 +287,10 @@ TEST(DisplayPage, HoldsTheWakeLockWhileOpen)
     EXPECT_FALSE(display.wakeLock->held);
 }
 
-// While the listen on the controller is lost (reconnecting, or failed and trying again) the page
-// keeps counting from its last record and says so in a corner, clear of the time; the word goes
-// as soon as the listen is live again. A loss of a moment says nothing.
+// While the listen on the controller is lost the page keeps counting from its last record and
+// says so in a corner, clear of the time: "Reconnecting…" while it tries again by itself,
+// "Disconnected" once it has ended for good (nothing will bring it back by itself). The word
+// goes as soon as the listen is live again. A loss of a moment says nothing.
 TEST(DisplayPage, SaysReconnectingWhileTheListenIsLostAndKeepsCounting)
 {
     FakeClock clock;
@@ -303,7 +304,8 @@ TEST(DisplayPage, SaysReconnectingWhileTheListenIsLostAndKeepsCounting)
     };
     EXPECT_EQ(indicator(), nullptr);
 
-    for (const auto lost : {db::ListenState::Reconnecting, db::ListenState::Failed}) {
+    for (const auto& [lost, said] : {std::pair{db::ListenState::Reconnecting, QString::fromUtf8("Reconnecting\u2026")},
+                                     std::pair{db::ListenState::Failed, QString("Disconnected")}}) {
         display.cloud.database->announceListenState(lost);
         pacelark::testing::drainEvents();
         clock.advance(500ms);
@@ -311,8 +313,7 @@ TEST(DisplayPage, SaysReconnectingWhileTheListenIsLostAndKeepsCounting)
         EXPECT_EQ(indicator(), nullptr) << "not for a moment's loss";
         clock.advance(1s);
         ASSERT_TRUE(waitUntil([&] { return indicator() != nullptr; }));
-        EXPECT_EQ(indicator()->findChild<QQuickItem*>("connectionIndicatorText")->property("text").toString(),
-                  QString::fromUtf8("Reconnecting\u2026"));
+        EXPECT_EQ(indicator()->findChild<QQuickItem*>("connectionIndicatorText")->property("text").toString(), said);
         const QRectF word = indicator()->mapRectToScene(indicator()->boundingRect());
         QQuickItem* time = display.find("displayTimer");
         EXPECT_FALSE(word.intersects(time->mapRectToScene(time->boundingRect()))) << "never over the time";

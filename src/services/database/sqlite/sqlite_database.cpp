@@ -151,14 +151,31 @@ ListenRegistration SqliteDatabase::listenAll(const CollectionPath& path,
 
 ListenRegistration SqliteDatabase::addListener(std::shared_ptr<Listener> listener)
 {
+    const int id = nextListenerId_++;
     std::weak_ptr<Listener> weak = listener;
-    listeners_.emplace(nextListenerId_++, std::move(listener));
+    listeners_.emplace(id, std::move(listener));
     notifier_->start();
-    scheduleRefresh();
-    return ListenRegistration([weak] {
+    // A new listener reads only itself: the others already have what is current.
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, weak] {
+            if (auto listener = weak.lock(); listener && listener->active)
+                refreshListener(listener);
+        },
+        Qt::QueuedConnection);
+    return ListenRegistration([this, weak, id, alive = alive_] {
         if (auto listener = weak.lock())
             listener->stop();
+        if (*alive)
+            forget(id);
     });
+}
+
+void SqliteDatabase::forget(int id)
+{
+    listeners_.erase(id);
+    if (listeners_.empty())
+        notifier_->stop();
 }
 
 void SqliteDatabase::scheduleRefresh()

@@ -48,6 +48,7 @@ public:
 private:
     struct Listener;
     ListenRegistration addListener(std::shared_ptr<Listener> listener);
+    void forget(int id);
     void scheduleRefresh();
     void refresh();
     // Delivers the listener's state if it changed; false if this database was destroyed meanwhile.
