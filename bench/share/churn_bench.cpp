@@ -1,5 +1,5 @@
 // A controller's share while one peer churns every Listen stream and target it may open (32
-// streams of 8 targets of 32 schedules, removed and added again and again, from 127.0.0.2): the
+// streams of 8 targets of 32 schedules, removed and added again and again, from ::1): the
 // controller's memory, and how long a second peer's reads (from 127.0.0.1) take, each against
 // the same share left alone in the same run.
 //
@@ -104,7 +104,8 @@ RunFigures runOnce(std::chrono::seconds churnSeconds)
     for (int i = 0; i < 32; ++i)
         wait(database.set(*db::DocumentPath::parse("controllers/bench1/schedules/s" + std::to_string(i)),
                           {{"name", "Schedule " + std::to_string(i)}, {"timers", db::Json::array()}}));
-    db::share::ShareServer share(database, "bench1", {QHostAddress(QHostAddress::LocalHost)}, 0);
+    db::share::ShareServer share(database, "bench1",
+                                 {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}, 0);
 
     const Phase idle = runPhase(share.port(), kIdleSeconds, false);
     const double idleMiB = residentMiB();

@@ -3,18 +3,11 @@
 #include "services/database/share/shared_scope.h"
 
 #include <google/firestore/v1/firestore.grpc.pb.h>
-#include <grpcpp/create_channel_posix.h>
 #include <grpcpp/grpcpp.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -30,23 +23,6 @@ constexpr int kSchedules = 32;
 
 const std::string kDatabase = std::string("projects/") + db::share::kSharedProjectId + "/databases/(default)";
 const std::string kController = kDatabase + "/documents/controllers/bench1";
-
-// One connection from the loopback address `source`, so the share sees another peer.
-std::shared_ptr<grpc::Channel> channelFrom(const char* source, int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    ::inet_pton(AF_INET, source, &from.sin_addr);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<std::uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof(from)) != 0
-        || ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) != 0)
-        throw std::runtime_error(std::string("no connection from ") + source);
-    return grpc::CreateInsecureChannelFromFd("127.0.0.1:" + std::to_string(port), fd);
-}
 
 v1::ListenRequest addTarget(int id)
 {
@@ -145,7 +121,9 @@ PeerRun runPeers(int port, std::chrono::seconds duration, bool churning)
     Streams open;
     std::vector<std::thread> streams;
     if (churning) {
-        const auto channel = channelFrom("127.0.0.2", port);
+        grpc::ChannelArguments arguments;
+        arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+        const auto channel = grpc::CreateCustomChannel("[::1]:" + std::to_string(port), grpc::InsecureChannelCredentials(), arguments);
         for (int s = 0; s < kStreams; ++s)
             streams.emplace_back([channel, &stop, &open] { churn(channel, stop, open); });
     }

@@ -11,7 +11,7 @@ struct PeerRun {
 };
 
 // For `duration`: a second peer at 127.0.0.1 reads the controller document every 20 ms; with
-// `churn`, one peer at 127.0.0.2 meanwhile opens 32 Listen streams and on each adds 8 targets of
+// `churn`, one peer at ::1 meanwhile opens 32 Listen streams and on each adds 8 targets of
 // 32 schedule documents and removes them, again and again.
 PeerRun runPeers(int port, std::chrono::seconds duration, bool churn);
 

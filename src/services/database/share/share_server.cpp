@@ -47,6 +47,11 @@ ShareServer::ShareServer(DocumentDatabase& database, std::string controllerId,
     builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 1);
     builder.AddChannelArgument(GRPC_ARG_HTTP2_MIN_RECV_PING_INTERVAL_WITHOUT_DATA_MS, 10'000);
     builder.AddChannelArgument(GRPC_ARG_HTTP2_MAX_PING_STRIKES, 0);
+    // What a peer sends ahead of what the share has handled waits in the connection's buffers:
+    // no more than one request per stream. Windows sized for bulk transfers (the bandwidth
+    // probe) would let a churning peer park hundreds of MiB there; the share's answers are small.
+    builder.AddChannelArgument(GRPC_ARG_HTTP2_BDP_PROBE, 0);
+    builder.AddChannelArgument(GRPC_ARG_HTTP2_STREAM_LOOKAHEAD_BYTES, limits.peers.requestBytes);
     // Connections that carry no call for a while are closed.
     builder.AddChannelArgument(GRPC_ARG_MAX_CONNECTION_IDLE_MS, 5 * 60'000);
     server_ = builder.BuildAndStart();
