@@ -78,4 +78,5 @@ TEST(LocalSharePages, NothingOfferedWithACloudDatabase)
     EXPECT_FALSE(shareOf(device).available);
     EXPECT_EQ(list.find("moreButton"), nullptr);
     EXPECT_EQ(schedule.find("localShareLine"), nullptr);
+    list.shoot("schedule-list-cloud");
 }

@@ -4,6 +4,7 @@
 #include "features/core/theme_resolver.h"
 #include "features/core/timer_display_state.h"
 #include "models/controller_model.h"
+#include "services/cloud/controller_locations.h"
 #include "services/preferences/preference_keys.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"
@@ -320,7 +321,18 @@ TEST(DisplayPage, SaysReconnectingWhileTheListenIsLostAndKeepsCounting)
         const QString before = display.timerText();
         clock.advance(10s);
         ASSERT_TRUE(waitUntil([&] { return display.timerText() != before; })) << "the time counts on";
+        if (lost == db::ListenState::Failed)
+            QmlScene::saveShot(display.scene->grab(), "display-disconnected-light");
         if (lost == db::ListenState::Reconnecting) {
+            // Another device on the local network claims the controller: the display stays and says so.
+            auto contested = state::readNotifier(*display.cloud.container, contestedControllersProvider);
+            contested->mark("abc123", true);
+            EXPECT_TRUE(waitUntil([&] {
+                return indicator()->findChild<QQuickItem*>("connectionIndicatorText")->property("text").toString()
+                    == QString::fromUtf8("Reconnecting\u2026 Another device claims this controller id");
+            }));
+            QmlScene::saveShot(display.scene->grab(), "display-contested-light");
+            contested->mark("abc123", false);
             QmlScene::saveShot(display.scene->grab(), "display-reconnecting-light");
             auto themeMode = state::readNotifier(*display.cloud.container, preferencesProvider(preference_keys::themeMode));
             pacelark::testing::runTask(themeMode->set("dark"));

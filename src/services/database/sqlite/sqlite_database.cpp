@@ -156,13 +156,7 @@ ListenRegistration SqliteDatabase::addListener(std::shared_ptr<Listener> listene
     listeners_.emplace(id, std::move(listener));
     notifier_->start();
     // A new listener reads only itself: the others already have what is current.
-    QMetaObject::invokeMethod(
-        &context_,
-        [this, weak] {
-            if (auto listener = weak.lock(); listener && listener->active)
-                refreshListener(listener);
-        },
-        Qt::QueuedConnection);
+    readLater(weak);
     return ListenRegistration([this, weak, id, alive = alive_] {
         if (auto listener = weak.lock())
             listener->stop();
@@ -263,16 +257,19 @@ bool SqliteDatabase::refreshListener(const std::shared_ptr<Listener>& shared)
 void SqliteDatabase::retryLater(const std::shared_ptr<Listener>& listener)
 {
     std::weak_ptr<Listener> weak = listener;
-    listener->retryTimer = TimerScheduler::instance().start(listener->backoff.next(), [this, weak] {
-        // Queued, so that the retry may arm the next timer while this one's handle is free.
-        QMetaObject::invokeMethod(
-            &context_,
-            [this, weak] {
-                if (auto listener = weak.lock(); listener && listener->active)
-                    refreshListener(listener);
-            },
-            Qt::QueuedConnection);
-    });
+    // Queued, so that the retry may arm the next timer while this one's handle is free.
+    listener->retryTimer = TimerScheduler::instance().start(listener->backoff.next(), [this, weak] { readLater(weak); });
+}
+
+void SqliteDatabase::readLater(std::weak_ptr<Listener> listener)
+{
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, weak = std::move(listener)] {
+            if (auto listener = weak.lock(); listener && listener->active)
+                refreshListener(listener);
+        },
+        Qt::QueuedConnection);
 }
 
 void SqliteDatabase::deliver(Listener& listener, std::vector<StoredDocument> documents)
