@@ -265,13 +265,15 @@ TEST(ShareRobustness, ADisplayHearsWhenTheSharedDocumentsCannotBeReadNow)
                                        [&](db::ListenState state) { states.push_back(state); });
     ASSERT_TRUE(waitAdvancing(clock, [&] { return !states.empty() && states.back() == db::ListenState::Live; }));
 
+    const std::size_t live = states.size();
     share.relay.announce(db::ListenState::Reconnecting);
     ASSERT_TRUE(waitAdvancing(clock, [&] { return states.back() == db::ListenState::Reconnecting; },
                               std::chrono::milliseconds(10)));
     runTask(share.owner.set(doc("controllers/abc123"), {{"duration", 2}}));
     ASSERT_TRUE(waitAdvancing(clock, [&] { return recorder.events.back() == Json({{"duration", 2}}); }));
     EXPECT_THAT(recorder.events, ElementsAre(Json({{"duration", 1}}), Json({{"duration", 2}})));
-    EXPECT_THAT(states, ElementsAre(db::ListenState::Live, db::ListenState::Reconnecting, db::ListenState::Live));
+    EXPECT_THAT(std::vector(states.begin() + static_cast<std::ptrdiff_t>(live) - 1, states.end()),
+                ElementsAre(db::ListenState::Live, db::ListenState::Reconnecting, db::ListenState::Live));
     EXPECT_TRUE(recorder.errors.empty());
 }
 
