@@ -2,6 +2,7 @@
 
 #include "app/scene_graph_backend.h"
 #include "services/platform/app_restart.h"
+#include "services/platform/open_files_limit.h"
 #include "services/platform/platform_registry.h"
 
 #include <QGuiApplication>
@@ -36,6 +37,7 @@ int runOnce(int argc, char** argv, const std::function<void(AppRuntime&)>& onSta
 {
     registerPlatformServices(defaultPlatformRegistrations());
     drawChangesWithoutIdleWait();
+    raiseOpenFilesLimit();
     QGuiApplication app(argc, argv);
     selectSceneGraphBackend();
     QGuiApplication::setApplicationName("Pacelark");

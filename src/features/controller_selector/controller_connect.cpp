@@ -11,12 +11,19 @@
 
 #include <QUrl>
 
+#include <algorithm>
+#include <vector>
+
 namespace pacelark {
 namespace {
 
 const char* const kNotFoundTitle = "Controller Not Found";
 const char* const kNotFoundMessage =
     "Could not connect to controller. Please double-check the controller id and try again. ";
+const char* const kContestedTitle = "More Than One Controller";
+const char* const kContestedMessage =
+    "More than one device on the local network answers for this controller id, and there is no telling which "
+    "one is the controller. Type its address as id@address:port, as its schedule page shows it.";
 constexpr auto kLookupTimeout = std::chrono::seconds(3);
 
 // Whether the controller's record can be fetched now, asked of the database afresh.
@@ -49,32 +56,44 @@ QCoro::Task<bool> existsAt(state::Container& container, std::shared_ptr<Controll
     co_return co_await std::move(fetching);
 }
 
-QCoro::Task<bool> foundOnTheNetwork(state::Container& container, std::shared_ptr<ControllerLocations> locations,
-                                    std::string id)
+enum class OnTheNetwork { NotFound, Found, Contested };
+
+// Looks the controller up on the local network. When more than one service claims it, the
+// place where it was found before (`previous`) is kept if it is one of them.
+QCoro::Task<OnTheNetwork> foundOnTheNetwork(state::Container& container, std::shared_ptr<ControllerLocations> locations,
+                                            std::string id, std::optional<ControllerLocation> previous)
 {
     if (!worthLookingUp(id))
-        co_return false;
+        co_return OnTheNetwork::NotFound;
     auto lookingUp = state::read(container, localDiscoveryProvider)->find(id, kLookupTimeout);
-    const auto address = co_await std::move(lookingUp);
+    const std::vector<std::string> addresses = co_await std::move(lookingUp);
+    std::optional<std::string> address;
+    if (addresses.size() == 1)
+        address = addresses.front();
+    else if (previous && std::find(addresses.begin(), addresses.end(), previous->address) != addresses.end())
+        address = previous->address;
+    else if (addresses.size() > 1)
+        co_return OnTheNetwork::Contested;
     if (!address)
-        co_return false;
+        co_return OnTheNetwork::NotFound;
     auto fetching = existsAt(container, std::move(locations), std::move(id), ControllerLocation{*address, true});
-    co_return co_await std::move(fetching);
+    co_return co_await std::move(fetching) ? OnTheNetwork::Found : OnTheNetwork::NotFound;
 }
 
 }  // namespace
 
-QCoro::Task<std::optional<std::string>> findController(state::Container& container, std::string typed)
+QCoro::Task<FoundController> findController(state::Container& container, std::string typed)
 {
     const auto parsed = db::share::parseTypedController(typed);
     if (!parsed)
-        co_return std::nullopt;
+        co_return FoundController{};
     const std::string id = parsed->id;
     auto locations = state::readNotifier(container, controllerLocationsProvider);
     const auto known = locations->state();
     const auto previous = known.count(id) ? std::optional<ControllerLocation>(known.at(id)) : std::nullopt;
 
     bool found = false;
+    bool contested = false;
     if (parsed->address) {
         // Typed with its address: connected to directly, no lookup.
         auto fetching = existsAt(container, locations, id, ControllerLocation{*parsed->address, false});
@@ -88,20 +107,22 @@ QCoro::Task<std::optional<std::string>> findController(state::Container& contain
             found = co_await std::move(fetching);
         }
         if (!found) {
-            auto searching = foundOnTheNetwork(container, locations, id);
-            found = co_await std::move(searching);
+            auto searching = foundOnTheNetwork(container, locations, id, previous);
+            const OnTheNetwork answer = co_await std::move(searching);
+            found = answer == OnTheNetwork::Found;
+            contested = answer == OnTheNetwork::Contested;
         }
-        if (!found && embedded) {
+        if (!found && !contested && embedded) {
             auto fetching = existsAt(container, locations, id, std::nullopt);
             found = co_await std::move(fetching);
         }
     }
     if (!found) {
         locations->use(id, previous);
-        co_return std::nullopt;
+        co_return FoundController{std::nullopt, contested};
     }
     locations->remember(id);
-    co_return id;
+    co_return FoundController{id, false};
 }
 
 QString controllerText(const QString& typed)
@@ -125,15 +146,16 @@ QCoro::Task<void> connectToController(QPointer<QObject> page, state::Container& 
         if (text.isEmpty())
             co_return;
         auto finding = findController(container, text.toStdString());
-        const std::optional<std::string> found = co_await std::move(finding);
+        const FoundController found = co_await std::move(finding);
         if (!page)
             co_return;
-        if (found) {
-            history->set(*found);
-            AppScope::navigation().go(locations::display(QString::fromStdString(*found)));
+        if (found.id) {
+            history->set(*found.id);
+            AppScope::navigation().go(locations::display(QString::fromStdString(*found.id)));
             co_return;
         }
-        auto telling = DialogService::instance().showInfoDialog(kNotFoundMessage, kNotFoundTitle);
+        auto telling = found.contested ? DialogService::instance().showInfoDialog(kContestedMessage, kContestedTitle)
+                                       : DialogService::instance().showInfoDialog(kNotFoundMessage, kNotFoundTitle);
         co_await std::move(telling);
         initial = text;
     }

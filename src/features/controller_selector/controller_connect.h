@@ -19,17 +19,26 @@ namespace pacelark {
 // keyboard and are undone; an address after "@" keeps its form.
 QString controllerText(const QString& typed);
 
+// What looking up a typed controller came to.
+struct FoundController {
+    std::optional<std::string> id;  // nothing: nothing has it (or the text names no usable address)
+    // More than one service on the local network claims it, none of them where it was found
+    // before: which one is the controller cannot be told, so none is followed.
+    bool contested = false;
+};
+
 // Finds the controller that `typed` names and makes its provider follow it: "<id>@<host>[:port]"
 // directly at that address; a plain id in the default database and on the local network (the
-// local network first when the default database is the embedded one). Where it was found is
-// remembered. Its id, or nothing when nothing has it (or the text names no usable address).
-QCoro::Task<std::optional<std::string>> findController(state::Container& container, std::string typed);
+// local network first when the default database is the embedded one). When two services on the
+// local network claim it, the one where it was found before is kept. Where it was found is
+// remembered.
+QCoro::Task<FoundController> findController(state::Container& container, std::string typed);
 
 // Connecting to a new controller: asks for its id (starting with `initial`), reads the answer
 // (see controllerText), finds it (see findController), and when it exists remembers the id in
 // `history` and opens its display. When it cannot be fetched (too short an id, no such document,
-// no connection) it says so and asks again with the id as read. Cancelling, or an answer with
-// nothing but spaces, ends it. Every
+// no connection), or more than one service claims it, it says so and asks again with the id as
+// read. Cancelling, or an answer with nothing but spaces, ends it. Every
 // step that touches the page first checks that `page` is still there; once it is gone the flow
 // ends without a trace.
 QCoro::Task<void> connectToController(QPointer<QObject> page, state::Container& container,

@@ -1,6 +1,7 @@
 #include "features/core/connection_status.h"
 
 #include "services/cloud/connection_state.h"
+#include "services/cloud/controller_locations.h"
 
 namespace pacelark {
 namespace {
@@ -29,8 +30,26 @@ void ControllerConnectionStatus::setControllerId(const QString& id)
 
 void ControllerConnectionStatus::build(state::Ref ref)
 {
-    const db::ListenState listen = ref.watch(controllerListenStateProvider(controllerId_.toStdString()));
-    reconnecting_.set(listen == db::ListenState::Reconnecting || listen == db::ListenState::Failed);
+    const std::string id = controllerId_.toStdString();
+    const db::ListenState listen = ref.watch(controllerListenStateProvider(id));
+    const bool ended = listen == db::ListenState::Failed;
+    const bool contested = ref.watch(contestedControllersProvider).count(id) > 0;
+    const bool changed = ended != ended_ || contested != contested_;
+    ended_ = ended;
+    contested_ = contested;
+    reconnecting_.set(listen == db::ListenState::Reconnecting || ended);
+    if (changed && reconnecting_.value())
+        emit reconnectingChanged();
+}
+
+QString ControllerConnectionStatus::text() const
+{
+    // A listen that has ended does not come back by itself: the page must not promise it does.
+    if (ended_)
+        return QStringLiteral("Disconnected");
+    if (contested_)
+        return QString::fromUtf8("Reconnecting\u2026 Another device claims this controller id");
+    return QString::fromUtf8("Reconnecting\u2026");
 }
 
 PendingWritesStatus::PendingWritesStatus(QObject* parent)

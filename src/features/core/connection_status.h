@@ -8,20 +8,26 @@
 
 namespace pacelark {
 
-// Whether the live listen on a followed controller has been lost (reconnecting, or failed and
-// trying again) for more than a moment. What is shown meanwhile is the last record, still
-// counting, so the page says that it may be out of date.
+// Whether the live listen on a followed controller has been lost for more than a moment, and
+// how: reconnecting (it tries again by itself), or ended for good (it does not). What is shown
+// meanwhile is the last record, still counting, so the page says that it may be out of date, in
+// `text`; and when more than one device on the local network claims the controller, that too.
 class ControllerConnectionStatus : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString controllerId READ controllerId WRITE setControllerId NOTIFY controllerIdChanged)
+    // Lost, whether for now or for good.
     Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY reconnectingChanged)
+    Q_PROPERTY(bool ended READ ended NOTIFY reconnectingChanged)
+    Q_PROPERTY(QString text READ text NOTIFY reconnectingChanged)
 public:
     explicit ControllerConnectionStatus(QObject* parent = nullptr);
 
     QString controllerId() const { return controllerId_; }
     void setControllerId(const QString& id);
     bool reconnecting() const { return reconnecting_.value(); }
+    bool ended() const { return ended_; }
+    QString text() const;
 
 signals:
     void controllerIdChanged();
@@ -33,6 +39,8 @@ protected:
 private:
     QString controllerId_;
     DelayedFlag reconnecting_;
+    bool ended_ = false;
+    bool contested_ = false;
 };
 
 // Whether some of this device's own writes have waited for the cloud for more than a moment

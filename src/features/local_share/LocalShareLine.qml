@@ -6,6 +6,7 @@ import Pacelark.LocalShare
 Label {
     objectName: "localShareLine"
     LocalShareViewModel { id: share }
+    visible: share.available
     text: share.line
     wrapMode: Text.Wrap
     horizontalAlignment: Text.AlignHCenter

@@ -4,9 +4,11 @@ import Pacelark.Controls
 import Pacelark.LocalShare
 
 // The app bar's menu of controller mode: sharing this device's controller on the local network.
+// Not offered while a cloud database is in use.
 IconButton {
     id: root
     objectName: "moreButton"
+    visible: share.available
     iconName: "more_vert"
     tooltip: "More options"
     onClicked: {

@@ -11,8 +11,11 @@ LocalShareViewModel::LocalShareViewModel(QObject* parent) : ViewModel(parent)
 void LocalShareViewModel::build(state::Ref ref)
 {
     const LocalShareState share = ref.watch(localShareProvider);
+    available_ = share.available;
     enabled_ = share.enabled;
-    if (!share.enabled)
+    if (!share.available)
+        line_.clear();
+    else if (!share.enabled)
         line_ = "Not shared on the local network";
     else if (share.running())
         line_ = QString::fromStdString("Shared on the local network at " + share.controllerId + "@" + share.address);

@@ -7,16 +7,19 @@
 
 namespace pacelark {
 
-// Sharing this device's controller on the local network: the user's choice and a line that
-// says whether it is shared and where displays reach it.
+// Sharing this device's controller on the local network: whether it can be offered (only with
+// the embedded database), the user's choice, and a line that says whether it is shared and
+// where displays reach it.
 class LocalShareViewModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(bool available READ available NOTIFY changed)
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
     Q_PROPERTY(QString line READ line NOTIFY changed)
 public:
     explicit LocalShareViewModel(QObject* parent = nullptr);
 
+    bool available() const { return available_; }
     bool enabled() const { return enabled_; }
     QString line() const { return line_; }
 
@@ -29,6 +32,7 @@ protected:
     void build(state::Ref ref) override;
 
 private:
+    bool available_ = false;
     bool enabled_ = false;
     QString line_;
 };

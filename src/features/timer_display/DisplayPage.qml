@@ -49,7 +49,8 @@ ThemedPage {
     }
 
     // While the live listen is lost the timer counts on from its last record; a word in the
-    // top-left corner, inside the margin around the timer, says it may be out of date.
+    // top-left corner, inside the margin around the timer, says it may be out of date, and
+    // whether it comes back by itself.
     ControllerConnectionStatus {
         id: connection
         controllerId: page.controllerId
@@ -60,8 +61,8 @@ ThemedPage {
         anchors.top: parent.top
         anchors.margins: 16
         visible: connection.reconnecting && display.status === AsyncStatus.Ready
-        iconName: "sync_problem"
-        text: "Reconnecting…"
+        iconName: connection.ended ? "sync_disabled" : "sync_problem"
+        text: connection.text
         colors: page.colors
     }
 

@@ -25,6 +25,19 @@ std::string encodeControllerLocations(const ControllerLocationMap& locations)
     return toJsonText(object);
 }
 
+const std::shared_ptr<const ContestedControllersProvider> contestedControllersProvider = ContestedControllersProvider::create(
+    "contestedControllersProvider", [] { return std::make_shared<ContestedControllers>(); }, state::Lifetime::KeepAlive);
+
+void ContestedControllers::mark(const std::string& id, bool contested)
+{
+    auto next = state();
+    if (contested)
+        next.insert(id);
+    else
+        next.erase(id);
+    setState(std::move(next));
+}
+
 ControllerLocationMap decodeControllerLocations(const std::string& text)
 {
     nlohmann::ordered_json object;

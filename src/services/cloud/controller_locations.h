@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace pacelark {
@@ -44,5 +45,16 @@ private:
 
 using ControllerLocationsProvider = state::NotifierProvider<ControllerLocations>;
 extern const std::shared_ptr<const ControllerLocationsProvider> controllerLocationsProvider;
+
+// The ids of controllers that more than one service on the local network claimed when they were
+// last looked up: their displays stay where they were and say so. For this run only.
+class ContestedControllers : public state::Notifier<std::set<std::string>> {
+public:
+    std::set<std::string> build() override { return {}; }
+    void mark(const std::string& id, bool contested);
+};
+
+using ContestedControllersProvider = state::NotifierProvider<ContestedControllers>;
+extern const std::shared_ptr<const ContestedControllersProvider> contestedControllersProvider;
 
 }  // namespace pacelark

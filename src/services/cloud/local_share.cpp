@@ -3,6 +3,7 @@
 #include "models/json_text.h"
 #include "services/cloud/default_database.h"
 #include "services/cloud/id_service.h"
+#include "services/cloud/local_share_check.h"
 #include "services/database/share/local_network.h"
 #include "services/database/share/share_address.h"
 #include "services/database/share/share_server.h"
@@ -10,21 +11,24 @@
 #include "services/preferences/preference_keys.h"
 
 #include <algorithm>
-#include <set>
 
 namespace pacelark {
 namespace {
 
 constexpr const char* kEnabled = "enabled";
 constexpr const char* kPort = "port";
-// How often the addresses of this computer are compared with those the share listens on.
-constexpr auto kAddressCheck = std::chrono::seconds(10);
+// How often the share is looked after: started again, moved to new addresses, checked.
+constexpr auto kLookAfter = std::chrono::seconds(5);
+// A share that misses this many checks in a row is started again; from the first it is shown
+// as not shared.
+constexpr int kMissedChecks = 2;
 
-std::set<std::string> addressTexts(const std::vector<QHostAddress>& addresses)
+std::vector<std::string> addressTexts(const std::vector<QHostAddress>& addresses)
 {
-    std::set<std::string> texts;
+    std::vector<std::string> texts;
     for (const auto& address : addresses)
-        texts.insert(address.toString().toStdString());
+        texts.push_back(address.toString().toStdString());
+    std::sort(texts.begin(), texts.end());
     return texts;
 }
 
@@ -39,6 +43,13 @@ std::string displayAddress(const std::vector<QHostAddress>& addresses, int port)
     if (v4 == addresses.end())
         v4 = std::find_if(addresses.begin(), addresses.end(), reachable);
     return db::share::hostPort(v4 != addresses.end() ? *v4 : QHostAddress(QHostAddress::LocalHost), port);
+}
+
+// Where the share is checked: on loopback when it listens there.
+std::string checkAddress(const std::vector<QHostAddress>& addresses, int port)
+{
+    const auto loopback = std::find_if(addresses.begin(), addresses.end(), [](const QHostAddress& a) { return a.isLoopback(); });
+    return db::share::hostPort(loopback != addresses.end() ? *loopback : addresses.front(), port);
 }
 
 }  // namespace
@@ -76,35 +87,49 @@ LocalShare::LocalShare() = default;
 
 LocalShare::~LocalShare()
 {
+    lookAfter_.reset();
     stop();
 }
 
 LocalShareState LocalShare::build()
 {
+    // A cloud database is never shared: its controller id is the key to its documents, and the
+    // share would tell every device on the network.
+    if (!defaultDatabaseIsEmbedded()) {
+        lookAfter_.reset();
+        stop();
+        return {.available = false};
+    }
     const auto preference = preferencesProvider(preference_keys::localShare);
     preference_ = ref().readNotifier(preference);
     settings_ = decodeLocalShareSettings(ref().watch(preference).value_or(std::string()));
     if (!settings_.enabled) {
+        lookAfter_.reset();
         stop();
         return {};
     }
     const auto id = ref().watch(controllerIdProvider);
     if (id.isError()) {
+        lookAfter_.reset();
         stop();
-        return {true, {}, {}, "this device's controller id could not be read"};
+        return {.enabled = true, .problem = "this device's controller id could not be read"};
     }
     if (!id.valueOrNull())
-        return {true, {}, {}, {}};
+        return {.enabled = true};
     const std::string& controllerId = *id.valueOrNull();
     if (server_ && controllerId_ == controllerId)
-        return {true, controllerId_, displayAddress(server_->addresses(), server_->port()), {}};
+        return running();
+    if (!lookAfter_)
+        lookAfter_ = TimerScheduler::instance().start(kLookAfter, [this] { lookAfter(); });
     return start(controllerId, settings_.port);
 }
 
 LocalShareState LocalShare::start(const std::string& controllerId, std::optional<int> port)
 {
     stop();
+    controllerId_ = controllerId;
     const auto addresses = db::share::localShareAddresses();
+    requested_ = addressTexts(addresses);
     // The remembered port first, so displays find the share where it was; then any free one.
     for (const int candidate : {port.value_or(db::share::kDefaultSharePort), 0}) {
         try {
@@ -115,45 +140,64 @@ LocalShareState LocalShare::start(const std::string& controllerId, std::optional
         }
     }
     if (!server_)
-        return {true, controllerId, {}, "no port to listen on"};
-    controllerId_ = controllerId;
+        return {.enabled = true, .controllerId = controllerId, .problem = "no port to listen on"};
     advertisement_ = ref().read(localDiscoveryProvider)->advertise(controllerId, server_->port());
-    addressCheck_ = TimerScheduler::instance().start(kAddressCheck, [this] { checkAddresses(); });
+    check_ = ref().read(shareCheckProvider)(checkAddress(server_->addresses(), server_->port()), controllerId);
     if (settings_.port != server_->port())
         storePort(server_->port());
-    return {true, controllerId, displayAddress(addresses, server_->port()), {}};
+    return running();
+}
+
+LocalShareState LocalShare::running() const
+{
+    return {.enabled = true, .controllerId = controllerId_, .address = displayAddress(server_->addresses(), server_->port())};
 }
 
 void LocalShare::stop()
 {
-    addressCheck_.reset();
+    check_.reset();
+    checking_ = false;
+    failedChecks_ = 0;
     advertisement_.reset();
     server_.reset();
-    controllerId_.clear();
+    requested_.clear();
 }
 
-void LocalShare::checkAddresses()
+void LocalShare::lookAfter()
 {
+    lookAfter_ = TimerScheduler::instance().start(kLookAfter, [this] { lookAfter(); });
     if (!server_)
+        return setState(start(controllerId_, settings_.port));
+    // A network joined or left: listen where this computer is now, on the same port. A share
+    // that has stopped answering starts afresh there too.
+    if (addressTexts(db::share::localShareAddresses()) != requested_ || failedChecks_ >= kMissedChecks)
+        return restart();
+    if (checking_)
         return;
-    // A network joined or left: listen where this computer is now, on the same port.
-    const auto now = db::share::localShareAddresses();
-    if (addressTexts(now) != addressTexts(server_->addresses())) {
-        const int port = server_->port();
-        const std::string id = controllerId_;
-        auto discovery = advertisement_ ? std::move(advertisement_) : nullptr;
-        server_.reset();
-        try {
-            server_ = std::make_unique<db::share::ShareServer>(defaultDatabase(), id, now, port);
-        } catch (const db::DatabaseError&) {
-            stop();
-            setState({true, id, {}, "port " + std::to_string(port) + " is taken"});
-            return;
-        }
-        advertisement_ = std::move(discovery);
-        setState({true, id, displayAddress(now, port), {}});
+    checking_ = true;
+    check_->check([this](bool answered) {
+        checking_ = false;
+        onAnswer(answered);
+    });
+}
+
+void LocalShare::onAnswer(bool answered)
+{
+    if (answered) {
+        failedChecks_ = 0;
+        if (!state().running())
+            setState(running());
+        return;
     }
-    addressCheck_ = TimerScheduler::instance().start(kAddressCheck, [this] { checkAddresses(); });
+    // Started again at the next look (not from inside the check's own answer).
+    ++failedChecks_;
+    setState({.enabled = true, .controllerId = controllerId_, .problem = "it stopped answering; starting it again"});
+}
+
+void LocalShare::restart()
+{
+    const int port = server_->port();
+    setState(start(controllerId_, port));
 }
 
 void LocalShare::setEnabled(bool enabled)

@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pacelark {
 
 class Advertisement;
+class ShareCheck;
 namespace db::share {
 class ShareServer;
 }
@@ -28,6 +30,9 @@ std::string encodeLocalShareSettings(const LocalShareSettings& settings);
 LocalShareSettings decodeLocalShareSettings(const std::string& text);
 
 struct LocalShareState {
+    // Whether sharing can be offered at all: only the embedded database is shared, never a
+    // cloud database (whose controller id is the key to its documents).
+    bool available = true;
     bool enabled = false;
     std::string controllerId;
     // Where displays reach the share ("host:port"), while it runs.
@@ -38,9 +43,12 @@ struct LocalShareState {
     bool operator==(const LocalShareState&) const = default;
 };
 
-// This device's controller shared read-only on the local network while the user wants it: the
-// server on this computer's loopback and local-network addresses (moved when they change), and
-// the advertisement that lets displays find it by its id. Lives for the run.
+// This device's controller shared read-only on the local network while the user wants it and
+// the embedded database is in use: the server on this computer's loopback and local-network
+// addresses, and the advertisement that lets displays that know its id find it. Every few
+// seconds the share is looked after: started again when it could not start, moved when the
+// addresses change, and restarted when it stops answering on its own address (shown as not
+// shared meanwhile). Lives for the run.
 class LocalShare : public state::Notifier<LocalShareState> {
 public:
     LocalShare();
@@ -52,16 +60,23 @@ public:
 
 private:
     LocalShareState start(const std::string& controllerId, std::optional<int> port);
+    LocalShareState running() const;
     void stop();
-    void checkAddresses();
+    void lookAfter();
+    void onAnswer(bool answered);
+    void restart();
     void storePort(int port);
 
     std::shared_ptr<Preferences> preference_;
     LocalShareSettings settings_;
     std::unique_ptr<db::share::ShareServer> server_;
+    std::vector<std::string> requested_;  // the addresses the server was asked to listen on
     std::unique_ptr<Advertisement> advertisement_;
+    std::unique_ptr<ShareCheck> check_;
     std::string controllerId_;
-    std::unique_ptr<OneShotTimer> addressCheck_;
+    bool checking_ = false;
+    int failedChecks_ = 0;
+    std::unique_ptr<OneShotTimer> lookAfter_;
 };
 
 using LocalShareProvider = state::NotifierProvider<LocalShare>;

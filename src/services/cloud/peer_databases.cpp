@@ -22,14 +22,20 @@ std::shared_ptr<db::DocumentDatabase> controllerDatabase(state::Ref& ref, const 
         return std::make_shared<db::share::LanPeerDatabase>(location.address);
     auto discovery = ref.read(localDiscoveryProvider);
     std::weak_ptr<ControllerLocations> remembered = ref.readNotifier(controllerLocationsProvider);
+    std::weak_ptr<ContestedControllers> contested = ref.readNotifier(contestedControllersProvider);
+    db::share::LanPeerEvents events;
+    events.onMoved = [remembered, id](const std::string& address) {
+        if (auto locations = remembered.lock()) {
+            locations->use(id, ControllerLocation{address, true});
+            locations->remember(id);
+        }
+    };
+    events.onContested = [contested, id](bool claimedTwice) {
+        if (auto controllers = contested.lock())
+            controllers->mark(id, claimedTwice);
+    };
     return std::make_shared<db::share::LanPeerDatabase>(
-        location.address, [discovery, id] { return discovery->find(id, kLookupTimeout); },
-        [remembered, id](const std::string& address) {
-            if (auto locations = remembered.lock()) {
-                locations->use(id, ControllerLocation{address, true});
-                locations->remember(id);
-            }
-        });
+        location.address, [discovery, id] { return discovery->find(id, kLookupTimeout); }, std::move(events));
 }
 
 }  // namespace pacelark

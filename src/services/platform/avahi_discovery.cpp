@@ -1,11 +1,14 @@
 #include "services/platform/avahi_discovery.h"
 
+#include "services/platform/discovery_record.h"
+
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QHostAddress>
 #include <qcoro/qcorosignal.h>
+
+#include <algorithm>
 
 namespace pacelark {
 namespace {
@@ -51,31 +54,9 @@ void whenAnswered(QDBusConnection& bus, const QDBusMessage& message, QObject* co
     });
 }
 
-QByteArray txtEntry(const std::string& controllerId)
+QString serviceName(const QString& name, int clashes)
 {
-    return QByteArray("id=") + QByteArray::fromStdString(controllerId);
-}
-
-QString serviceName(const std::string& controllerId, int clashes)
-{
-    const QString name = QStringLiteral("Pacelark controller ") + QString::fromStdString(controllerId);
     return clashes == 0 ? name : name + QStringLiteral(" (%1)").arg(clashes + 1);
-}
-
-// "host:port" of a resolved service, or nothing when it cannot be used as such.
-std::optional<std::string> addressOf(const QString& text, int port, bool onThisComputer)
-{
-    QHostAddress address;
-    if (port <= 0 || port > 65535 || !address.setAddress(text))
-        return std::nullopt;
-    if (onThisComputer)
-        return "127.0.0.1:" + std::to_string(port);
-    if (address.protocol() == QAbstractSocket::IPv4Protocol)
-        return address.toString().toStdString() + ":" + std::to_string(port);
-    // A link-local IPv6 address only works with its interface named; the IPv4 answer serves.
-    if (address.isLinkLocal() || !address.scopeId().isEmpty())
-        return std::nullopt;
-    return "[" + address.toString().toStdString() + "]:" + std::to_string(port);
 }
 
 }  // namespace
@@ -90,7 +71,7 @@ std::unique_ptr<Advertisement> AvahiDiscovery::advertise(const std::string& cont
     return std::make_unique<AvahiAdvertisement>(bus_, controllerId, port);
 }
 
-QCoro::Task<std::optional<std::string>> AvahiDiscovery::find(std::string controllerId, std::chrono::milliseconds timeout)
+QCoro::Task<std::vector<std::string>> AvahiDiscovery::find(std::string controllerId, std::chrono::milliseconds timeout)
 {
     auto search = std::make_unique<AvahiSearch>(bus_, std::move(controllerId));
     search->start();
@@ -100,7 +81,8 @@ QCoro::Task<std::optional<std::string>> AvahiDiscovery::find(std::string control
 }
 
 AvahiAdvertisement::AvahiAdvertisement(QDBusConnection bus, std::string controllerId, int port)
-    : bus_(std::move(bus)), controllerId_(std::move(controllerId)), port_(port)
+    : bus_(std::move(bus)), txt_(discovery_record::txtRecordFor(controllerId)), name_(discovery_record::instanceName()),
+      port_(port)
 {
     registerTypes();
     bus_.connect(AvahiDiscovery::kService, QString(), kEntryGroup, "StateChanged", this,
@@ -128,9 +110,9 @@ void AvahiAdvertisement::publish()
 void AvahiAdvertisement::addService()
 {
     const QList<QVariant> arguments = {
-        kAnyInterface, kAnyProtocol, quint32(0), serviceName(controllerId_, clashes_),
+        kAnyInterface, kAnyProtocol, quint32(0), serviceName(name_, clashes_),
         QString::fromLatin1(LocalDiscovery::kServiceType), QString(), QString(), QVariant::fromValue(quint16(port_)),
-        QVariant::fromValue(TxtRecord{txtEntry(controllerId_)}),
+        QVariant::fromValue(txt_),
     };
     whenAnswered(bus_, call(group_, kEntryGroup, "AddService", arguments), this, [this](const QList<QVariant>&) {
         bus_.send(call(group_, kEntryGroup, "Commit"));
@@ -168,7 +150,7 @@ AvahiSearch::~AvahiSearch()
 void AvahiSearch::start()
 {
     if (!bus_.isConnected())
-        return finish(std::nullopt);
+        return finish();
     // Subscribed before the browser exists: the daemon may signal before it answers with the path.
     for (const auto& [name, slot] : {std::pair{"ItemNew", SLOT(onItemNew(QDBusMessage))},
                                      std::pair{"AllForNow", SLOT(onAllForNow(QDBusMessage))},
@@ -181,7 +163,7 @@ void AvahiSearch::start()
         watcher->deleteLater();
         const QDBusMessage reply = watcher->reply();
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return finish(std::nullopt);  // no daemon
+            return finish();  // no daemon
         browser_ = reply.arguments().front().value<QDBusObjectPath>().path();
         for (const auto& early : std::exchange(early_, {})) {
             if (early.member() == QLatin1String("ItemNew"))
@@ -214,7 +196,7 @@ void AvahiSearch::onAllForNow(const QDBusMessage& message)
         return;
     allForNow_ = true;
     if (resolving_ == 0)
-        finish(std::nullopt);
+        finish();
 }
 
 void AvahiSearch::onFailure(const QDBusMessage& message)
@@ -224,7 +206,7 @@ void AvahiSearch::onFailure(const QDBusMessage& message)
     if (browser_.isEmpty())
         return early_.push_back(message);
     if (message.path() == browser_)
-        finish(std::nullopt);
+        finish();
 }
 
 void AvahiSearch::resolve(const QList<QVariant>& item)
@@ -240,7 +222,7 @@ void AvahiSearch::resolve(const QList<QVariant>& item)
         if (reply.type() == QDBusMessage::ReplyMessage)
             onResolved(reply.arguments());
         if (!finished_ && allForNow_ && resolving_ == 0)
-            finish(std::nullopt);
+            finish();
     });
 }
 
@@ -249,20 +231,19 @@ void AvahiSearch::onResolved(const QList<QVariant>& service)
     // interface, protocol, name, type, domain, host, aprotocol, address, port, txt, flags
     if (finished_ || service.size() < 11)
         return;
-    const auto txt = qdbus_cast<TxtRecord>(service[9]);
-    if (!txt.contains(txtEntry(controllerId_)))
-        return;
-    const bool onThisComputer = (service[10].toUInt() & kResultLocal) != 0;
-    if (auto address = addressOf(service[7].toString(), service[8].toInt(), onThisComputer))
-        finish(std::move(address));
+    const discovery_record::ResolvedService resolved{service[7].toString(), service[8].toInt(),
+                                                     qdbus_cast<TxtRecord>(service[9]),
+                                                     (service[10].toUInt() & kResultLocal) != 0};
+    const auto address = discovery_record::shareAddressOf(resolved, controllerId_);
+    if (address && std::find(found_.begin(), found_.end(), *address) == found_.end())
+        found_.push_back(*address);
 }
 
-void AvahiSearch::finish(std::optional<std::string> found)
+void AvahiSearch::finish()
 {
     if (finished_)
         return;
     finished_ = true;
-    found_ = std::move(found);
     emit done();
 }
 

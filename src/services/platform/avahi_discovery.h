@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <vector>
+
 namespace pacelark {
 
 // DNS-SD through the Avahi daemon on the system bus (org.freedesktop.Avahi). Every call is
@@ -17,7 +19,7 @@ public:
     explicit AvahiDiscovery(QDBusConnection bus = QDBusConnection::systemBus());
 
     std::unique_ptr<Advertisement> advertise(const std::string& controllerId, int port) override;
-    QCoro::Task<std::optional<std::string>> find(std::string controllerId, std::chrono::milliseconds timeout) override;
+    QCoro::Task<std::vector<std::string>> find(std::string controllerId, std::chrono::milliseconds timeout) override;
 
     static constexpr const char* kService = "org.freedesktop.Avahi";
 
@@ -25,8 +27,8 @@ private:
     QDBusConnection bus_;
 };
 
-// One published service: an entry group with the service in it, renamed on a name clash and
-// published again when the daemon comes back.
+// One published service: an entry group with the service in it (a random name, the record of
+// discovery_record.h), renamed on a name clash and published again when the daemon comes back.
 class AvahiAdvertisement final : public QObject, public Advertisement {
     Q_OBJECT
 public:
@@ -42,14 +44,16 @@ private:
     void freeGroup();
 
     QDBusConnection bus_;
-    std::string controllerId_;
+    QList<QByteArray> txt_;
+    QString name_;
     int port_;
     int clashes_ = 0;
     QString group_;
 };
 
-// One search for a controller id: browses the service type, resolves what it finds and stops at
-// the first service whose TXT record names the id, or when the daemon has nothing more for now.
+// One search for a controller id: browses the service type, resolves what it finds and keeps
+// the address of every service whose TXT record names the id, until the daemon has nothing more
+// for now.
 class AvahiSearch final : public QObject {
     Q_OBJECT
 public:
@@ -58,7 +62,8 @@ public:
 
     void start();
     bool finished() const { return finished_; }
-    const std::optional<std::string>& found() const { return found_; }
+    // The distinct addresses found so far, in the order found.
+    const std::vector<std::string>& found() const { return found_; }
 
 signals:
     void done();
@@ -71,7 +76,7 @@ private slots:
 private:
     void resolve(const QList<QVariant>& item);
     void onResolved(const QList<QVariant>& service);
-    void finish(std::optional<std::string> found);
+    void finish();
 
     QDBusConnection bus_;
     std::string controllerId_;
@@ -80,7 +85,7 @@ private:
     int resolving_ = 0;
     bool allForNow_ = false;
     bool finished_ = false;
-    std::optional<std::string> found_;
+    std::vector<std::string> found_;
 };
 
 }  // namespace pacelark

@@ -12,10 +12,7 @@ namespace {
 class NoDiscovery final : public LocalDiscovery {
 public:
     std::unique_ptr<Advertisement> advertise(const std::string&, int) override { return nullptr; }
-    QCoro::Task<std::optional<std::string>> find(std::string, std::chrono::milliseconds) override
-    {
-        co_return std::nullopt;
-    }
+    QCoro::Task<std::vector<std::string>> find(std::string, std::chrono::milliseconds) override { co_return {}; }
 };
 #endif
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pacelark {
 
@@ -18,8 +19,8 @@ public:
 };
 
 // Finding controllers that share on the local network, through the system's DNS-SD service: a
-// shared controller is advertised as a `_pacelark._tcp` service whose TXT record holds
-// "id=<controller id>".
+// shared controller is advertised as a `_pacelark._tcp` service under a random name, with a
+// TXT record that only a display that knows its id can match (see discovery_record.h).
 class LocalDiscovery {
 public:
     static constexpr const char* kServiceType = "_pacelark._tcp";
@@ -28,9 +29,11 @@ public:
     // Makes the controller `controllerId`, shared at `port`, findable until the result is
     // dropped. Without a DNS-SD service the controller is simply not found by others.
     virtual std::unique_ptr<Advertisement> advertise(const std::string& controllerId, int port) = 0;
-    // Where the controller `controllerId` shares ("host:port"; loopback for one on this
-    // computer), or nothing when no such controller answers within `timeout`.
-    virtual QCoro::Task<std::optional<std::string>> find(std::string controllerId, std::chrono::milliseconds timeout) = 0;
+    // Every address where a service that claims the controller `controllerId` shares
+    // ("host:port"; loopback for one on this computer; local-network addresses only), as found
+    // within `timeout`: none when nothing claims it, more than one when several services do
+    // (and at most one of them is that controller).
+    virtual QCoro::Task<std::vector<std::string>> find(std::string controllerId, std::chrono::milliseconds timeout) = 0;
 };
 
 // The system's DNS-SD service: Avahi over the system bus on Linux, none elsewhere.

@@ -25,7 +25,7 @@ struct Network {
 
     std::optional<std::string> find(const std::string& typed)
     {
-        return runTask(findController(*display.container, typed), std::chrono::seconds(30));
+        return runTask(findController(*display.container, typed), std::chrono::seconds(30)).id;
     }
     std::optional<std::string> stored() const
     {
@@ -65,7 +65,7 @@ TEST(FindController, APlainIdIsLookedUpOnTheLocalNetworkFirstWithoutACloud)
     Network net;
     // The same id in the display's own embedded database too: the network's controller wins.
     net.display.put("controllers/abc123", kTimer);
-    net.display.discovery->shared["abc123"] = net.controller.hostPort();
+    net.display.discovery->shared["abc123"] = {net.controller.hostPort()};
     EXPECT_EQ(net.find("abc123"), "abc123");
     EXPECT_EQ(net.display.database->operations, 0);
     EXPECT_TRUE(pacelark::testing::waitUntil([&] {
@@ -102,4 +102,25 @@ TEST(FindController, NothingFoundLeavesWhatWasRememberedAndAsksNoMore)
     }
     EXPECT_EQ(net.stored(), R"({"abc123":{"address":"10.0.0.9:5000","found":"typed"}})");
     EXPECT_EQ(state::read(*net.display.container, controllerLocationsProvider).at("abc123").address, "10.0.0.9:5000");
+}
+
+// Two services on the local network claim the typed id: one of them is not the controller, and
+// nothing tells which. Neither is followed, and the user is told, unless one of them is where the
+// controller was found before.
+TEST(FindController, AnIdClaimedTwiceIsFollowedOnlyWhereItWasFoundBefore)
+{
+    Network net;
+    net.display.discovery->shared["abc123"] = {"127.0.0.1:9", net.controller.hostPort()};
+    const FoundController contested = runTask(findController(*net.display.container, "abc123"), std::chrono::seconds(30));
+    EXPECT_EQ(contested.id, std::nullopt);
+    EXPECT_TRUE(contested.contested);
+    EXPECT_EQ(state::read(*net.display.container, controllerLocationsProvider).count("abc123"), 0u);
+
+    state::readNotifier(*net.display.container, controllerLocationsProvider)
+        ->use("abc123", ControllerLocation{net.controller.hostPort(), true});
+    const FoundController kept = runTask(findController(*net.display.container, "abc123"), std::chrono::seconds(30));
+    EXPECT_EQ(kept.id, "abc123");
+    EXPECT_FALSE(kept.contested);
+    EXPECT_EQ(state::read(*net.display.container, controllerLocationsProvider).at("abc123").address,
+              net.controller.hostPort());
 }

@@ -64,3 +64,19 @@ TEST(LocalSharePages, TheListMenuTurnsSharingOnAndOffAndTheSchedulePageSaysWhere
     EXPECT_TRUE(waitUntil([&] { return textOf(schedule.find("localShareLine")) == "Not shared on the local network"; }));
     EXPECT_TRUE(device.cloud.discovery->advertised.empty());
 }
+
+// With a cloud database the share is not offered: the list has no menu for it, the schedule page
+// no line about it.
+TEST(LocalSharePages, NothingOfferedWithACloudDatabase)
+{
+    ControllerDevice device(pacelark::testing::Backend::Emulator);
+    device.putSchedule("own001", "s1", "Talks", {{"Intro", 300}});
+    PageScene list("ScheduleListPage {}");
+    PageScene schedule("SchedulePage { routeKey: 3; sourceId: \"own001\"; scheduleId: \"s1\" }", {480, 720}, true);
+    ASSERT_NE(schedule.waitFor("controllerIdRow"), nullptr);
+    pacelark::testing::drainEvents();
+    EXPECT_FALSE(shareOf(device).available);
+    EXPECT_EQ(list.find("moreButton"), nullptr);
+    EXPECT_EQ(schedule.find("localShareLine"), nullptr);
+    list.shoot("schedule-list-cloud");
+}

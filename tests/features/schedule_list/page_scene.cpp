@@ -30,7 +30,7 @@ QByteArray windowBody(const QByteArray& page, bool stacked)
 
 }  // namespace
 
-ControllerDevice::ControllerDevice()
+ControllerDevice::ControllerDevice(Backend backend) : cloud(backend)
 {
     runTask(cloud.preferences->setString("controller_id", "own001"));
     AppScope::install(cloud.container.get(), &navigation);

@@ -19,7 +19,7 @@ namespace pacelark::testing {
 // The state of a controller device for page tests: real providers over the embedded database
 // and in-memory preferences holding the controller id "own001", installed for the views.
 struct ControllerDevice {
-    ControllerDevice();
+    explicit ControllerDevice(Backend backend = Backend::Embedded);
     ~ControllerDevice();
     CloudFixture cloud;
     RecordingNavigation navigation;

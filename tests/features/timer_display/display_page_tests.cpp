@@ -4,6 +4,7 @@
 #include "features/theme/theme_resolver.h"
 #include "features/timer_face/timer_display_state.h"
 #include "models/controller_model.h"
+#include "services/cloud/controller_locations.h"
 #include "services/preferences/preference_keys.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"
@@ -287,9 +288,10 @@ TEST(DisplayPage, HoldsTheWakeLockWhileOpen)
     EXPECT_FALSE(display.wakeLock->held);
 }
 
-// While the listen on the controller is lost (reconnecting, or failed and trying again) the page
-// keeps counting from its last record and says so in a corner, clear of the time; the word goes
-// as soon as the listen is live again. A loss of a moment says nothing.
+// While the listen on the controller is lost the page keeps counting from its last record and
+// says so in a corner, clear of the time: "Reconnecting…" while it tries again by itself,
+// "Disconnected" once it has ended for good (nothing will bring it back by itself). The word
+// goes as soon as the listen is live again. A loss of a moment says nothing.
 TEST(DisplayPage, SaysReconnectingWhileTheListenIsLostAndKeepsCounting)
 {
     FakeClock clock;
@@ -303,7 +305,8 @@ TEST(DisplayPage, SaysReconnectingWhileTheListenIsLostAndKeepsCounting)
     };
     EXPECT_EQ(indicator(), nullptr);
 
-    for (const auto lost : {db::ListenState::Reconnecting, db::ListenState::Failed}) {
+    for (const auto& [lost, said] : {std::pair{db::ListenState::Reconnecting, QString::fromUtf8("Reconnecting\u2026")},
+                                     std::pair{db::ListenState::Failed, QString("Disconnected")}}) {
         display.cloud.database->announceListenState(lost);
         pacelark::testing::drainEvents();
         clock.advance(500ms);
@@ -311,15 +314,25 @@ TEST(DisplayPage, SaysReconnectingWhileTheListenIsLostAndKeepsCounting)
         EXPECT_EQ(indicator(), nullptr) << "not for a moment's loss";
         clock.advance(1s);
         ASSERT_TRUE(waitUntil([&] { return indicator() != nullptr; }));
-        EXPECT_EQ(indicator()->findChild<QQuickItem*>("connectionIndicatorText")->property("text").toString(),
-                  QString::fromUtf8("Reconnecting\u2026"));
+        EXPECT_EQ(indicator()->findChild<QQuickItem*>("connectionIndicatorText")->property("text").toString(), said);
         const QRectF word = indicator()->mapRectToScene(indicator()->boundingRect());
         QQuickItem* time = display.find("displayTimer");
         EXPECT_FALSE(word.intersects(time->mapRectToScene(time->boundingRect()))) << "never over the time";
         const QString before = display.timerText();
         clock.advance(10s);
         ASSERT_TRUE(waitUntil([&] { return display.timerText() != before; })) << "the time counts on";
+        if (lost == db::ListenState::Failed)
+            QmlScene::saveShot(display.scene->grab(), "display-disconnected-light");
         if (lost == db::ListenState::Reconnecting) {
+            // Another device on the local network claims the controller: the display stays and says so.
+            auto contested = state::readNotifier(*display.cloud.container, contestedControllersProvider);
+            contested->mark("abc123", true);
+            EXPECT_TRUE(waitUntil([&] {
+                return indicator()->findChild<QQuickItem*>("connectionIndicatorText")->property("text").toString()
+                    == QString::fromUtf8("Reconnecting\u2026 Another device claims this controller id");
+            }));
+            QmlScene::saveShot(display.scene->grab(), "display-contested-light");
+            contested->mark("abc123", false);
             QmlScene::saveShot(display.scene->grab(), "display-reconnecting-light");
             auto themeMode = state::readNotifier(*display.cloud.container, preferencesProvider(preference_keys::themeMode));
             pacelark::testing::runTask(themeMode->set("dark"));

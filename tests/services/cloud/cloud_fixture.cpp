@@ -209,11 +209,11 @@ std::unique_ptr<Advertisement> FakeDiscovery::advertise(const std::string& contr
     return std::make_unique<FakeAdvertisement>(advertised, controllerId);
 }
 
-QCoro::Task<std::optional<std::string>> FakeDiscovery::find(std::string controllerId, std::chrono::milliseconds)
+QCoro::Task<std::vector<std::string>> FakeDiscovery::find(std::string controllerId, std::chrono::milliseconds)
 {
     ++searches;
     const auto it = shared.find(controllerId);
-    co_return it == shared.end() ? std::nullopt : std::optional<std::string>(it->second);
+    co_return it == shared.end() ? std::vector<std::string>{} : it->second;
 }
 
 CloudFixture::~CloudFixture()

@@ -67,12 +67,12 @@ private:
 // advertisements recorded while they last.
 class FakeDiscovery final : public LocalDiscovery {
 public:
-    std::map<std::string, std::string> shared;            // controller id → "host:port"
+    std::map<std::string, std::vector<std::string>> shared;  // controller id → every "host:port" claiming it
     std::map<std::string, int> advertised;                // controller id → port, while advertised
     int searches = 0;
 
     std::unique_ptr<Advertisement> advertise(const std::string& controllerId, int port) override;
-    QCoro::Task<std::optional<std::string>> find(std::string controllerId, std::chrono::milliseconds timeout) override;
+    QCoro::Task<std::vector<std::string>> find(std::string controllerId, std::chrono::milliseconds timeout) override;
 };
 
 enum class Backend { Embedded, Emulator };

@@ -3,16 +3,22 @@
 #include "services/cloud/controller_locations.h"
 #include "services/cloud/controller_service.h"
 #include "services/cloud/local_share.h"
+#include "services/cloud/local_share_check.h"
 #include "services/database/share/lan_peer_database.h"
 #include "services/preferences/preference_keys.h"
 #include "share_fixture.h"
+#include "support/fake_clock.h"
 
 #include <gmock/gmock.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
 
 using namespace pacelark;
 using pacelark::testing::CloudFixture;
 using pacelark::testing::runTask;
 using pacelark::testing::waitUntil;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -28,6 +34,31 @@ LocalShareState shareOf(CloudFixture& f)
 {
     return state::read(*f.container, localShareProvider);
 }
+
+// A port nothing listens on now.
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
+    return probe.serverPort();
+}
+
+bool somethingListensAt(int port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(port));
+    return socket.waitForConnected(2000);
+}
+
+// The check of the share as the test wants it to come out.
+class ScriptedCheck final : public ShareCheck {
+public:
+    explicit ScriptedCheck(std::shared_ptr<bool> answers) : answers_(std::move(answers)) {}
+    void check(std::function<void(bool)> done) override { done(*answers_); }
+
+private:
+    std::shared_ptr<bool> answers_;
+};
 
 }  // namespace
 
@@ -105,4 +136,67 @@ TEST(ControllerProvider, FollowsAControllerOnTheLocalNetworkWithoutWritingToIt)
     pacelark::testing::drainEvents();
     EXPECT_EQ(runTask(controller.owner->get(doc("controllers/abc123"))), kOtherTimer);
     EXPECT_EQ(f.database->operations, 0);
+}
+
+// A cloud database is never shared: its controller id is the key to its documents, and the
+// share would publish it to everyone on the network. Not even a choice stored before starts it.
+TEST(LocalShare, NeverRunsWithACloudDatabase)
+{
+    CloudFixture f(pacelark::testing::Backend::Emulator);
+    const int port = freePort();
+    runTask(f.preferences->setString(preference_keys::controllerId, "abc123"));
+    runTask(f.preferences->setString(preference_keys::localShare, encodeLocalShareSettings({true, port})));
+    auto sub = state::listen(*f.container, localShareProvider, [](auto*, auto&) {});
+    pacelark::testing::drainEvents();
+    const LocalShareState share = shareOf(f);
+    EXPECT_FALSE(share.available);
+    EXPECT_FALSE(share.running());
+    EXPECT_TRUE(f.discovery->advertised.empty());
+    EXPECT_FALSE(somethingListensAt(port));
+    state::readNotifier(*f.container, localShareProvider)->setEnabled(true);
+    pacelark::testing::drainEvents();
+    EXPECT_FALSE(shareOf(f).running());
+    EXPECT_FALSE(somethingListensAt(port));
+}
+
+// A share that stops answering on its own address is shown as not shared, started again on its
+// port, and shown as shared once it answers again.
+TEST(LocalShare, StartsAgainWhenItStopsAnswering)
+{
+    pacelark::testing::FakeClock fakeClock;
+    CloudFixture f;
+    auto answers = std::make_shared<bool>(true);
+    int checksMade = 0;
+    auto overrides = f.overrides();
+    overrides.push_back(state::overrideWithValue(
+        shareCheckProvider, ShareCheckFactory([&, answers](const std::string&, const std::string&) {
+            ++checksMade;
+            return std::make_unique<ScriptedCheck>(answers);
+        })));
+    f.container = std::make_unique<state::Container>(overrides);
+    runTask(f.preferences->setString(preference_keys::controllerId, "abc123"));
+    f.put("controllers/abc123", kTimer);
+    runTask(f.preferences->setString(preference_keys::localShare, encodeLocalShareSettings({true, freePort()})));
+    auto sub = state::listen(*f.container, localShareProvider, [](auto*, auto&) {});
+    ASSERT_TRUE(waitUntil([&] { return shareOf(f).running(); }));
+    const std::string address = shareOf(f).address;
+    EXPECT_EQ(checksMade, 1);
+
+    *answers = false;
+    fakeClock.advance(5s);
+    ASSERT_TRUE(waitUntil([&] { return !shareOf(f).running(); }));
+    EXPECT_EQ(shareOf(f).problem, "it stopped answering; starting it again");
+    EXPECT_TRUE(shareOf(f).enabled);
+    fakeClock.advance(5s);
+    pacelark::testing::drainEvents();
+    EXPECT_EQ(checksMade, 1) << "missed twice: not started again yet";
+    fakeClock.advance(5s);
+    ASSERT_TRUE(waitUntil([&] { return checksMade == 2; })) << "started again, with a check of its own";
+    *answers = true;
+    ASSERT_TRUE(waitUntil([&] { return shareOf(f).running(); }));
+    EXPECT_EQ(shareOf(f).address, address) << "on the same port";
+    {
+        db::share::LanPeerDatabase display("127.0.0.1:" + address.substr(address.rfind(':') + 1));
+        EXPECT_EQ(runTask(display.get(doc("controllers/abc123"))), kTimer);
+    }
 }

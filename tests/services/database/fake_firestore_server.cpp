@@ -54,10 +54,10 @@ private:
     std::atomic<int>& opened_;
 };
 
-FakeFirestoreServer::FakeFirestoreServer() : service_(std::make_unique<Service>(listensOpened_))
+FakeFirestoreServer::FakeFirestoreServer(int port) : service_(std::make_unique<Service>(listensOpened_))
 {
     grpc::ServerBuilder builder;
-    builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &port_);
+    builder.AddListeningPort("127.0.0.1:" + std::to_string(port), grpc::InsecureServerCredentials(), &port_);
     // Clients here ping often on purpose; the server must not send them away for it.
     builder.AddChannelArgument(GRPC_ARG_HTTP2_MAX_PING_STRIKES, 0);
     builder.AddChannelArgument(GRPC_ARG_HTTP2_MIN_RECV_PING_INTERVAL_WITHOUT_DATA_MS, 10);

@@ -19,7 +19,7 @@ namespace v1 = google::firestore::v1;
 
 // An in-process Firestore server for what the emulator cannot be made to do: Listen streams
 // played message by message, and aggregation answers without a count. Runs on gRPC's threads,
-// on a free loopback port.
+// on a loopback port.
 class FakeFirestoreServer {
 public:
     // One Listen stream as the server plays it: the messages (made for the target id the client
@@ -29,7 +29,8 @@ public:
         std::optional<grpc::Status> end;
     };
 
-    FakeFirestoreServer();
+    // On `port` of loopback (0: a free one).
+    explicit FakeFirestoreServer(int port = 0);
     ~FakeFirestoreServer();
     FakeFirestoreServer(const FakeFirestoreServer&) = delete;
     FakeFirestoreServer& operator=(const FakeFirestoreServer&) = delete;

@@ -20,6 +20,9 @@ namespace v1 = google::firestore::v1;
 
 // A connection of its own to a server of the protocol, for calls made by hand.
 std::shared_ptr<grpc::Channel> rawChannel(const std::string& hostPort);
+// A TCP connection to 127.0.0.1:`port` from `source` that says nothing, or -1 when none can be
+// made (no descriptor left). Not waited for: the server may take it or not.
+int silentConnection(const std::string& source, int port);
 
 // Runs `call` on a thread of its own while this thread's event loop runs (the share answers
 // from it), and returns its result.

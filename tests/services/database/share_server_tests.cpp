@@ -464,7 +464,7 @@ class ShareServerLimits : public ShareServer {
 protected:
     void SetUp() override
     {
-        limits.callsPerPeer = 3;
+        limits.peers.calls.perPeer = 3;
         ShareServer::SetUp();
     }
 };

@@ -4,7 +4,7 @@
 #include "support/event_loop.h"
 
 #include <QDBusConnection>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <memory>
 
@@ -12,6 +12,9 @@ namespace pacelark::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
 class AvahiDiscoveryTest : public ::testing::Test {
 protected:
@@ -37,12 +40,12 @@ protected:
 
     // What a search finds once the daemon has settled: a new service takes it a moment to
     // publish, a withdrawn one lingers in caches until its goodbye has gone round.
-    std::optional<std::string> findOnceSettled(LocalDiscovery& discovery, const std::string& id, bool expectFound)
+    std::vector<std::string> findOnceSettled(LocalDiscovery& discovery, const std::string& id, std::size_t expected)
     {
-        std::optional<std::string> found;
+        std::vector<std::string> found;
         for (int attempt = 0; attempt < 20; ++attempt) {
             found = runTask(discovery.find(id, 3s));
-            if (found.has_value() == expectFound)
+            if (found.size() == expected)
                 break;
             waitUntil([] { return false; }, 500ms);  // the daemon's own pace; nothing here to drive
         }
@@ -61,22 +64,27 @@ TEST_F(AvahiDiscoveryTest, AnAdvertisedControllerIsFoundByItsIdAndGoneOnceWithdr
     auto shared = discovery.advertise("abc123", 4242);
     auto other = discovery.advertise("zzz999", 4343);
 
-    EXPECT_EQ(findOnceSettled(discovery, "abc123", true), "127.0.0.1:4242");
-    EXPECT_EQ(findOnceSettled(discovery, "zzz999", true), "127.0.0.1:4343");
+    EXPECT_THAT(findOnceSettled(discovery, "abc123", 1), ElementsAre("127.0.0.1:4242"));
+    EXPECT_THAT(findOnceSettled(discovery, "zzz999", 1), ElementsAre("127.0.0.1:4343"));
     // Only the whole id names a controller.
-    EXPECT_EQ(runTask(discovery.find("abc12", 3s)), std::nullopt);
-    EXPECT_EQ(runTask(discovery.find("abc1234", 3s)), std::nullopt);
+    EXPECT_THAT(runTask(discovery.find("abc12", 3s)), IsEmpty());
+    EXPECT_THAT(runTask(discovery.find("abc1234", 3s)), IsEmpty());
+
+    // A second service that claims the same id is not taken for the controller: both are told.
+    auto impostor = discovery.advertise("abc123", 4444);
+    EXPECT_THAT(findOnceSettled(discovery, "abc123", 2), UnorderedElementsAre("127.0.0.1:4242", "127.0.0.1:4444"));
+    impostor.reset();
 
     shared.reset();
-    EXPECT_EQ(findOnceSettled(discovery, "abc123", false), std::nullopt);
-    EXPECT_EQ(runTask(discovery.find("zzz999", 3s)), "127.0.0.1:4343");
+    EXPECT_THAT(findOnceSettled(discovery, "abc123", 0), IsEmpty());
+    EXPECT_THAT(runTask(discovery.find("zzz999", 3s)), ElementsAre("127.0.0.1:4343"));
 }
 
 TEST(AvahiDiscoveryWithoutDaemon, FindsNothingAndAdvertisesQuietly)
 {
     AvahiDiscovery discovery(QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "no-bus"));
     auto advertisement = discovery.advertise("abc123", 4242);
-    EXPECT_EQ(runTask(discovery.find("abc123", 3s), 2s), std::nullopt);
+    EXPECT_THAT(runTask(discovery.find("abc123", 3s), 2s), IsEmpty());
     advertisement.reset();
     QDBusConnection::disconnectFromBus("no-bus");
 }

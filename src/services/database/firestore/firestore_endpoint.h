@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,12 @@ struct FirestoreEndpoint {
     std::chrono::milliseconds keepaliveTimeout{std::chrono::seconds(10)};
     // How long a read or a write may take before it fails (listens have no limit).
     std::chrono::milliseconds callDeadline{std::chrono::seconds(60)};
+    // What is taken from a server that is not trusted: the largest message, and what one listen
+    // or query keeps. Beyond them a read fails and a listen starts again after a long pause,
+    // both with RESOURCE_EXHAUSTED. Unset: the toolkit's own message bound, and no others.
+    std::optional<int> maxReceiveMessageBytes;
+    std::optional<std::size_t> maxKeptDocuments;
+    std::optional<std::size_t> maxKeptBytes;
 
     // "projects/<project>/databases/(default)"
     std::string databaseName() const;

@@ -21,7 +21,7 @@ bool sameDocuments(const ListenSession::Snapshot& a, const ListenSession::Snapsh
 
 ListenSession::ListenSession(RpcContext rpc, v1::Target target, RetryTiming timing, Callbacks callbacks)
     : rpc_(std::move(rpc)), target_(std::move(target)), timing_(timing), callbacks_(std::move(callbacks)),
-      watch_(kTargetId), backoff_(timing.backoff)
+      watch_(kTargetId, {rpc_.endpoint.maxKeptDocuments, rpc_.endpoint.maxKeptBytes}), backoff_(timing.backoff)
 {
 }
 

@@ -21,6 +21,8 @@ std::shared_ptr<grpc::Channel> makeChannel(const FirestoreEndpoint& endpoint)
     args.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, static_cast<int>(endpoint.keepaliveTimeout.count()));
     args.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
     args.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
+    if (endpoint.maxReceiveMessageBytes)
+        args.SetMaxReceiveMessageSize(*endpoint.maxReceiveMessageBytes);
     const auto credentials = endpoint.secure ? grpc::SslCredentials(grpc::SslCredentialsOptions())
                                              : grpc::InsecureChannelCredentials();
     return grpc::CreateCustomChannel(endpoint.target, credentials, args);
@@ -50,13 +52,24 @@ public:
     {
         if (!ok)
             return;
+        kept_ += current_.ByteSizeLong();
         responses_.push_back(std::move(current_));
         current_.Clear();
+        if ((maxResponses_ && responses_.size() > *maxResponses_) || (maxBytes_ && kept_ > *maxBytes_)) {
+            // More than is kept from this server: the read fails rather than hold it all.
+            overflowed_ = true;
+            responses_.clear();
+            context_.TryCancel();
+            return;
+        }
         this->StartRead(&current_);
     }
 
-    void OnDone(const grpc::Status& status) override
+    void OnDone(const grpc::Status& given) override
     {
+        const grpc::Status status = overflowed_
+            ? grpc::Status(grpc::StatusCode::RESOURCE_EXHAUSTED, "the server sent more than is kept from it")
+            : given;
         mailbox_->post([done = std::move(done_), status, responses = std::move(responses_)]() mutable {
             done(status, std::move(responses));
         });
@@ -67,7 +80,7 @@ public:
 private:
     CollectingReader(const RpcContext& rpc, const Request& request, Done done)
         : ticket_(rpc.registry), request_(request), done_(std::move(done)), mailbox_(rpc.mailbox),
-          registry_(rpc.registry)
+          registry_(rpc.registry), maxResponses_(rpc.endpoint.maxKeptDocuments), maxBytes_(rpc.endpoint.maxKeptBytes)
     {
     }
 
@@ -79,6 +92,10 @@ private:
     Done done_;
     std::shared_ptr<MainThreadMailbox> mailbox_;
     std::shared_ptr<CallRegistry> registry_;
+    std::optional<std::size_t> maxResponses_;
+    std::optional<std::size_t> maxBytes_;
+    std::size_t kept_ = 0;
+    bool overflowed_ = false;
     std::shared_ptr<CollectingReader> self_;
 };
 

@@ -17,6 +17,9 @@ void WatchTargetState::beginStream()
     // A resumed stream continues from the last snapshot; a fresh one rebuilds from nothing, so
     // that documents deleted meanwhile do not linger.
     pending_ = resumeToken_.empty() ? Documents{} : snapshot_;
+    pendingBytes_ = 0;
+    for (const auto& [name, document] : pending_)
+        pendingBytes_ += document.ByteSizeLong();
     current_ = false;
     pendingResumeToken_.clear();
 }
@@ -34,19 +37,21 @@ WatchTargetState::Step WatchTargetState::apply(const v1::ListenResponse& respons
         return applyTargetChange(response.target_change());
     case v1::ListenResponse::kDocumentChange: {
         const auto& change = response.document_change();
-        if (contains(change.target_ids(), targetId_))
-            pending_[change.document().name()] = change.document();
-        else if (contains(change.removed_target_ids(), targetId_))
-            pending_.erase(change.document().name());
+        if (contains(change.target_ids(), targetId_)) {
+            keep(change.document());
+            return checkBounds();
+        }
+        if (contains(change.removed_target_ids(), targetId_))
+            drop(change.document().name());
         return Step::None;
     }
     case v1::ListenResponse::kDocumentDelete:
         if (contains(response.document_delete().removed_target_ids(), targetId_))
-            pending_.erase(response.document_delete().document());
+            drop(response.document_delete().document());
         return Step::None;
     case v1::ListenResponse::kDocumentRemove:
         if (contains(response.document_remove().removed_target_ids(), targetId_))
-            pending_.erase(response.document_remove().document());
+            drop(response.document_remove().document());
         return Step::None;
     case v1::ListenResponse::kFilter:
         return applyFilter(response.filter());
@@ -78,6 +83,7 @@ WatchTargetState::Step WatchTargetState::applyTargetChange(const v1::TargetChang
     case v1::TargetChange::RESET:
         if (ours) {
             pending_.clear();
+            pendingBytes_ = 0;
             current_ = false;
         }
         break;
@@ -94,6 +100,33 @@ WatchTargetState::Step WatchTargetState::applyTargetChange(const v1::TargetChang
         if (!pendingResumeToken_.empty())
             resumeToken_ = pendingResumeToken_;
         return Step::Snapshot;
+    }
+    return Step::None;
+}
+
+void WatchTargetState::keep(const v1::Document& document)
+{
+    drop(document.name());
+    pendingBytes_ += document.ByteSizeLong();
+    pending_[document.name()] = document;
+}
+
+void WatchTargetState::drop(const std::string& name)
+{
+    if (const auto it = pending_.find(name); it != pending_.end()) {
+        pendingBytes_ -= it->second.ByteSizeLong();
+        pending_.erase(it);
+    }
+}
+
+WatchTargetState::Step WatchTargetState::checkBounds()
+{
+    if ((bounds_.documents && pending_.size() > *bounds_.documents) || (bounds_.bytes && pendingBytes_ > *bounds_.bytes)) {
+        pending_.clear();
+        pendingBytes_ = 0;
+        resumeToken_.clear();
+        error_.emplace(ErrorCode::ResourceExhausted, "the server sent more than is kept from it");
+        return Step::Retry;
     }
     return Step::None;
 }

@@ -29,7 +29,14 @@ public:
         Failed,    // the server removed the target for good: error() says why
     };
 
-    explicit WatchTargetState(std::int32_t targetId) : targetId_(targetId) {}
+    // What one target keeps at most (documents, and their encoded bytes); beyond it the target
+    // is dropped as by a server overloaded (Retry, RESOURCE_EXHAUSTED).
+    struct Bounds {
+        std::optional<std::size_t> documents;
+        std::optional<std::size_t> bytes;
+    };
+
+    explicit WatchTargetState(std::int32_t targetId, Bounds bounds = {}) : targetId_(targetId), bounds_(bounds) {}
 
     std::int32_t targetId() const { return targetId_; }
     // Called when a stream opens: with a resume token the server sends only what changed since
@@ -46,10 +53,15 @@ private:
     bool concernsUs(const google::protobuf::RepeatedField<std::int32_t>& targetIds) const;
     Step applyTargetChange(const v1::TargetChange& change);
     Step applyFilter(const v1::ExistenceFilter& filter);
+    void keep(const v1::Document& document);
+    void drop(const std::string& name);
+    Step checkBounds();
 
     std::int32_t targetId_;
+    Bounds bounds_;
     Documents snapshot_;
     Documents pending_;
+    std::size_t pendingBytes_ = 0;
     bool current_ = false;
     std::string resumeToken_;
     std::string pendingResumeToken_;

@@ -23,12 +23,32 @@ struct Follow {
     std::optional<std::variant<std::optional<Json>, std::vector<Document>>> last;
     ListenState state = ListenState::Connecting;  // of the listen at the current address
     ListenState shown = ListenState::Connecting;  // as the caller last heard it
+    // A listen that found no such controller at the address waits, then tries again.
+    Backoff backoff = Backoff();
+    std::unique_ptr<OneShotTimer> retry;
 };
+
+namespace {
+
+// Whether a listen ended because the address has no such controller right now: another
+// controller's share answers there, or a share that refuses. The controller may be back.
+bool notThereNow(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const DatabaseError& failure) {
+        return failure.code() == ErrorCode::NotFound || failure.code() == ErrorCode::PermissionDenied;
+    } catch (...) {
+    }
+    return false;
+}
+
+}  // namespace
 
 class LanPeerDatabase::State : public std::enable_shared_from_this<LanPeerDatabase::State> {
 public:
-    State(std::string hostPort, Resolve resolve, std::function<void(const std::string&)> onMoved, LanPeerTiming timing)
-        : address_(std::move(hostPort)), resolve_(std::move(resolve)), onMoved_(std::move(onMoved)), timing_(timing),
+    State(std::string hostPort, Resolve resolve, LanPeerEvents events, LanPeerTiming timing)
+        : address_(std::move(hostPort)), resolve_(std::move(resolve)), events_(std::move(events)), timing_(timing),
           lookups_(timing.lookups), current_(connect(address_))
     {
     }
@@ -38,6 +58,7 @@ public:
 
     ListenRegistration follow(std::shared_ptr<Follow> follow)
     {
+        follow->backoff = Backoff(timing_.client.backoff);
         const std::uint64_t id = nextFollow_++;
         attach(*follow);
         follows_.emplace(id, std::move(follow));
@@ -91,6 +112,10 @@ private:
     void onInnerState(Follow& follow, ListenState state)
     {
         follow.state = state;
+        if (state == ListenState::Failed)
+            return;  // what the caller hears of it is decided with the error (see fail)
+        if (state == ListenState::Live)
+            follow.backoff.reset();
         // A listen that has had events and starts over at a new address is, to its caller,
         // reconnecting.
         const ListenState shown = state == ListenState::Connecting && follow.last ? ListenState::Reconnecting : state;
@@ -104,6 +129,15 @@ private:
 
     void fail(Follow* follow, std::exception_ptr error)
     {
+        if (notThereNow(error)) {
+            // The listen ended, its registration stays until the retry replaces it.
+            follow->retry = TimerScheduler::instance().start(follow->backoff.next(), [this, follow] { attach(*follow); });
+            return onInnerState(*follow, ListenState::Reconnecting);
+        }
+        if (const auto onState = follow->onState; onState && follow->shown != ListenState::Failed) {
+            follow->shown = ListenState::Failed;
+            onState(ListenState::Failed);
+        }
         const auto onError = follow->onError;
         for (auto it = follows_.begin(); it != follows_.end(); ++it) {
             if (it->second.get() == follow) {
@@ -144,7 +178,7 @@ private:
 
     static QCoro::Task<void> lookUp(std::weak_ptr<State> weak)
     {
-        std::optional<std::string> found;
+        std::vector<std::string> found;
         {
             auto state = weak.lock();
             if (!state)
@@ -159,27 +193,34 @@ private:
         state->lookingUp_ = false;
         state->lookup_.reset();
         state->wait_ = state->lookups_.next();
-        if (found && *found != state->address_ && !state->follows_.empty())
-            state->moveTo(*found);
+        // Two services that claim one controller: one of them is not it, and nothing tells
+        // which. The display stays where it was, and says so.
+        const bool contested = found.size() > 1;
+        if (state->events_.onContested)
+            state->events_.onContested(contested);
+        if (found.size() == 1 && found.front() != state->address_ && !state->follows_.empty())
+            state->moveTo(found.front());
         state->armLookup();
     }
 
     void moveTo(const std::string& hostPort)
     {
         auto next = connect(hostPort);
-        for (auto& [id, follow] : follows_)
+        for (auto& [id, follow] : follows_) {
+            follow->retry.reset();
             follow->inner.cancel();
+        }
         current_ = std::move(next);
         address_ = hostPort;
         for (auto& [id, follow] : follows_)
             attach(*follow);
-        if (onMoved_)
-            onMoved_(hostPort);
+        if (events_.onMoved)
+            events_.onMoved(hostPort);
     }
 
     std::string address_;
     Resolve resolve_;
-    std::function<void(const std::string&)> onMoved_;
+    LanPeerEvents events_;
     LanPeerTiming timing_;
     Backoff lookups_;
     Duration wait_ = timing_.lookupAfter;
@@ -199,9 +240,8 @@ DatabaseError readOnly()
 
 }  // namespace
 
-LanPeerDatabase::LanPeerDatabase(std::string hostPort, Resolve resolve, std::function<void(const std::string&)> onMoved,
-                                 LanPeerTiming timing)
-    : state_(std::make_shared<State>(std::move(hostPort), std::move(resolve), std::move(onMoved), timing))
+LanPeerDatabase::LanPeerDatabase(std::string hostPort, Resolve resolve, LanPeerEvents events, LanPeerTiming timing)
+    : state_(std::make_shared<State>(std::move(hostPort), std::move(resolve), std::move(events), timing))
 {
 }
 

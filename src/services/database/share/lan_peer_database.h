@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pacelark::db::share {
 
@@ -20,20 +21,31 @@ struct LanPeerTiming {
                                   {std::chrono::milliseconds(500), 1.5, std::chrono::seconds(5), 0.3}};
 };
 
+// What a display hears from the follow of a controller found through discovery.
+struct LanPeerEvents {
+    std::function<void(const std::string&)> onMoved;  // each new address it moved to
+    // After each lookup: whether more than one service claimed the controller (the display
+    // then stays where it was).
+    std::function<void(bool)> onContested;
+};
+
 // A controller that shares on the local network, seen as a database: reads and listens go to
 // its share through the cloud client over an unencrypted connection; writes are refused at once
-// (a share is read-only). When the listens of a controller found through discovery have not been
-// live for a while, it is looked up again (with backoff, for as long as they stay so), and they
-// move to its new address without repeating an event; their callers see them Reconnecting
-// meanwhile. UI thread only.
+// (a share is read-only). A controller that is not there right now (its address answers with
+// no such controller, or refuses, or nothing answers) is waited for: its listens stay
+// Reconnecting and try again with backoff, for as long as they last. When the listens of a
+// controller found through discovery have not been live for a while, it is looked up again
+// (with backoff, for as long as they stay so), and they move to its new address without
+// repeating an event; when more than one service claims it, they stay where they are. UI
+// thread only.
 class LanPeerDatabase final : public DocumentDatabase {
 public:
-    // Where the controller is now ("host:port"), or nothing when it cannot be found.
-    using Resolve = std::function<QCoro::Task<std::optional<std::string>>()>;
+    // Every address that answers for the controller now ("host:port"); none when it cannot be
+    // found.
+    using Resolve = std::function<QCoro::Task<std::vector<std::string>>()>;
 
-    // `resolve` (may be empty: the address is fixed) finds the controller again; `onMoved` hears
-    // of every new address.
-    explicit LanPeerDatabase(std::string hostPort, Resolve resolve = {}, std::function<void(const std::string&)> onMoved = {},
+    // `resolve` (may be empty: the address is fixed) finds the controller again.
+    explicit LanPeerDatabase(std::string hostPort, Resolve resolve = {}, LanPeerEvents events = {},
                              LanPeerTiming timing = LanPeerTiming());
     ~LanPeerDatabase() override;
 

@@ -19,7 +19,8 @@ v1::ListenResponse targetChange(v1::TargetChange::TargetChangeType type, std::op
 
 }  // namespace
 
-ListenFeed::ListenFeed(ShareHub& hub, std::shared_ptr<Outbox> outbox) : hub_(hub), outbox_(std::move(outbox))
+ListenFeed::ListenFeed(ShareHub& hub, QHostAddress peer, std::shared_ptr<Outbox> outbox)
+    : hub_(hub), peer_(std::move(peer)), outbox_(std::move(outbox))
 {
     armTimers();
 }
@@ -72,6 +73,8 @@ void ListenFeed::addTarget(const v1::Target& request)
         refusal = followQuery(target, request.query());
     else
         refusal = DatabaseError(ErrorCode::InvalidArgument, "a target names documents or a query");
+    if (!refusal)
+        refusal = countIn(target);
     if (refusal)
         return refuseTarget(id, refusal->code(), refusal->what());
 
@@ -113,23 +116,43 @@ std::optional<DatabaseError> ListenFeed::followQuery(Target& target, const v1::T
     return std::nullopt;
 }
 
+std::optional<DatabaseError> ListenFeed::countIn(Target& target)
+{
+    const DatabaseError tooMany(ErrorCode::ResourceExhausted, "too many listens from this peer or from all");
+    target.ticket = hub_.targets().take(peer_);
+    if (!target.ticket)
+        return tooMany;
+    const std::size_t listens = target.paths.size() + (target.query ? 1 : 0);
+    for (std::size_t i = 0; i < listens; ++i) {
+        auto ticket = hub_.listens().take(peer_);
+        if (!ticket)
+            return tooMany;
+        target.listens.push_back(std::move(*ticket));
+    }
+    return std::nullopt;
+}
+
 void ListenFeed::listen(Target& target)
 {
     // The database never calls back from inside listen(), so every registration is in place
     // before the first event.
     const std::int32_t id = target.id;
     auto onError = [this](std::exception_ptr) { end(ErrorCode::Unavailable, "the shared documents cannot be read now"); };
+    auto onState = [this](ListenState state) {
+        if (state == ListenState::Reconnecting)
+            end(ErrorCode::Unavailable, "the shared documents cannot be read now");
+    };
     for (const auto& [name, path] : target.paths) {
         target.awaiting.insert(name);
         target.registrations.push_back(hub_.database().listen(
             path, [this, id, name = name](std::optional<Json> content) { onDocument(id, name, std::move(content)); },
-            onError));
+            onError, onState));
     }
     if (target.query) {
         target.awaiting.insert(target.query->collection.str());
         target.registrations.push_back(hub_.database().listenAll(
             target.query->collection, [this, id](std::vector<Document> documents) { onCollection(id, std::move(documents)); },
-            onError));
+            onError, onState));
     }
 }
 

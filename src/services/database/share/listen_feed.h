@@ -2,6 +2,7 @@
 
 #include "services/database/document_database.h"
 #include "services/database/share/call_outbox.h"
+#include "services/database/share/peer_counter.h"
 #include "services/database/share/resume_tokens.h"
 #include "services/database/share/shared_scope.h"
 #include "utils/one_shot_timer.h"
@@ -27,12 +28,16 @@ class ShareHub;
 // marks a consistent snapshot; after that the changes of each snapshot, deletions included,
 // each closed by such a NO_CHANGE. A target added with a token of this run is sent only what
 // changed since; with any other token it is RESET and sent whole. Heartbeats keep a quiet
-// stream recognisably alive; a stream with no target is closed after a while.
+// stream recognisably alive; a stream with no target is closed after a while. The targets and
+// listens of a stream count against its peer's and the share's bounds; a target beyond them is
+// refused. When a listen behind a target loses the database (its reads fail for a while), the
+// stream ends with UNAVAILABLE: its marks would otherwise tell the peer that what it has is
+// current.
 class ListenFeed {
 public:
     using Outbox = CallOutbox<v1::ListenResponse>;
 
-    ListenFeed(ShareHub& hub, std::shared_ptr<Outbox> outbox);
+    ListenFeed(ShareHub& hub, QHostAddress peer, std::shared_ptr<Outbox> outbox);
     ~ListenFeed();
     ListenFeed(const ListenFeed&) = delete;
     ListenFeed& operator=(const ListenFeed&) = delete;
@@ -51,11 +56,14 @@ private:
         SentDocuments sent;
         bool current = false;
         std::string token;
+        std::optional<PeerCounter::Ticket> ticket;  // the target's place among the peer's
+        std::vector<PeerCounter::Ticket> listens;   // and those of its listens
     };
 
     void addTarget(const v1::Target& request);
     std::optional<DatabaseError> followDocuments(Target& target, const v1::Target::DocumentsTarget& documents);
     std::optional<DatabaseError> followQuery(Target& target, const v1::Target::QueryTarget& query);
+    std::optional<DatabaseError> countIn(Target& target);
     void listen(Target& target);
     void refuseTarget(std::int32_t id, ErrorCode code, const std::string& message);
     void onDocument(std::int32_t id, const std::string& name, std::optional<Json> content);
@@ -69,6 +77,7 @@ private:
     void end(ErrorCode code, const std::string& message);
 
     ShareHub& hub_;
+    const QHostAddress peer_;
     std::shared_ptr<Outbox> outbox_;
     std::map<std::int32_t, Target> targets_;
     std::unique_ptr<OneShotTimer> idle_;

@@ -100,7 +100,8 @@ grpc::Status statusOf(const DatabaseError& error)
 }
 
 ShareHub::ShareHub(DocumentDatabase& database, std::string controllerId, ShareLimits limits)
-    : database_(database), scope_(std::move(controllerId)), limits_(limits)
+    : database_(database), scope_(std::move(controllerId)), limits_(limits),
+      targets_(PeerCounter::create(limits.targets)), listens_(PeerCounter::create(limits.listens))
 {
 }
 
@@ -138,9 +139,10 @@ void ShareHub::runQuery(const v1::RunQueryRequest& request, std::shared_ptr<Call
     answerQuery(weak_from_this(), std::get<SharedScope::Query>(std::move(checked)), std::move(outbox));
 }
 
-void ShareHub::openListen(std::uint64_t stream, std::shared_ptr<CallOutbox<v1::ListenResponse>> outbox)
+void ShareHub::openListen(std::uint64_t stream, const QHostAddress& peer,
+                          std::shared_ptr<CallOutbox<v1::ListenResponse>> outbox)
 {
-    feeds_[stream] = std::make_unique<ListenFeed>(*this, std::move(outbox));
+    feeds_[stream] = std::make_unique<ListenFeed>(*this, peer, std::move(outbox));
 }
 
 void ShareHub::listenRequest(std::uint64_t stream, const v1::ListenRequest& request)

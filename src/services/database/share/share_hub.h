@@ -4,6 +4,7 @@
 #include "services/database/share/call_outbox.h"
 #include "services/database/share/document_stamps.h"
 #include "services/database/share/listen_feed.h"
+#include "services/database/share/peer_counter.h"
 #include "services/database/share/resume_tokens.h"
 #include "services/database/share/share_limits.h"
 #include "services/database/share/shared_scope.h"
@@ -29,8 +30,9 @@ public:
                   std::shared_ptr<CallOutbox<v1::BatchGetDocumentsResponse>> outbox);
     void runQuery(const v1::RunQueryRequest& request, std::shared_ptr<CallOutbox<v1::RunQueryResponse>> outbox);
 
-    // Listen streams, by an id the server gives each.
-    void openListen(std::uint64_t stream, std::shared_ptr<CallOutbox<v1::ListenResponse>> outbox);
+    // Listen streams, by an id the server gives each; `peer` is where the stream comes from.
+    void openListen(std::uint64_t stream, const QHostAddress& peer,
+                    std::shared_ptr<CallOutbox<v1::ListenResponse>> outbox);
     void listenRequest(std::uint64_t stream, const v1::ListenRequest& request);
     void closeListen(std::uint64_t stream);
 
@@ -39,6 +41,9 @@ public:
     const ShareLimits& limits() const { return limits_; }
     DocumentStamps& stamps() { return stamps_; }
     ResumeTokens& tokens() { return tokens_; }
+    // The Listen targets and the listens behind them that peers hold, against the share's bounds.
+    PeerCounter& targets() { return *targets_; }
+    PeerCounter& listens() { return *listens_; }
 
 private:
     DocumentDatabase& database_;
@@ -46,6 +51,8 @@ private:
     ShareLimits limits_;
     DocumentStamps stamps_;
     ResumeTokens tokens_;
+    std::shared_ptr<PeerCounter> targets_;
+    std::shared_ptr<PeerCounter> listens_;
     std::map<std::uint64_t, std::unique_ptr<ListenFeed>> feeds_;
 };
 

@@ -1,14 +1,18 @@
 #include "services/database/share/share_service.h"
 
 #include "services/database/share/call_outbox.h"
+#include "services/database/share/local_network.h"
 #include "services/database/share/share_hub.h"
+
+#include <mutex>
+#include <variant>
 
 namespace pacelark::db::share {
 namespace {
 
 const grpc::Status kReadOnly(grpc::StatusCode::PERMISSION_DENIED, "the shared documents are read-only");
 const grpc::Status kNotLocal(grpc::StatusCode::PERMISSION_DENIED, "only peers on a local network are served");
-const grpc::Status kTooMany(grpc::StatusCode::RESOURCE_EXHAUSTED, "too many calls from this peer");
+const grpc::Status kTooMany(grpc::StatusCode::RESOURCE_EXHAUSTED, "too many calls from this peer or from all");
 
 // A call answered at once with one status.
 template <typename Base>
@@ -18,14 +22,21 @@ public:
     void OnDone() override { delete this; }
 };
 
-// Admits the peer of a call, or says why not.
-std::variant<std::unique_ptr<PeerAdmission::Pass>, grpc::Status> admit(ShareCalls& calls,
-                                                                       grpc::CallbackServerContext* context)
+// A call from a peer that may make it: where it comes from, and its place among the calls.
+struct Admitted {
+    QHostAddress peer;
+    PeerCounter::Ticket ticket;
+};
+
+std::variant<Admitted, grpc::Status> admit(ShareCalls& calls, grpc::CallbackServerContext* context)
 {
-    auto admitted = PeerAdmission::admit(calls.admission, context->peer());
-    if (auto* refusal = std::get_if<PeerAdmission::Refusal>(&admitted))
-        return *refusal == PeerAdmission::Refusal::NotLocal ? kNotLocal : kTooMany;
-    return std::get<std::unique_ptr<PeerAdmission::Pass>>(std::move(admitted));
+    const auto address = peerAddress(context->peer());
+    if (!address || !isLocalNetworkAddress(*address))
+        return kNotLocal;
+    auto ticket = calls.calls->take(*address);
+    if (!ticket)
+        return kTooMany;
+    return Admitted{*address, std::move(*ticket)};
 }
 
 // BatchGetDocuments and RunQuery: the request goes to the hub, its answers come back through
@@ -35,9 +46,8 @@ class ReadCall final : public grpc::ServerWriteReactor<Response> {
 public:
     using Answer = void (ShareHub::*)(const Request&, std::shared_ptr<CallOutbox<Response>>);
 
-    ReadCall(const std::shared_ptr<ShareCalls>& calls, std::unique_ptr<PeerAdmission::Pass> pass,
-             const Request& request, Answer answer)
-        : pass_(std::move(pass)),
+    ReadCall(const std::shared_ptr<ShareCalls>& calls, Admitted admitted, const Request& request, Answer answer)
+        : ticket_(std::move(admitted.ticket)),
           outbox_(std::make_shared<CallOutbox<Response>>(
               typename CallOutbox<Response>::Reactor{[this](const Response* r) { this->StartWrite(r); },
                                                      [this](grpc::Status s) { this->Finish(std::move(s)); }},
@@ -56,24 +66,37 @@ public:
     void OnDone() override { delete this; }
 
 private:
-    std::unique_ptr<PeerAdmission::Pass> pass_;
+    PeerCounter::Ticket ticket_;
     std::shared_ptr<CallOutbox<Response>> outbox_;
 };
 
-// Listen: every request goes to the stream's feed on the UI thread, in order; the feed's
-// answers come back through the outbox. The feed is dropped when the call ends.
+class ListenCall;
+
+// The way from the UI thread back to a Listen call, to read its next request: never once the
+// call is finishing (a read started then could outlive the call), never after it is done.
+struct ReadGate {
+    std::recursive_mutex mutex;
+    ListenCall* call = nullptr;
+    bool finishing = false;
+};
+
+// Listen: each request goes to the stream's feed on the UI thread, and the next one is read
+// only when it has been handled there; the feed's answers come back through the outbox. The
+// feed is dropped when the call ends.
 class ListenCall final : public grpc::ServerBidiReactor<v1::ListenRequest, v1::ListenResponse> {
 public:
-    ListenCall(std::shared_ptr<ShareCalls> calls, std::unique_ptr<PeerAdmission::Pass> pass)
-        : calls_(std::move(calls)), pass_(std::move(pass)), stream_(calls_->nextStream++),
+    ListenCall(std::shared_ptr<ShareCalls> calls, Admitted admitted)
+        : calls_(std::move(calls)), ticket_(std::move(admitted.ticket)), stream_(calls_->nextStream++),
+          gate_(std::make_shared<ReadGate>()),
           outbox_(std::make_shared<CallOutbox<v1::ListenResponse>>(
               CallOutbox<v1::ListenResponse>::Reactor{[this](const v1::ListenResponse* r) { StartWrite(r); },
-                                                     [this](grpc::Status s) { Finish(std::move(s)); }},
+                                                     [this](grpc::Status s) { finish(std::move(s)); }},
               calls_->limits.queuedMessages))
     {
-        calls_->mailbox->post([hub = calls_->hub, stream = stream_, outbox = outbox_] {
+        gate_->call = this;
+        calls_->mailbox->post([hub = calls_->hub, stream = stream_, peer = admitted.peer, outbox = outbox_] {
             if (auto locked = hub.lock())
-                locked->openListen(stream, outbox);
+                locked->openListen(stream, peer, outbox);
             else
                 outbox->abandon(grpc::Status(grpc::StatusCode::UNAVAILABLE, "the share has stopped"));
         });
@@ -87,12 +110,13 @@ public:
             outbox_->finish(grpc::Status::OK);
             return;
         }
-        calls_->mailbox->post([hub = calls_->hub, stream = stream_, request = std::move(request_)] {
+        calls_->mailbox->post([hub = calls_->hub, stream = stream_, request = std::move(request_), gate = gate_] {
             if (auto locked = hub.lock())
                 locked->listenRequest(stream, request);
+            std::lock_guard lock(gate->mutex);
+            if (gate->call && !gate->finishing)
+                gate->call->readNext();
         });
-        request_.Clear();
-        StartRead(&request_);
     }
 
     void OnWriteDone(bool ok) override { outbox_->onWriteDone(ok); }
@@ -100,6 +124,10 @@ public:
 
     void OnDone() override
     {
+        {
+            std::lock_guard lock(gate_->mutex);
+            gate_->call = nullptr;
+        }
         calls_->mailbox->post([hub = calls_->hub, stream = stream_] {
             if (auto locked = hub.lock())
                 locked->closeListen(stream);
@@ -108,9 +136,25 @@ public:
     }
 
 private:
+    void readNext()
+    {
+        request_.Clear();
+        StartRead(&request_);
+    }
+
+    void finish(grpc::Status status)
+    {
+        {
+            std::lock_guard lock(gate_->mutex);
+            gate_->finishing = true;
+        }
+        Finish(std::move(status));
+    }
+
     std::shared_ptr<ShareCalls> calls_;
-    std::unique_ptr<PeerAdmission::Pass> pass_;
+    PeerCounter::Ticket ticket_;
     const std::uint64_t stream_;
+    std::shared_ptr<ReadGate> gate_;
     std::shared_ptr<CallOutbox<v1::ListenResponse>> outbox_;
     v1::ListenRequest request_;
 };
@@ -124,7 +168,7 @@ grpc::ServerWriteReactor<v1::BatchGetDocumentsResponse>* ShareService::BatchGetD
     if (auto* refusal = std::get_if<grpc::Status>(&admitted))
         return new Refusal<grpc::ServerWriteReactor<v1::BatchGetDocumentsResponse>>(*refusal);
     return new ReadCall<v1::BatchGetDocumentsRequest, v1::BatchGetDocumentsResponse>(
-        calls_, std::get<0>(std::move(admitted)), *request, &ShareHub::batchGet);
+        calls_, std::get<Admitted>(std::move(admitted)), *request, &ShareHub::batchGet);
 }
 
 grpc::ServerWriteReactor<v1::RunQueryResponse>* ShareService::RunQuery(grpc::CallbackServerContext* context,
@@ -133,8 +177,8 @@ grpc::ServerWriteReactor<v1::RunQueryResponse>* ShareService::RunQuery(grpc::Cal
     auto admitted = admit(*calls_, context);
     if (auto* refusal = std::get_if<grpc::Status>(&admitted))
         return new Refusal<grpc::ServerWriteReactor<v1::RunQueryResponse>>(*refusal);
-    return new ReadCall<v1::RunQueryRequest, v1::RunQueryResponse>(calls_, std::get<0>(std::move(admitted)), *request,
-                                                                   &ShareHub::runQuery);
+    return new ReadCall<v1::RunQueryRequest, v1::RunQueryResponse>(calls_, std::get<Admitted>(std::move(admitted)),
+                                                                   *request, &ShareHub::runQuery);
 }
 
 grpc::ServerBidiReactor<v1::ListenRequest, v1::ListenResponse>* ShareService::Listen(
@@ -143,7 +187,7 @@ grpc::ServerBidiReactor<v1::ListenRequest, v1::ListenResponse>* ShareService::Li
     auto admitted = admit(*calls_, context);
     if (auto* refusal = std::get_if<grpc::Status>(&admitted))
         return new Refusal<grpc::ServerBidiReactor<v1::ListenRequest, v1::ListenResponse>>(*refusal);
-    return new ListenCall(calls_, std::get<0>(std::move(admitted)));
+    return new ListenCall(calls_, std::get<Admitted>(std::move(admitted)));
 }
 
 // Everything else would write, or list what is not shared.

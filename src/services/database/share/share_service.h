@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/database/firestore/main_thread_mailbox.h"
-#include "services/database/share/peer_admission.h"
+#include "services/database/share/peer_counter.h"
 #include "services/database/share/share_limits.h"
 
 #include <google/firestore/v1/firestore.grpc.pb.h>
@@ -16,11 +16,11 @@ namespace v1 = google::firestore::v1;
 class ShareHub;
 
 // What the calls of a share have in common, on gRPC's threads: the way to the hub on the UI
-// thread and the admission of peers.
+// thread and the calls each peer holds.
 struct ShareCalls {
     std::shared_ptr<firestore::MainThreadMailbox> mailbox;
     std::weak_ptr<ShareHub> hub;  // locked on the UI thread only
-    std::shared_ptr<PeerAdmission> admission;
+    std::shared_ptr<PeerCounter> calls;
     ShareLimits limits;
     std::atomic<std::uint64_t> nextStream{1};
 };
@@ -28,8 +28,9 @@ struct ShareCalls {
 // The Firestore service of a share, as gRPC's callback API runs it: BatchGetDocuments,
 // RunQuery and Listen are handed to the hub on the UI thread; every other method is
 // PERMISSION_DENIED, since the share is read-only. Calls from peers outside this computer and
-// its local networks are PERMISSION_DENIED too, and calls beyond a peer's limit
-// RESOURCE_EXHAUSTED.
+// its local networks are PERMISSION_DENIED too, and calls beyond a peer's bound or the share's
+// RESOURCE_EXHAUSTED. A Listen stream's next request is read only once the last one has been
+// handled, so a peer that sends faster than the share answers is held back by its connection.
 class ShareService final : public v1::Firestore::CallbackService {
 public:
     explicit ShareService(std::shared_ptr<ShareCalls> calls) : calls_(std::move(calls)) {}

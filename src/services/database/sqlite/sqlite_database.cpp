@@ -151,14 +151,25 @@ ListenRegistration SqliteDatabase::listenAll(const CollectionPath& path,
 
 ListenRegistration SqliteDatabase::addListener(std::shared_ptr<Listener> listener)
 {
+    const int id = nextListenerId_++;
     std::weak_ptr<Listener> weak = listener;
-    listeners_.emplace(nextListenerId_++, std::move(listener));
+    listeners_.emplace(id, std::move(listener));
     notifier_->start();
-    scheduleRefresh();
-    return ListenRegistration([weak] {
+    // A new listener reads only itself: the others already have what is current.
+    readLater(weak);
+    return ListenRegistration([this, weak, id, alive = alive_] {
         if (auto listener = weak.lock())
             listener->stop();
+        if (*alive)
+            forget(id);
     });
+}
+
+void SqliteDatabase::forget(int id)
+{
+    listeners_.erase(id);
+    if (listeners_.empty())
+        notifier_->stop();
 }
 
 void SqliteDatabase::scheduleRefresh()
@@ -246,16 +257,19 @@ bool SqliteDatabase::refreshListener(const std::shared_ptr<Listener>& shared)
 void SqliteDatabase::retryLater(const std::shared_ptr<Listener>& listener)
 {
     std::weak_ptr<Listener> weak = listener;
-    listener->retryTimer = TimerScheduler::instance().start(listener->backoff.next(), [this, weak] {
-        // Queued, so that the retry may arm the next timer while this one's handle is free.
-        QMetaObject::invokeMethod(
-            &context_,
-            [this, weak] {
-                if (auto listener = weak.lock(); listener && listener->active)
-                    refreshListener(listener);
-            },
-            Qt::QueuedConnection);
-    });
+    // Queued, so that the retry may arm the next timer while this one's handle is free.
+    listener->retryTimer = TimerScheduler::instance().start(listener->backoff.next(), [this, weak] { readLater(weak); });
+}
+
+void SqliteDatabase::readLater(std::weak_ptr<Listener> listener)
+{
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, weak = std::move(listener)] {
+            if (auto listener = weak.lock(); listener && listener->active)
+                refreshListener(listener);
+        },
+        Qt::QueuedConnection);
 }
 
 void SqliteDatabase::deliver(Listener& listener, std::vector<StoredDocument> documents)

@@ -48,12 +48,15 @@ public:
 private:
     struct Listener;
     ListenRegistration addListener(std::shared_ptr<Listener> listener);
+    void forget(int id);
     void scheduleRefresh();
     void refresh();
     // Delivers the listener's state if it changed; false if this database was destroyed meanwhile.
     // A read that fails for a passing reason is tried again after a backoff pause.
     bool refreshListener(const std::shared_ptr<Listener>& listener);
     void retryLater(const std::shared_ptr<Listener>& listener);
+    // Reads the listener alone, from the event loop.
+    void readLater(std::weak_ptr<Listener> listener);
     std::vector<StoredDocument> read(const Listener& listener);
     void deliver(Listener& listener, std::vector<StoredDocument> documents);
     // Delivers other connections' commits; false if there were none.
