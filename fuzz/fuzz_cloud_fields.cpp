@@ -4,7 +4,7 @@
 
 #include "models/controller_model.h"
 #include "models/schedule_model.h"
-#include "services/database/firestore/value_codec.h"
+#include "services/database/wire/value_codec.h"
 #include "services/database/json_content.h"
 #include "utils/json_depth.h"
 

@@ -5,7 +5,7 @@
 // record of length 0 reopens the stream. Bytes that do not parse as a message are skipped.
 #include "fuzz_support.h"
 
-#include "services/database/firestore/value_codec.h"
+#include "services/database/wire/value_codec.h"
 #include "services/database/firestore/watch_target_state.h"
 
 using namespace pacelark;

@@ -8,7 +8,7 @@
 // The peers run in a child process (this program with --peer), so that the memory measured is
 // the controller's own.
 #include "churn_peer.h"
-#include "services/database/share/share_server.h"
+#include "services/share/server/share_server.h"
 #include "services/database/sqlite/sqlite_database.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "churn_peer.h"
 
-#include "services/database/share/shared_scope.h"
+#include "services/share/server/shared_scope.h"
 
 #include <google/firestore/v1/firestore.grpc.pb.h>
 #include <grpcpp/grpcpp.h>

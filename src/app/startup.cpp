@@ -4,8 +4,8 @@
 
 #include "engine/republish.h"
 #include "features/core/app_scope.h"
-#include "services/cloud/default_database.h"
-#include "services/cloud/local_share.h"
+#include "services/providers/default_database.h"
+#include "services/share/controller_share.h"
 #include "services/database/open_database.h"
 #include "services/preferences/preferences_provider.h"
 
@@ -92,7 +92,7 @@ QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud)
     const AppInfo info = readAppInfo();
     auto runtime = makeRuntime(std::move(preferences), info);
     // A controller shared on the local network is shared again from the start, whatever page opens.
-    state::read(*runtime->container, localShareProvider);
+    state::read(*runtime->container, controllerShareProvider);
     showRootWindow(*runtime);
     republishLastTimer(runtime->preferences);  // not awaited
     co_return runtime;

@@ -1,7 +1,7 @@
 #include "engine/local_schedule.h"
 
 #include "models/json_text.h"
-#include "services/cloud/schedule_service.h"
+#include "services/providers/schedule_service.h"
 #include "services/preferences/preference_keys.h"
 
 #include <stdexcept>

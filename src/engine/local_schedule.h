@@ -3,7 +3,7 @@
 #include "engine/own_timer.h"
 #include "models/schedule_model.h"
 #include "models/schedule_state.h"
-#include "services/cloud/controller_service.h"
+#include "services/providers/controller_service.h"
 #include "services/preferences/mapped_preferences.h"
 #include "services/preferences/preferences_provider.h"
 #include "state/state.h"

@@ -1,7 +1,7 @@
 #include "engine/own_timer.h"
 
 #include "engine/updating_timer.h"
-#include "services/cloud/cloud_errors.h"
+#include "services/providers/cloud_errors.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "models/controller_model.h"
 #include "models/json_text.h"
-#include "services/cloud/model_ref.h"
+#include "services/providers/model_ref.h"
 #include "services/preferences/preference_keys.h"
 
 namespace pacelark {

@@ -1,6 +1,6 @@
 #include "engine/schedule_editor.h"
 
-#include "services/cloud/cloud_errors.h"
+#include "services/providers/cloud_errors.h"
 
 #include <QCoreApplication>
 

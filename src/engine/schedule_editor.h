@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/schedule_model.h"
-#include "services/cloud/schedule_service.h"
+#include "services/providers/schedule_service.h"
 #include "state/state.h"
 #include "utils/one_shot_timer.h"
 

@@ -1,6 +1,6 @@
 #include "engine/updating_timer.h"
 
-#include "services/cloud/controller_service.h"
+#include "services/providers/controller_service.h"
 
 namespace pacelark {
 

@@ -1,7 +1,7 @@
 // Loads the real root window offscreen and drives it as a user would.
 #include "app/startup.h"
 #include "app/window_placement.h"
-#include "services/cloud/default_database.h"
+#include "services/providers/default_database.h"
 #include "services/database/open_database.h"
 #include "services/preferences/file_persister.h"
 #include "support/event_loop.h"

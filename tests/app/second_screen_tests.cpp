@@ -5,7 +5,7 @@
 #include "app/second_screen/screen_placement.h"
 #include "app/startup.h"
 #include "models/controller_model.h"
-#include "services/cloud/default_database.h"
+#include "services/providers/default_database.h"
 #include "services/database/open_database.h"
 #include "services/preferences/file_persister.h"
 #include "services/preferences/second_screen_choice.h"

@@ -4,7 +4,7 @@
 #include "app/app_main.h"
 #include "utils/move_aside.h"
 #include "app/failure/startup_failure.h"
-#include "services/cloud/default_database.h"
+#include "services/providers/default_database.h"
 #include "services/database/database_error.h"
 #include "services/preferences/preferences_store.h"
 #include "features/theme/scheme_colors.h"

@@ -38,7 +38,7 @@ QByteArray document(const QByteArray& windowBody, QSize size)
            "import Pacelark.Dialogs\n"
            "import Pacelark.TimerFace\n"
            "import Pacelark.ModeSelect\n"
-           "import Pacelark.LocalShare\n"
+           "import Pacelark.Share\n"
            "import Pacelark.ScheduleList\n"
            "import Pacelark.ScheduleView\n"
            "import Pacelark.ScheduleEditor\n"

@@ -5,7 +5,7 @@
 #include "engine/own_timer.h"
 #include "models/controller_model.h"
 #include "features/core/dialog_service.h"
-#include "services/cloud/default_database.h"
+#include "services/providers/default_database.h"
 #include "services/database/open_database.h"
 #include "services/preferences/file_persister.h"
 #include "services/preferences/preference_keys.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/controller_selector/controller_history.h"
+#include "services/share/controller_lookup.h"
 #include "state/state.h"
 
 #include <QObject>
@@ -18,21 +19,6 @@ namespace pacelark {
 // letters and digits, so spaces around the text and capitals in the id are slips of the
 // keyboard and are undone; an address after "@" keeps its form.
 QString controllerText(const QString& typed);
-
-// What looking up a typed controller came to.
-struct FoundController {
-    std::optional<std::string> id;  // nothing: nothing has it (or the text names no usable address)
-    // More than one service on the local network claims it, none of them where it was found
-    // before: which one is the controller cannot be told, so none is followed.
-    bool contested = false;
-};
-
-// Finds the controller that `typed` names and makes its provider follow it: "<id>@<host>[:port]"
-// directly at that address; a plain id in the default database and on the local network (the
-// local network first when the default database is the embedded one). When two services on the
-// local network claim it, the one where it was found before is kept. Where it was found is
-// remembered.
-QCoro::Task<FoundController> findController(state::Container& container, std::string typed);
 
 // Connecting to a new controller: asks for its id (starting with `initial`), reads the answer
 // (see controllerText), finds it (see findController), and when it exists remembers the id in

@@ -3,7 +3,7 @@
 #include "features/controller_selector/controller_connect.h"
 #include "features/core/app_scope.h"
 #include "features/core/locations.h"
-#include "services/cloud/controller_locations.h"
+#include "services/share/client/controller_locations.h"
 
 namespace pacelark {
 

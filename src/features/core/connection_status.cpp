@@ -1,7 +1,7 @@
 #include "features/core/connection_status.h"
 
-#include "services/cloud/connection_state.h"
-#include "services/cloud/controller_locations.h"
+#include "services/providers/connection_state.h"
+#include "services/share/client/controller_locations.h"
 
 namespace pacelark {
 namespace {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Pacelark.Controls
 import Pacelark.Core
-import Pacelark.LocalShare
+import Pacelark.Share
 import Pacelark.ScheduleList
 
 // The home of controller mode: this device's schedules and the imported ones.

@@ -4,8 +4,8 @@
 #include "utils/detached_task.h"
 #include "features/schedule_list/schedule_import.h"
 #include "features/core/locations.h"
-#include "services/cloud/id_service.h"
-#include "services/cloud/schedule_service.h"
+#include "services/providers/id_service.h"
+#include "services/providers/schedule_service.h"
 #include "services/preferences/imported_schedules.h"
 #include "utils/random_id.h"
 

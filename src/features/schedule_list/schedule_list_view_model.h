@@ -4,7 +4,7 @@
 #include "features/core/view_model.h"
 #include "features/core/keyed_rows_model.h"
 #include "models/imported_schedule.h"
-#include "services/cloud/schedule_list_service.h"
+#include "services/providers/schedule_list_service.h"
 #include "services/preferences/mapped_preferences.h"
 
 #include <QString>

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Pacelark.Controls
 import Pacelark.Core
-import Pacelark.LocalShare
+import Pacelark.Share
 import Pacelark.ScheduleView
 
 // The loaded schedule: its name in the app bar with reset-all and (for this device's own
@@ -67,7 +67,7 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
                 text: "Controller ID: " + view.viewModel.ownId
             }
-            LocalShareLine {
+            ShareLine {
                 width: parent.width
                 leftPadding: 16
                 rightPadding: 16

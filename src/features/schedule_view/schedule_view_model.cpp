@@ -5,7 +5,7 @@
 #include "features/timer_face/timer_record.h"
 #include "utils/detached_task.h"
 #include "features/core/locations.h"
-#include "services/cloud/id_service.h"
+#include "services/providers/id_service.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "features/settings/cloud_connection_view_model.h"
 
-#include "services/database/cloud_config_text.h"
-#include "services/database/connection_check.h"
+#include "services/cloud_setup/cloud_config_text.h"
+#include "services/cloud_setup/connection_check.h"
 #include "services/platform/app_restart.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/core/view_model.h"
-#include "services/cloud/cloud_connection.h"
+#include "services/cloud_setup/cloud_connection.h"
 #include "services/database/open_database.h"
 
 #include <QString>

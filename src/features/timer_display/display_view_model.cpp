@@ -3,7 +3,7 @@
 #include "engine/own_timer.h"
 #include "engine/updating_timer.h"
 #include "features/theme/theme_resolver.h"
-#include "services/cloud/controller_service.h"
+#include "services/providers/controller_service.h"
 #include "services/platform/window_manager.h"
 #include "themes/theme_provider.h"
 

@@ -1,8 +1,8 @@
 #include "services/database/open_database.h"
 
-#include "services/database/cloud_config_file.h"
-#include "services/database/cloud_config_text.h"
-#include "services/database/cloud_options.h"
+#include "services/cloud_setup/cloud_config_file.h"
+#include "services/cloud_setup/cloud_config_text.h"
+#include "services/cloud_setup/cloud_options.h"
 #include "services/database/document_path.h"
 #include "services/database/firestore/firestore_database.h"
 #include "services/database/sqlite/sqlite_database.h"

@@ -2,7 +2,7 @@
 // or directly at a typed address; and remembering where it was found.
 #include "cloud_fixture.h"
 #include "features/controller_selector/controller_connect.h"
-#include "services/cloud/controller_locations.h"
+#include "services/share/client/controller_locations.h"
 #include "services/preferences/preference_keys.h"
 #include "share_fixture.h"
 

@@ -4,7 +4,7 @@
 #include "features/theme/theme_resolver.h"
 #include "features/timer_face/timer_display_state.h"
 #include "models/controller_model.h"
-#include "services/cloud/controller_locations.h"
+#include "services/share/client/controller_locations.h"
 #include "services/preferences/preference_keys.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"

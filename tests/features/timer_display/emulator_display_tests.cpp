@@ -3,7 +3,7 @@
 #include "display_fixture.h"
 #include "emulator_process.h"
 #include "models/controller_model.h"
-#include "services/cloud/default_database.h"
+#include "services/providers/default_database.h"
 #include "services/database/open_database.h"
 #include "support/event_loop.h"
 

@@ -1,9 +1,9 @@
 // The cloud connection set up in the app: reading a pasted web-app configuration, keeping it in
 // the user's config folder, and which database the app opens with it.
 #include "database_test_support.h"
-#include "services/database/cloud_config_file.h"
-#include "services/database/cloud_config_text.h"
-#include "services/database/connection_check.h"
+#include "services/cloud_setup/cloud_config_file.h"
+#include "services/cloud_setup/cloud_config_text.h"
+#include "services/cloud_setup/connection_check.h"
 #include "services/database/firestore/firestore_database.h"
 #include "services/database/open_database.h"
 #include "support/temp_dirs.h"

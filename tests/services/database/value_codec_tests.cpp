@@ -1,4 +1,4 @@
-#include "services/database/firestore/value_codec.h"
+#include "services/database/wire/value_codec.h"
 #include "services/database/json_content.h"
 #include "utils/json_depth.h"
 

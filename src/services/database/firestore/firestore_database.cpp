@@ -3,7 +3,7 @@
 #include "services/database/firestore/deferred.h"
 #include "services/database/firestore/listen_session.h"
 #include "services/database/firestore/rpc_client.h"
-#include "services/database/firestore/value_codec.h"
+#include "services/database/wire/value_codec.h"
 #include "services/database/firestore/write_queue.h"
 #include "services/database/json_content.h"
 

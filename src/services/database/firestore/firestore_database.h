@@ -2,7 +2,7 @@
 
 #include "services/database/document_database.h"
 #include "services/database/firestore/firestore_endpoint.h"
-#include "services/database/firestore/retry_timing.h"
+#include "services/database/wire/retry_timing.h"
 #include "services/database/network_watch.h"
 #include "services/database/observer_list.h"
 

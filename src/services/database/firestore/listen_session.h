@@ -3,7 +3,7 @@
 #include "services/database/document_database.h"
 #include "services/database/backoff.h"
 #include "services/database/firestore/listen_stream.h"
-#include "services/database/firestore/retry_timing.h"
+#include "services/database/wire/retry_timing.h"
 #include "services/database/firestore/watch_target_state.h"
 #include "utils/one_shot_timer.h"
 

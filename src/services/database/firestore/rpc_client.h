@@ -2,7 +2,7 @@
 
 #include "services/database/database_error.h"
 #include "services/database/firestore/firestore_endpoint.h"
-#include "services/database/firestore/main_thread_mailbox.h"
+#include "services/database/wire/main_thread_mailbox.h"
 
 #include <google/firestore/v1/firestore.grpc.pb.h>
 #include <grpcpp/grpcpp.h>

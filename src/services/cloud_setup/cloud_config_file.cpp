@@ -1,0 +1,61 @@
+#include "services/cloud_setup/cloud_config_file.h"
+
+#include "services/cloud_setup/cloud_config_text.h"
+#include "utils/private_file.h"
+
+#include <QStandardPaths>
+
+#include <nlohmann/json.hpp>
+
+#include <system_error>
+
+namespace pacelark::db {
+
+QString cloudConfigFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/pacelark/cloud-connection.json";
+}
+
+std::optional<CloudOptions> readCloudConfigFile(const QString& path)
+{
+    std::optional<std::string> text;
+    try {
+        text = readSmallFile(path.toStdString());
+    } catch (const std::system_error&) {
+        throw CloudConfigError("The stored cloud connection cannot be read.");
+    }
+    if (!text)
+        return std::nullopt;
+    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object())
+        throw CloudConfigError("The stored cloud connection is damaged.");
+    CloudOptions options;
+    for (const auto& field : cloudOptionFields()) {
+        const auto value = json.find(std::string(field.name));
+        if (value == json.end())
+            continue;
+        if (!value->is_string())
+            throw CloudConfigError("The stored cloud connection is damaged.");
+        options.*field.member = value->get<std::string>();
+    }
+    checkCloudOptions(options);
+    return options;
+}
+
+void writeCloudConfigFile(const QString& path, const CloudOptions& options)
+{
+    checkCloudOptions(options);
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    for (const auto& field : cloudOptionFields()) {
+        if (!(options.*field.member).empty())
+            json[std::string(field.name)] = options.*field.member;
+    }
+    writePrivateFile(path.toStdString(), json.dump(2) + "\n");
+}
+
+void removeCloudConfigFile(const QString& path)
+{
+    removeFileDurably(path.toStdString());
+}
+
+}  // namespace pacelark::db

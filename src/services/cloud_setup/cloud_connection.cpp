@@ -1,0 +1,79 @@
+#include "services/cloud_setup/cloud_connection.h"
+
+#include "services/providers/default_database.h"
+#include "services/cloud_setup/cloud_config_file.h"
+#include "services/cloud_setup/cloud_config_text.h"
+
+#include <cstdlib>
+
+namespace pacelark {
+namespace {
+
+std::optional<std::string> emulatorHostOfEnvironment()
+{
+    if (const char* host = std::getenv("FIRESTORE_EMULATOR_HOST"); host && *host)
+        return std::string(host);
+    return std::nullopt;
+}
+
+bool sameDatabase(const db::DatabaseInUse& a, const db::DatabaseInUse& b)
+{
+    return a.kind == b.kind && a.projectId == b.projectId && a.emulatorHost == b.emulatorHost;
+}
+
+}  // namespace
+
+bool CloudConnectionState::restartChangesDatabase() const
+{
+    return !sameDatabase(inUse, atNextStart);
+}
+
+CloudConnectionState CloudConnection::build()
+{
+    return read();
+}
+
+CloudConnectionState CloudConnection::read() const
+{
+    CloudConnectionState state;
+    state.inUse = defaultDatabaseInUse();
+    try {
+        state.stored = db::readCloudConfigFile(db::cloudConfigFilePath());
+    } catch (const db::CloudConfigError& error) {
+        state.storedProblem = error.what();
+    }
+    state.atNextStart =
+        db::selectDatabase(db::CloudOptions::fromBuild(), state.stored, emulatorHostOfEnvironment()).inUse;
+    return state;
+}
+
+void CloudConnection::save(const db::CloudOptions& options)
+{
+    db::writeCloudConfigFile(db::cloudConfigFilePath(), options);
+    setState(read());
+}
+
+void CloudConnection::clear()
+{
+    db::removeCloudConfigFile(db::cloudConfigFilePath());
+    setState(read());
+}
+
+const std::shared_ptr<const state::NotifierProvider<CloudConnection>> cloudConnectionProvider =
+    state::NotifierProvider<CloudConnection>::create("cloudConnectionProvider",
+                                                     [] { return std::make_shared<CloudConnection>(); });
+
+std::string databaseLabel(const db::DatabaseInUse& database)
+{
+    switch (database.kind) {
+    case db::DatabaseInUse::Kind::embedded:
+        return "This computer only";
+    case db::DatabaseInUse::Kind::cloud:
+        return database.projectId;
+    case db::DatabaseInUse::Kind::emulator:
+        break;
+    }
+    return database.projectId + " (emulator at " + database.emulatorHost + ")";
+}
+
+}  // namespace pacelark

@@ -1,0 +1,41 @@
+#include "services/providers/controller_databases.h"
+
+#include "services/share/client/controller_locations.h"
+#include "services/share/client/share_client_database.h"
+#include "services/share/discovery/share_discovery.h"
+
+namespace pacelark {
+namespace {
+
+constexpr auto kLookupTimeout = std::chrono::seconds(3);
+
+}  // namespace
+
+std::shared_ptr<db::DocumentDatabase> controllerDatabase(state::Ref& ref, const std::string& id)
+{
+    const auto locations = ref.read(controllerLocationsProvider);
+    const auto it = locations.find(id);
+    if (it == locations.end())
+        return nullptr;
+    const ControllerLocation location = it->second;
+    if (!location.discovered)
+        return std::make_shared<db::share::ShareClientDatabase>(location.address);
+    auto discovery = ref.read(shareDiscoveryProvider);
+    std::weak_ptr<ControllerLocations> remembered = ref.readNotifier(controllerLocationsProvider);
+    std::weak_ptr<ContestedControllers> contested = ref.readNotifier(contestedControllersProvider);
+    db::share::ShareClientEvents events;
+    events.onMoved = [remembered, id](const std::string& address) {
+        if (auto locations = remembered.lock()) {
+            locations->use(id, ControllerLocation{address, true});
+            locations->remember(id);
+        }
+    };
+    events.onContested = [contested, id](bool claimedTwice) {
+        if (auto controllers = contested.lock())
+            controllers->mark(id, claimedTwice);
+    };
+    return std::make_shared<db::share::ShareClientDatabase>(
+        location.address, [discovery, id] { return discovery->find(id, kLookupTimeout); }, std::move(events));
+}
+
+}  // namespace pacelark

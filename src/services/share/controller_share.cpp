@@ -1,0 +1,234 @@
+#include "services/share/controller_share.h"
+
+#include "models/json_text.h"
+#include "services/providers/default_database.h"
+#include "services/providers/id_service.h"
+#include "services/share/share_check.h"
+#include "services/peer_limits/network_addresses.h"
+#include "services/share/client/share_address.h"
+#include "services/share/server/share_server.h"
+#include "services/share/discovery/share_discovery.h"
+#include "services/preferences/preference_keys.h"
+
+#include <algorithm>
+
+namespace pacelark {
+namespace {
+
+constexpr const char* kEnabled = "enabled";
+constexpr const char* kPort = "port";
+// How often the share is looked after: started again, moved to new addresses, checked.
+constexpr auto kLookAfter = std::chrono::seconds(5);
+// A share that misses this many checks in a row is started again; from the first it is shown
+// as not shared.
+constexpr int kMissedChecks = 2;
+
+std::vector<std::string> addressTexts(const std::vector<QHostAddress>& addresses)
+{
+    std::vector<std::string> texts;
+    for (const auto& address : addresses)
+        texts.push_back(address.toString().toStdString());
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+// The address to tell users: one that other devices reach, IPv4 first; loopback only when the
+// computer is on no local network.
+std::string displayAddress(const std::vector<QHostAddress>& addresses, int port)
+{
+    auto reachable = [](const QHostAddress& a) { return !a.isLoopback(); };
+    auto v4 = std::find_if(addresses.begin(), addresses.end(), [&](const QHostAddress& a) {
+        return reachable(a) && a.protocol() == QAbstractSocket::IPv4Protocol;
+    });
+    if (v4 == addresses.end())
+        v4 = std::find_if(addresses.begin(), addresses.end(), reachable);
+    return db::share::hostPort(v4 != addresses.end() ? *v4 : QHostAddress(QHostAddress::LocalHost), port);
+}
+
+// Where the share is checked: on loopback when it listens there.
+std::string checkAddress(const std::vector<QHostAddress>& addresses, int port)
+{
+    const auto loopback = std::find_if(addresses.begin(), addresses.end(), [](const QHostAddress& a) { return a.isLoopback(); });
+    return db::share::hostPort(loopback != addresses.end() ? *loopback : addresses.front(), port);
+}
+
+}  // namespace
+
+const std::shared_ptr<const ControllerShareProvider> controllerShareProvider = ControllerShareProvider::create(
+    "controllerShareProvider", [] { return std::make_shared<ControllerShare>(); }, state::Lifetime::KeepAlive);
+
+std::string encodeShareSettings(const ShareSettings& settings)
+{
+    nlohmann::ordered_json object = {{kEnabled, settings.enabled}};
+    if (settings.port)
+        object[kPort] = *settings.port;
+    return toJsonText(object);
+}
+
+ShareSettings decodeShareSettings(const std::string& text)
+{
+    nlohmann::ordered_json object;
+    try {
+        object = parseMapText(text);
+    } catch (const std::exception&) {
+        return {};
+    }
+    ShareSettings settings;
+    settings.enabled = object.contains(kEnabled) && object[kEnabled] == true;
+    if (object.contains(kPort) && object[kPort].is_number_integer()) {
+        const auto port = object[kPort].get<std::int64_t>();
+        if (port >= 1 && port <= 65535)
+            settings.port = static_cast<int>(port);
+    }
+    return settings;
+}
+
+ControllerShare::ControllerShare() = default;
+
+ControllerShare::~ControllerShare()
+{
+    lookAfter_.reset();
+    stop();
+}
+
+ShareState ControllerShare::build()
+{
+    // A cloud database is never shared: its controller id is the key to its documents, and the
+    // share would tell every device on the network.
+    if (!defaultDatabaseIsEmbedded()) {
+        lookAfter_.reset();
+        stop();
+        return {.available = false};
+    }
+    const auto preference = preferencesProvider(preference_keys::localShare);
+    preference_ = ref().readNotifier(preference);
+    settings_ = decodeShareSettings(ref().watch(preference).value_or(std::string()));
+    if (!settings_.enabled) {
+        lookAfter_.reset();
+        stop();
+        return {};
+    }
+    const auto id = ref().watch(controllerIdProvider);
+    if (id.isError()) {
+        lookAfter_.reset();
+        stop();
+        return {.enabled = true, .problem = "this device's controller id could not be read"};
+    }
+    if (!id.valueOrNull())
+        return {.enabled = true};
+    const std::string& controllerId = *id.valueOrNull();
+    if (server_ && controllerId_ == controllerId)
+        return running();
+    if (!lookAfter_)
+        lookAfter_ = TimerScheduler::instance().start(kLookAfter, [this] { lookAfter(); });
+    return start(controllerId, settings_.port);
+}
+
+ShareState ControllerShare::start(const std::string& controllerId, std::optional<int> port)
+{
+    stop();
+    controllerId_ = controllerId;
+    const auto addresses = db::share::shareListenAddresses();
+    requested_ = addressTexts(addresses);
+    // The remembered port first, so displays find the share where it was; then any free one.
+    for (const int candidate : {port.value_or(db::share::kDefaultSharePort), 0}) {
+        try {
+            server_ = std::make_unique<db::share::ShareServer>(defaultDatabase(), controllerId, addresses, candidate);
+            break;
+        } catch (const db::DatabaseError&) {
+            server_.reset();
+        }
+    }
+    if (!server_)
+        return {.enabled = true, .controllerId = controllerId, .problem = "no port to listen on"};
+    advertisement_ = ref().read(shareDiscoveryProvider)->advertise(controllerId, server_->port());
+    check_ = ref().read(shareCheckProvider)(checkAddress(server_->addresses(), server_->port()), controllerId);
+    if (settings_.port != server_->port())
+        storePort(server_->port());
+    return running();
+}
+
+ShareState ControllerShare::running() const
+{
+    return {.enabled = true, .controllerId = controllerId_, .address = displayAddress(server_->addresses(), server_->port())};
+}
+
+void ControllerShare::stop()
+{
+    check_.reset();
+    checking_ = false;
+    failedChecks_ = 0;
+    advertisement_.reset();
+    server_.reset();
+    requested_.clear();
+}
+
+void ControllerShare::lookAfter()
+{
+    lookAfter_ = TimerScheduler::instance().start(kLookAfter, [this] { lookAfter(); });
+    if (!server_)
+        return setState(start(controllerId_, settings_.port));
+    // A network joined or left: listen where this computer is now, on the same port. A share
+    // that has stopped answering starts afresh there too.
+    if (addressTexts(db::share::shareListenAddresses()) != requested_ || failedChecks_ >= kMissedChecks)
+        return restart();
+    if (checking_)
+        return;
+    checking_ = true;
+    check_->check([this](bool answered) {
+        checking_ = false;
+        onAnswer(answered);
+    });
+}
+
+void ControllerShare::onAnswer(bool answered)
+{
+    if (answered) {
+        failedChecks_ = 0;
+        if (!state().running())
+            setState(running());
+        return;
+    }
+    // Started again at the next look (not from inside the check's own answer).
+    ++failedChecks_;
+    setState({.enabled = true, .controllerId = controllerId_, .problem = "it stopped answering; starting it again"});
+}
+
+void ControllerShare::restart()
+{
+    const int port = server_->port();
+    setState(start(controllerId_, port));
+}
+
+void ControllerShare::setEnabled(bool enabled)
+{
+    auto next = settings_;
+    next.enabled = enabled;
+    if (!preference_ || next == settings_)
+        return;
+    auto write = [](std::shared_ptr<Preferences> preference, std::string text) -> QCoro::Task<void> {
+        try {
+            co_await preference->set(std::move(text));
+        } catch (...) {
+            // The choice stays as it was; the toggle shows the stored one.
+        }
+    };
+    write(preference_, encodeShareSettings(next));
+}
+
+void ControllerShare::storePort(int port)
+{
+    auto next = settings_;
+    next.port = port;
+    auto write = [](std::shared_ptr<Preferences> preference, std::string text) -> QCoro::Task<void> {
+        try {
+            co_await preference->set(std::move(text));
+        } catch (...) {
+            // The next start tries the default port, then any.
+        }
+    };
+    if (preference_)
+        write(preference_, encodeShareSettings(next));
+}
+
+}  // namespace pacelark

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "services/preferences/preferences_provider.h"
+#include "state/state.h"
+#include "utils/one_shot_timer.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pacelark {
+
+class Advertisement;
+class ShareCheck;
+namespace db::share {
+class ShareServer;
+}
+
+// The user's choice, stored in the "local_share" preference as {"enabled": bool, "port": n}:
+// the port is the one the share last listened on, so that displays find it there again after a
+// restart.
+struct ShareSettings {
+    bool enabled = false;
+    std::optional<int> port;
+    bool operator==(const ShareSettings&) const = default;
+};
+std::string encodeShareSettings(const ShareSettings& settings);
+// Text that is not such an object reads as sharing off.
+ShareSettings decodeShareSettings(const std::string& text);
+
+struct ShareState {
+    // Whether sharing can be offered at all: only the embedded database is shared, never a
+    // cloud database (whose controller id is the key to its documents).
+    bool available = true;
+    bool enabled = false;
+    std::string controllerId;
+    // Where displays reach the share ("host:port"), while it runs.
+    std::string address;
+    // Why it does not run although enabled (empty while it starts or runs).
+    std::string problem;
+    bool running() const { return !address.empty(); }
+    bool operator==(const ShareState&) const = default;
+};
+
+// This device's controller shared read-only on the local network while the user wants it and
+// the embedded database is in use: the server on this computer's loopback and local-network
+// addresses, and the advertisement that lets displays that know its id find it. Every few
+// seconds the share is looked after: started again when it could not start, moved when the
+// addresses change, and restarted when it stops answering on its own address (shown as not
+// shared meanwhile). Lives for the run.
+class ControllerShare : public state::Notifier<ShareState> {
+public:
+    ControllerShare();
+    ~ControllerShare() override;
+
+    ShareState build() override;
+    // Remembers the choice (not awaited); the share starts or stops when it is stored.
+    void setEnabled(bool enabled);
+
+private:
+    ShareState start(const std::string& controllerId, std::optional<int> port);
+    ShareState running() const;
+    void stop();
+    void lookAfter();
+    void onAnswer(bool answered);
+    void restart();
+    void storePort(int port);
+
+    std::shared_ptr<Preferences> preference_;
+    ShareSettings settings_;
+    std::unique_ptr<db::share::ShareServer> server_;
+    std::vector<std::string> requested_;  // the addresses the server was asked to listen on
+    std::unique_ptr<Advertisement> advertisement_;
+    std::unique_ptr<ShareCheck> check_;
+    std::string controllerId_;
+    bool checking_ = false;
+    int failedChecks_ = 0;
+    std::unique_ptr<OneShotTimer> lookAfter_;
+};
+
+using ControllerShareProvider = state::NotifierProvider<ControllerShare>;
+extern const std::shared_ptr<const ControllerShareProvider> controllerShareProvider;
+
+}  // namespace pacelark
