@@ -3,6 +3,7 @@
 // Runs offscreen on sample data in a private data folder; touches nothing of the user's.
 #include "app/startup.h"
 #include "engine/own_timer.h"
+#include "utils/clock.h"
 #include "models/controller_model.h"
 #include "features/core/dialog_service.h"
 #include "services/providers/default_database.h"
@@ -72,10 +73,15 @@ std::string instantText(system_clock::time_point t)
     return buffer;
 }
 
+// The app's clock stands still at this instant while the gallery runs, so that two renderings
+// of the same pages are identical to the pixel: half a second into a second, far from any
+// turn of the digits.
+const Instant galleryNow = time_point_cast<seconds>(system_clock::now()) + milliseconds(500);
+
 // A running timer of `total` seconds with `left` seconds left (negative: overtime).
 db::Json runningTimer(int total, int left)
 {
-    const auto started = system_clock::now() - seconds(total - left);
+    const auto started = galleryNow - seconds(total - left);
     return {{"duration", total * 1000}, {"remaining_duration", total * 1000}, {"started", instantText(started)},
             {"stopped", nullptr}};
 }
@@ -83,7 +89,7 @@ db::Json runningTimer(int total, int left)
 // A timer of `total` seconds paused a minute ago with `left` seconds left.
 db::Json pausedTimer(int total, int left)
 {
-    const auto stopped = system_clock::now() - minutes(1);
+    const auto stopped = galleryNow - minutes(1);
     const auto started = stopped - seconds(total - left);
     return {{"duration", total * 1000}, {"remaining_duration", total * 1000}, {"started", instantText(started)},
             {"stopped", instantText(stopped)}};
@@ -222,6 +228,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle("Material");
+    clock::setNow([] { return galleryNow; });
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
     QDir().mkpath(out);
 
