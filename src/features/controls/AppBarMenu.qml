@@ -1,15 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 
-// The "more" button at the end of an app bar and its menu: the page's own actions (as they are
-// when the menu is first opened), then "Keyboard shortcuts".
+// The "more" button at the end of an app bar and its menu: the page's own actions, then
+// "Keyboard shortcuts".
 IconButton {
     id: button
     objectName: "appBarMenuButton"
     // Actions of the page, shown above the entries every menu has.
     property list<Action> actions
     iconName: "more_vert"
-    tooltip: "More"
+    tooltip: "More options"
     onClicked: {
         if (!menuLoader.item)
             menuLoader.setSource(Qt.resolvedUrl("AppBarMenuPopup.qml"), { "button": button })

@@ -6,6 +6,17 @@ import Pacelark.Theme
 // The toolkit's own menu draws its panel through a shadow effect that the software renderer
 // leaves out, so its items would stand on the bare page. Items are AppMenuItems.
 Menu {
+    id: menu
+    // As wide as its widest item, so that no entry is cut short.
+    implicitWidth: {
+        let widest = implicitBackgroundWidth + leftInset + rightInset
+        for (let i = 0; i < count; ++i) {
+            const item = itemAt(i)
+            if (item && item.visible)
+                widest = Math.max(widest, item.implicitWidth + leftPadding + rightPadding)
+        }
+        return widest
+    }
     background: Rectangle {
         implicitWidth: 200
         implicitHeight: 48

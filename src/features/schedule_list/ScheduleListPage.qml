@@ -12,6 +12,22 @@ Page {
     property int routeKey
 
     ScheduleListViewModel { id: listModel }
+    ShareViewModel { id: share }
+
+    // Sharing this device's controller on the local network; offered only with the embedded
+    // database.
+    Action {
+        id: shareAction
+        objectName: "shareOnNetwork"
+        text: "Share on the local network"
+        checkable: true
+        checked: share.enabled
+        onTriggered: {
+            share.setEnabled(checked)
+            // The click toggled the box; from here it shows the share's own state again.
+            checked = Qt.binding(() => share.enabled)
+        }
+    }
 
     header: AppBar {
         title: "Schedules"
@@ -27,7 +43,7 @@ Page {
             tooltip: "Settings"
             onClicked: Nav.go(Nav.controllerSettings)
         }
-        ShareMenuButton {}
+        menuActions: share.available ? [shareAction] : []
     }
 
     ScheduleListView {

@@ -37,7 +37,7 @@ CreatedSchedule createScheduleOnFirstStart(AppProcess& controller, const QString
     // The editor sits on the list; the new schedule's row opens its page.
     controller.click("backButton");
     controller.waitFor("scheduleListPage");
-    controller.waitForValue(Selector::in("ownScheduleRow", 0, "scheduleTitle"), "text",
+    controller.waitForValue(Selector::in("ownScheduleRow", 0, "rowTitle"), "text",
                             [&](const QString& t) { return t == name; });
     controller.click("ownScheduleRow");
     controller.waitFor("schedulePage");
@@ -70,7 +70,7 @@ int shareOnTheLocalNetwork(AppProcess& controller)
     const QString location = controller.route();
     controller.click("backButton");
     controller.waitFor("scheduleListPage");
-    controller.click("moreButton");
+    controller.click("appBarMenuButton");
     controller.click("shareOnNetworkItem");
     controller.click("ownScheduleRow");
     controller.waitForRoute([&](const QString& l) { return l == location; });

@@ -114,8 +114,8 @@ TEST(ScheduleImport, AnExistingScheduleIsAddedWithTheNameAsTyped)
         ASSERT_TRUE(waitUntil([&] { return !scene.dialogOpen(); }));
         ASSERT_TRUE(waitUntil([&] { return scene.find("importedScheduleRow") != nullptr; }));
         QQuickItem* row = scene.find("importedScheduleRow");
-        EXPECT_EQ(textOf(PageScene::findIn(row, "scheduleTitle")), name) << "an empty name stays empty";
-        EXPECT_EQ(textOf(PageScene::findIn(row, "scheduleSubtitle")), "other1:x9");
+        EXPECT_EQ(textOf(PageScene::findIn(row, "rowTitle")), name) << "an empty name stays empty";
+        EXPECT_EQ(textOf(PageScene::findIn(row, "rowSubtitle")), "other1:x9");
         const auto stored = storedImports(device);
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored[0].name(), name.toStdString());
@@ -191,7 +191,7 @@ TEST(ScheduleImport, ListFailureShowsTheErrorAndRetryLoadsAgain)
     device.cloud.database->failReads = false;
     scene.click(scene.find("retryButton"));
     ASSERT_TRUE(waitUntil([&] { return scene.find("ownScheduleRow") != nullptr; }));
-    EXPECT_EQ(textOf(PageScene::findIn(scene.find("ownScheduleRow"), "scheduleTitle")), "Talks");
+    EXPECT_EQ(textOf(PageScene::findIn(scene.find("ownScheduleRow"), "rowTitle")), "Talks");
 }
 
 TEST(ScheduleImport, WhileTheListLoadsAProgressCircleIsCentred)

@@ -29,12 +29,12 @@ QStringList shown(const PageScene& scene, const QString& rowName, const QString&
 
 QStringList titles(const PageScene& scene, const QString& rowName)
 {
-    return shown(scene, rowName, "scheduleTitle");
+    return shown(scene, rowName, "rowTitle");
 }
 
 QStringList subtitles(const PageScene& scene, const QString& rowName)
 {
-    return shown(scene, rowName, "scheduleSubtitle");
+    return shown(scene, rowName, "rowSubtitle");
 }
 
 void importReference(ControllerDevice& device, ImportedSchedule reference)
@@ -101,8 +101,8 @@ TEST(ScheduleListPage, RowsOpenTheirSchedulesAndTheAppBarSwitchesPages)
     EXPECT_EQ(textOf(scene.find("importedHeading")), "Imported");
     scene.shoot("schedule-list");
 
-    scene.click(PageScene::findIn(scene.find("ownScheduleRow"), "scheduleTitle"));
-    scene.click(PageScene::findIn(scene.find("importedScheduleRow"), "scheduleTitle"));
+    scene.click(PageScene::findIn(scene.find("ownScheduleRow"), "rowTitle"));
+    scene.click(PageScene::findIn(scene.find("importedScheduleRow"), "rowTitle"));
     scene.click(scene.find("displayModeButton"));
     scene.click(scene.find("settingsButton"));
     std::vector<QString> gone;

@@ -23,7 +23,7 @@ ShareState shareOf(ControllerDevice& device)
 // Opens the list page's menu and gives its sharing item.
 QQuickItem* openShareItem(const PageScene& list)
 {
-    list.click(list.find("moreButton"));
+    list.click(list.find("appBarMenuButton"));
     return list.waitFor("shareOnNetworkItem");
 }
 
@@ -34,14 +34,14 @@ TEST(SharePages, TheListMenuTurnsSharingOnAndOffAndTheSchedulePageSaysWhere)
     ControllerDevice device;
     device.putSchedule("own001", "s1", "Talks", {{"Intro", 300}});
     PageScene list("ScheduleListPage {}");
-    ASSERT_NE(list.waitFor("moreButton"), nullptr);
-    EXPECT_EQ(list.find("moreButton")->property("tooltip").toString(), "More options");
+    ASSERT_NE(list.waitFor("appBarMenuButton"), nullptr);
+    EXPECT_EQ(list.findAll("appBarMenuButton").size(), 1) << "one menu button";
 
     QQuickItem* item = openShareItem(list);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(textOf(item), "Share on the local network");
     EXPECT_FALSE(item->property("checked").toBool());
-    ASSERT_TRUE(waitUntil([&] { return list.findObject("shareMenu")->property("opened").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return list.findObject("appBarMenu")->property("opened").toBool(); }));
     list.shoot("schedule-list-share-menu");
     list.click(item);
     ASSERT_TRUE(waitUntil([&] { return shareOf(device).running(); }));
@@ -65,8 +65,8 @@ TEST(SharePages, TheListMenuTurnsSharingOnAndOffAndTheSchedulePageSaysWhere)
     EXPECT_TRUE(device.cloud.discovery->advertised.empty());
 }
 
-// With a cloud database the share is not offered: the list has no menu for it, the schedule page
-// no line about it.
+// With a cloud database the share is not offered: the list's menu has no item for it, the
+// schedule page no line about it.
 TEST(SharePages, NothingOfferedWithACloudDatabase)
 {
     ControllerDevice device(pacelark::testing::Backend::Emulator);
@@ -76,7 +76,9 @@ TEST(SharePages, NothingOfferedWithACloudDatabase)
     ASSERT_NE(schedule.waitFor("controllerIdRow"), nullptr);
     pacelark::testing::drainEvents();
     EXPECT_FALSE(shareOf(device).available);
-    EXPECT_EQ(list.find("moreButton"), nullptr);
+    list.click(list.find("appBarMenuButton"));
+    ASSERT_NE(list.waitFor("keyboardShortcutsItem"), nullptr);
+    EXPECT_EQ(list.find("shareOnNetworkItem"), nullptr);
     EXPECT_EQ(schedule.find("localShareLine"), nullptr);
     list.shoot("schedule-list-cloud");
 }
