@@ -9,11 +9,11 @@ Item {
     property string location
 
     Shortcut {
-        sequences: ["F1", "?"]
+        sequences: KeyboardShortcuts.sequences("showShortcuts")
         onActivated: Dialogs.keyboardShortcuts()
     }
     Shortcut {
-        sequence: "Ctrl+,"
+        sequences: KeyboardShortcuts.sequences("openSettings")
         onActivated: {
             const settings = Nav.settingsFor(location)
             if (settings.length > 0)
@@ -21,7 +21,7 @@ Item {
         }
     }
     Shortcut {
-        sequence: "Ctrl+Q"
+        sequences: KeyboardShortcuts.sequences("quit")
         onActivated: Qt.quit()
     }
 }

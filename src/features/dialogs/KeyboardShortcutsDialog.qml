@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pacelark.Core
 import Pacelark.Theme
 
 // Lists the keyboard shortcuts, grouped by where they work; "Close" (or Escape) closes it.
@@ -10,24 +11,6 @@ AppDialog {
     width: Math.min(480, parent ? parent.width - 2 * margins : 480)
     topPadding: 16
     bottomPadding: 8
-
-    readonly property var groups: [
-        { title: "Everywhere", keys: [
-            ["F1  or  ?", "Show these shortcuts"],
-            ["Ctrl+,", "Open the settings"],
-            ["Ctrl+Q", "Quit"],
-            ["Tab  /  Shift+Tab", "Move to the next or previous control"],
-            ["Enter  or  Space", "Press the control in focus"] ] },
-        { title: "Schedule", keys: [
-            ["Space", "Start or pause the active timer"],
-            ["Up  /  Down", "Select the previous or next timer"],
-            ["R", "Reset the active timer"],
-            ["Ctrl+Shift+R", "Reset all timers"],
-            ["E", "Edit the schedule"] ] },
-        { title: "Display", keys: [
-            ["F11", "Full screen on or off"],
-            ["Esc", "Leave full screen"] ] }
-    ]
 
     contentItem: Flickable {
         implicitWidth: 432
@@ -42,7 +25,7 @@ AppDialog {
             width: parent.width
             spacing: 4
             Repeater {
-                model: dialog.groups
+                model: KeyboardShortcuts.groups
                 ColumnLayout {
                     required property var modelData
                     spacing: 4
@@ -55,21 +38,21 @@ AppDialog {
                         color: AppColors.current.primary
                     }
                     Repeater {
-                        model: modelData.keys
+                        model: modelData.rows
                         RowLayout {
                             required property var modelData
                             spacing: 16
                             Layout.fillWidth: true
                             Label {
                                 objectName: "shortcutKeys"
-                                text: modelData[0]
+                                text: modelData.keys
                                 font.pixelSize: 14
                                 font.family: "monospace"
                                 Layout.preferredWidth: 150
                             }
                             Label {
                                 objectName: "shortcutAction"
-                                text: modelData[1]
+                                text: modelData.action
                                 font.pixelSize: 14
                                 wrapMode: Text.Wrap
                                 Layout.fillWidth: true

@@ -38,25 +38,21 @@ Item {
     Component.onCompleted: reclaimFocus()
 
     Keys.onPressed: event => {
-        const modifiers = event.modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
-        const plain = modifiers === Qt.NoModifier
         const model = keys.viewModel
-        if (plain && event.key === Qt.Key_Space)
-            model.toggleActiveTimer()
-        else if (plain && event.key === Qt.Key_Up)
-            model.selectAdjacentTimer(-1)
-        else if (plain && event.key === Qt.Key_Down)
-            model.selectAdjacentTimer(1)
-        else if (plain && event.key === Qt.Key_R)
-            model.resetActiveTimer()
-        else if (modifiers === (Qt.ControlModifier | Qt.ShiftModifier) && event.key === Qt.Key_R) {
+        switch (KeyboardShortcuts.commandFor("schedule", event.key, event.modifiers)) {
+        case "toggleActiveTimer": model.toggleActiveTimer(); break
+        case "previousTimer": model.selectAdjacentTimer(-1); break
+        case "nextTimer": model.selectAdjacentTimer(1); break
+        case "resetActiveTimer": model.resetActiveTimer(); break
+        case "resetAll":
             if (model.status === AsyncStatus.Ready && model.anyStarted)
                 model.resetAll()
-        } else if (plain && event.key === Qt.Key_E) {
+            break
+        case "edit":
             if (model.status === AsyncStatus.Ready && model.isOwn)
                 model.edit()
-        } else {
-            return
+            break
+        default: return
         }
         event.accepted = true
     }

@@ -38,12 +38,12 @@ ThemedPage {
     }
 
     Shortcut {
-        sequence: "F11"
+        sequences: KeyboardShortcuts.sequences("toggleFullScreen")
         enabled: page.StackView.status === StackView.Active || page.StackView.view === null
         onActivated: display.toggleFullScreen()
     }
     Shortcut {
-        sequence: "Escape"
+        sequences: KeyboardShortcuts.sequences("leaveFullScreen")
         enabled: display.fullScreen
         onActivated: display.setFullScreen(false)
     }
