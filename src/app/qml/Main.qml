@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Pacelark.Controls
 import Pacelark.Dialogs
 import Pacelark.Theme
 
 // The one window: a stack of pages that mirrors the router's page stack.
-ApplicationWindow {
+ThemedWindow {
     id: window
     required property var router
     width: 1024
@@ -17,15 +16,10 @@ ApplicationWindow {
     title: "Pacelark"
 
     // The user's theme in the form in effect; AppColors.current follows it, and every colour
-    // below fades over 200 ms when the theme or mode changes. The page stack stays as it is.
-    // Material.primary is what the Material tool bar (AppBar) is filled with.
+    // of the window fades over 200 ms when the theme or mode changes. The page stack stays as
+    // it is.
     WindowTheme { id: windowTheme }
-    Material.theme: windowTheme.dark ? Material.Dark : Material.Light
-    Material.accent: AppColors.current.pageAccent
-    Material.primary: AppColors.current.appBarBackground
-    Material.background: AppColors.current.pageBackground
-    Material.foreground: AppColors.current.pageForeground
-    palette.highlight: AppColors.current.primary
+    dark: windowTheme.dark
 
     DialogHost { objectName: "dialogHost" }
     AppShortcuts { location: window.router.location }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pacelark.Controls
 import Pacelark.Dialogs
@@ -8,7 +7,7 @@ import Pacelark.Theme
 
 // Shown instead of the app when it cannot start: what failed in plain words, the file
 // concerned, and what can be done about it. Closing it ends the app.
-ApplicationWindow {
+ThemedWindow {
     id: window
     objectName: "startupErrorWindow"
     required property QtObject failure
@@ -18,12 +17,6 @@ ApplicationWindow {
     minimumHeight: 240
     visible: true
     title: "Pacelark"
-
-    Material.theme: AppColors.current.dark ? Material.Dark : Material.Light
-    Material.accent: AppColors.current.pageAccent
-    Material.primary: AppColors.current.appBarBackground
-    Material.background: AppColors.current.pageBackground
-    Material.foreground: AppColors.current.pageForeground
 
     onClosing: window.failure.quit()
 
