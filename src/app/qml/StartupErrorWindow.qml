@@ -25,10 +25,10 @@ ThemedWindow {
         x: 32
         y: 32
         width: parent.width - 64
-        spacing: 16
+        spacing: Metrics.spacingL
 
         RowLayout {
-            spacing: 12
+            spacing: Metrics.spacingM
             Layout.fillWidth: true
             Icon {
                 name: "error_outline"
@@ -39,7 +39,7 @@ ThemedWindow {
             Label {
                 objectName: "startupErrorHeadline"
                 text: window.failure.headline
-                font.pixelSize: 22
+                font.pixelSize: Metrics.textTitle
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
@@ -55,7 +55,7 @@ ThemedWindow {
         Rectangle {
             visible: window.failure.file.length > 0
             color: AppColors.current.surfaceContainerHighest
-            radius: 8
+            radius: Metrics.radiusMedium
             implicitHeight: fileText.implicitHeight + 24
             Layout.fillWidth: true
             TextEdit {
@@ -89,8 +89,8 @@ ThemedWindow {
         id: actions
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 24
-        spacing: 8
+        anchors.margins: Metrics.spacingXl
+        spacing: Metrics.spacingS
         DialogButton {
             objectName: "startupErrorQuit"
             text: "Quit"

@@ -57,7 +57,7 @@ Page {
                     text: "+ Connect to new controller"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 16
+                    font.pixelSize: Metrics.textBodyLarge
                     color: AppColors.current.primary
                 }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }

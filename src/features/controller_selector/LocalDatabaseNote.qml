@@ -21,11 +21,11 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(sentence.implicitWidth + spacing + link.implicitWidth, note.width - 32)
-        spacing: 4
+        spacing: Metrics.spacingXs
         Label {
             id: sentence
             text: "Only controllers on this computer or shared on the local network can be found."
-            font.pixelSize: 13
+            font.pixelSize: Metrics.textNote
             color: note.Material.secondaryTextColor
         }
         AbstractButton {
@@ -38,7 +38,7 @@ Item {
             contentItem: Label {
                 id: label
                 text: "Set up a cloud connection"
-                font.pixelSize: 13
+                font.pixelSize: Metrics.textNote
                 font.underline: link.hovered || link.visualFocus
                 color: AppColors.current.primary
             }

@@ -3,6 +3,7 @@ import Pacelark.Core
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Pacelark.Theme
 
 // The app bar of a page: a back button when there is a page below, the title, actions, and the
 // menu.
@@ -20,8 +21,8 @@ ToolBar {
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: root.showBack ? 4 : 16
-        anchors.rightMargin: 4
-        spacing: 4
+        anchors.rightMargin: Metrics.spacingXs
+        spacing: Metrics.spacingXs
         IconButton {
             objectName: "backButton"
             visible: root.showBack
@@ -32,7 +33,7 @@ ToolBar {
         Label {
             visible: root.titleItem === null
             text: root.title
-            font.pixelSize: 22
+            font.pixelSize: Metrics.textTitle
             elide: Label.ElideRight
             Layout.fillWidth: true
             Layout.leftMargin: root.showBack ? 8 : 0

@@ -20,7 +20,7 @@ Menu {
     background: Rectangle {
         implicitWidth: 200
         implicitHeight: 48
-        radius: 4
+        radius: Metrics.radiusSmall
         color: AppColors.current.surfaceContainerHigh
     }
 }

@@ -20,7 +20,7 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 8
+        spacing: Metrics.spacingS
         Icon {
             anchors.verticalCenter: parent.verticalCenter
             name: root.iconName
@@ -31,7 +31,7 @@ Rectangle {
             objectName: "connectionIndicatorText"
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
-            font.pixelSize: 14
+            font.pixelSize: Metrics.textBody
             color: root.colors.onSecondaryContainer
         }
     }

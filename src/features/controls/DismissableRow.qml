@@ -59,14 +59,14 @@ Item {
             background: StateLayer { control: delegate }
 
             contentItem: RowLayout {
-                spacing: 8
+                spacing: Metrics.spacingS
                 ColumnLayout {
-                    spacing: 2
+                    spacing: Metrics.spacingXxs
                     Layout.fillWidth: true
                     Label {
                         objectName: "rowTitle"
                         text: row.title
-                        font.pixelSize: 16
+                        font.pixelSize: Metrics.textBodyLarge
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
@@ -74,7 +74,7 @@ Item {
                         objectName: "rowSubtitle"
                         visible: row.subtitle.length > 0
                         text: row.subtitle
-                        font.pixelSize: 14
+                        font.pixelSize: Metrics.textBody
                         color: AppColors.current.onSurfaceVariant
                         elide: Text.ElideRight
                         Layout.fillWidth: true

@@ -19,14 +19,14 @@ Item {
         anchors.centerIn: parent
         width: column.width + 32
         height: column.height + 32
-        radius: 12
+        radius: Metrics.radiusLarge
         color: AppColors.current.errorContainer
 
         Column {
             id: column
             x: 16
             y: 16
-            spacing: 16
+            spacing: Metrics.spacingL
             Label {
                 id: messageLabel
                 objectName: "errorMessage"

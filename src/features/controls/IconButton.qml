@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Pacelark.Theme
 
 // A round icon button with a tooltip, as app bars, rows and cards use.
 ToolButton {
@@ -39,7 +40,7 @@ ToolButton {
             anchors.centerIn: parent
             width: 40
             height: 40
-            radius: 20
+            radius: Metrics.radiusButton
             control: root
         }
     }

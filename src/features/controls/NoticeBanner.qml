@@ -25,9 +25,9 @@ Rectangle {
         id: label
         objectName: "noticeText"
         anchors.left: icon.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: Metrics.spacingM
         anchors.right: parent.right
-        anchors.rightMargin: 16
+        anchors.rightMargin: Metrics.spacingL
         anchors.verticalCenter: parent.verticalCenter
         text: root.text
         wrapMode: Text.Wrap

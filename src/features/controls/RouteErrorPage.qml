@@ -2,6 +2,7 @@ import QtQuick
 import Pacelark.Core
 import QtQuick.Controls
 import QtQuick.Layouts
+import Pacelark.Theme
 
 // Shown for a location that matches no page.
 Page {
@@ -11,7 +12,7 @@ Page {
     header: AppBar { title: "Page Not Found" }
     ColumnLayout {
         anchors.centerIn: parent
-        spacing: 16
+        spacing: Metrics.spacingL
         Label {
             text: "There is no page at " + missingLocation
             Layout.alignment: Qt.AlignHCenter

@@ -7,8 +7,8 @@ import Pacelark.Theme
 ItemDelegate {
     id: action
     property color textColor: AppColors.current.primary
-    topPadding: 16
-    bottomPadding: 16
+    topPadding: Metrics.spacingL
+    bottomPadding: Metrics.spacingL
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
@@ -18,7 +18,7 @@ ItemDelegate {
     contentItem: Label {
         text: action.text
         color: action.textColor
-        font.pixelSize: 16
+        font.pixelSize: Metrics.textBodyLarge
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

@@ -16,10 +16,10 @@ TextField {
     readonly property color accentColor: Material.accent
 
     selectByMouse: true
-    leftPadding: 12
-    rightPadding: 12
-    topPadding: 16
-    bottomPadding: 16
+    leftPadding: Metrics.spacingM
+    rightPadding: Metrics.spacingM
+    topPadding: Metrics.spacingL
+    bottomPadding: Metrics.spacingL
     color: AppColors.current.onSurface
     placeholderTextColor: AppColors.current.onSurfaceVariant
 
@@ -28,7 +28,7 @@ TextField {
         implicitHeight: field.boxHeight
         Rectangle {
             anchors.fill: parent
-            radius: 4
+            radius: Metrics.radiusSmall
             color: AppColors.current.textFieldFill
             border.width: field.activeFocus ? 2 : 1
             border.color: field.activeFocus ? field.accentColor : AppColors.current.textFieldBorder
@@ -38,8 +38,8 @@ TextField {
             visible: field.label.length > 0
             x: 8
             y: field.labelRaised ? -height / 2 : (parent.height - height) / 2
-            leftPadding: 4
-            rightPadding: 4
+            leftPadding: Metrics.spacingXs
+            rightPadding: Metrics.spacingXs
             text: field.label
             font.pixelSize: field.labelRaised ? 12 : 16
             color: field.activeFocus ? field.accentColor : AppColors.current.onSurfaceVariant

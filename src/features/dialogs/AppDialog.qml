@@ -21,7 +21,7 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     focus: true
-    margins: 24
+    margins: Metrics.spacingXl
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     // Between the narrowest and widest alert, and never wider than the window allows.
     width: Math.min(Math.max(implicitWidth, 280), 560, parent ? parent.width - 2 * margins : 560)
@@ -29,16 +29,16 @@ Dialog {
     // The raised surface of the theme; no shadow, so it looks the same on every renderer.
     readonly property color surfaceColor: AppColors.current.surfaceContainerHigh
     background: Rectangle {
-        radius: 28
+        radius: Metrics.radiusDialog
         color: dialog.surfaceColor
     }
     header: Label {
         text: dialog.title
         visible: dialog.title.length > 0
         elide: Label.ElideRight
-        padding: 24
+        padding: Metrics.spacingXl
         bottomPadding: 0
-        font.pixelSize: 24
+        font.pixelSize: Metrics.textHeadlineSmall
         wrapMode: Text.Wrap
     }
 

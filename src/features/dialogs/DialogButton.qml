@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Pacelark.Controls
+import Pacelark.Theme
 
 // A text button of a dialog's action row; Enter and Return press it like Space does. Hover,
 // press and keyboard focus show in the app's state layer, so the button that Enter would
@@ -22,7 +23,7 @@ Button {
             anchors.centerIn: parent
             width: parent.width
             height: 40
-            radius: 20
+            radius: Metrics.radiusButton
             control: button
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Pacelark.Theme
 
 // The action row at the foot of a dialog: buttons in the given order, aligned to the right.
 // Give the row `focus: true` for the default button to take the keyboard when the dialog opens;
@@ -20,10 +21,10 @@ FocusScope {
     RowLayout {
         id: row
         anchors.right: parent.right
-        anchors.rightMargin: 16
+        anchors.rightMargin: Metrics.spacingL
         anchors.top: parent.top
-        anchors.topMargin: 8
-        spacing: 8
+        anchors.topMargin: Metrics.spacingS
+        spacing: Metrics.spacingS
         Repeater {
             id: repeater
             model: root.labels

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Pacelark.Theme
 
 // Asks for a controller id: one outlined field, focused on opening, then "Cancel" and
 // "Connect", which waits for some text. Enter submits the field's text as it is.
@@ -24,8 +25,8 @@ AppDialog {
             focus: true
             cursorPosition: length
             selectByMouse: true
-            leftPadding: 16
-            rightPadding: 16
+            leftPadding: Metrics.spacingL
+            rightPadding: Metrics.spacingL
             topPadding: 18
             bottomPadding: 18
             onAccepted: if (dialog.request && length > 0) dialog.request.submitText(text)
@@ -34,7 +35,7 @@ AppDialog {
                 implicitHeight: 56
                 Rectangle {
                     anchors.fill: parent
-                    radius: 4
+                    radius: Metrics.radiusSmall
                     color: "transparent"
                     border.width: field.activeFocus ? 2 : 1
                     border.color: field.activeFocus ? field.Material.accent : field.Material.hintTextColor
@@ -43,10 +44,10 @@ AppDialog {
                     objectName: "controllerIdLabel"
                     x: 12
                     y: -height / 2
-                    leftPadding: 4
-                    rightPadding: 4
+                    leftPadding: Metrics.spacingXs
+                    rightPadding: Metrics.spacingXs
                     text: "Controller id, e.g. \"a1b2c3\""
-                    font.pixelSize: 12
+                    font.pixelSize: Metrics.textCaption
                     color: field.activeFocus ? field.Material.accent : field.Material.hintTextColor
                     background: Rectangle { color: dialog.surfaceColor }
                 }

@@ -9,8 +9,8 @@ AppDialog {
     id: dialog
     objectName: "keyboardShortcutsDialog"
     width: Math.min(480, parent ? parent.width - 2 * margins : 480)
-    topPadding: 16
-    bottomPadding: 8
+    topPadding: Metrics.spacingL
+    bottomPadding: Metrics.spacingS
 
     contentItem: Flickable {
         implicitWidth: 432
@@ -23,17 +23,17 @@ AppDialog {
         ColumnLayout {
             id: table
             width: parent.width
-            spacing: 4
+            spacing: Metrics.spacingXs
             Repeater {
                 model: KeyboardShortcuts.groups
                 ColumnLayout {
                     required property var modelData
-                    spacing: 4
+                    spacing: Metrics.spacingXs
                     Layout.fillWidth: true
-                    Layout.topMargin: 8
+                    Layout.topMargin: Metrics.spacingS
                     Label {
                         text: modelData.title
-                        font.pixelSize: 14
+                        font.pixelSize: Metrics.textBody
                         font.weight: Font.DemiBold
                         color: AppColors.current.primary
                     }
@@ -41,19 +41,19 @@ AppDialog {
                         model: modelData.rows
                         RowLayout {
                             required property var modelData
-                            spacing: 16
+                            spacing: Metrics.spacingL
                             Layout.fillWidth: true
                             Label {
                                 objectName: "shortcutKeys"
                                 text: modelData.keys
-                                font.pixelSize: 14
+                                font.pixelSize: Metrics.textBody
                                 font.family: "monospace"
                                 Layout.preferredWidth: 150
                             }
                             Label {
                                 objectName: "shortcutAction"
                                 text: modelData.action
-                                font.pixelSize: 14
+                                font.pixelSize: Metrics.textBody
                                 wrapMode: Text.Wrap
                                 Layout.fillWidth: true
                             }

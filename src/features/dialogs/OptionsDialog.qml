@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Pacelark.Theme
 
 // An alert with an optional title and message and one text button per option, in order.
 // Focus starts on the last (affirmative) button; Tab moves along the row, Enter presses.
@@ -24,7 +25,7 @@ AppDialog {
             width: parent.width
             text: dialog.message
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: Metrics.textBody
         }
     }
 

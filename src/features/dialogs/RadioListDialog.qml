@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Pacelark.Theme
 
 // A plain dialog with one radio row per option; choosing any row, the selected one too,
 // answers. Up and Down move between rows, Enter or Space chooses.
@@ -7,8 +8,8 @@ AppDialog {
     id: dialog
     objectName: "radioListDialog"
     padding: 0
-    topPadding: 12
-    bottomPadding: 12
+    topPadding: Metrics.spacingM
+    bottomPadding: Metrics.spacingM
 
     contentItem: ListView {
         id: list

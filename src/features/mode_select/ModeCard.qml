@@ -20,14 +20,14 @@ AbstractButton {
     // A card of the theme: its low surface container colour with the outline variant around it.
     background: Rectangle {
         objectName: "modeCardSurface"
-        radius: 12
+        radius: Metrics.radiusLarge
         color: AppColors.current.surfaceContainerLow
         border.width: 1
         border.color: AppColors.current.outlineVariant
 
         StateLayer {
             anchors.fill: parent
-            radius: 12
+            radius: Metrics.radiusLarge
             control: card
         }
     }
@@ -36,7 +36,7 @@ AbstractButton {
         ColumnLayout {
             anchors.centerIn: parent
             width: parent.width - 32
-            spacing: 16
+            spacing: Metrics.spacingL
             Icon {
                 name: card.iconName
                 size: 64
@@ -45,13 +45,13 @@ AbstractButton {
             }
             Label {
                 text: card.title
-                font.pixelSize: 24
+                font.pixelSize: Metrics.textHeadlineSmall
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
             }
             Label {
                 text: card.description
-                font.pixelSize: 14
+                font.pixelSize: Metrics.textBody
                 opacity: 0.8
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight

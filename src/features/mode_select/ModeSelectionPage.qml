@@ -4,6 +4,7 @@ import Pacelark.Core
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Pacelark.Theme
 
 // Where a device starts: run timers here, or show another device's timer.
 Page {
@@ -14,8 +15,8 @@ Page {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 16
+        anchors.margins: Metrics.spacingL
+        spacing: Metrics.spacingL
         // Both cards take an equal share of the height, whatever their content.
         ModeCard {
             objectName: "controllerModeCard"

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Pacelark.Controls
 import Pacelark.ScheduleEditor
+import Pacelark.Theme
 
 // Edits one schedule: its name in the app bar, its timers as rows that are moved by their
 // drag handles, and "+ Add Timer". Every change is stored at once; there is no save step.
@@ -35,10 +36,10 @@ Page {
             ScheduleTextField {
                 objectName: "scheduleNameField"
                 placeholderText: "Schedule Name"
-                topPadding: 8
-                bottomPadding: 8
+                topPadding: Metrics.spacingS
+                bottomPadding: Metrics.spacingS
                 boxHeight: 40
-                font.pixelSize: 18
+                font.pixelSize: Metrics.textSubtitle
                 surroundColor: page.Material.primary
                 Component.onCompleted: {
                     text = editorModel.scheduleName

@@ -39,13 +39,13 @@ Item {
         id: card
         objectName: "timerRowCard"
         anchors.fill: parent
-        anchors.leftMargin: 8
-        anchors.rightMargin: 8
-        anchors.topMargin: 4
-        anchors.bottomMargin: 4
-        padding: 16
+        anchors.leftMargin: Metrics.spacingS
+        anchors.rightMargin: Metrics.spacingS
+        anchors.topMargin: Metrics.spacingXs
+        anchors.bottomMargin: Metrics.spacingXs
+        padding: Metrics.spacingL
         background: Rectangle {
-            radius: 12
+            radius: Metrics.radiusLarge
             color: AppColors.current.surfaceContainerLow
             // Lifted while it is dragged (a shadow effect, which the software renderer cannot
             // draw: there the card stays flat).
@@ -55,7 +55,7 @@ Item {
 
         RowLayout {
             anchors.fill: parent
-            spacing: 16
+            spacing: Metrics.spacingL
 
             GridLayout {
                 id: fields

@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Pacelark.Controls
 import Pacelark.Dialogs
 import Pacelark.ScheduleList
+import Pacelark.Theme
 
 // Asks for a schedule of another controller: a name for it, then its controller id and
 // schedule id. "Import" checks that the schedule exists (each press a check of its own); the
@@ -28,7 +29,7 @@ AppDialog {
             id: fields
             y: 8
             width: parent.width
-            spacing: 16
+            spacing: Metrics.spacingL
             ScheduleTextField {
                 id: nameField
                 objectName: "importNameField"
@@ -40,7 +41,7 @@ AppDialog {
                 onAccepted: controllerField.forceActiveFocus()
             }
             RowLayout {
-                spacing: 8
+                spacing: Metrics.spacingS
                 Layout.fillWidth: true
                 ScheduleTextField {
                     id: controllerField
@@ -53,7 +54,7 @@ AppDialog {
                 }
                 Label {
                     text: ":"
-                    font.pixelSize: 16
+                    font.pixelSize: Metrics.textBodyLarge
                 }
                 ScheduleTextField {
                     id: scheduleField

@@ -73,20 +73,20 @@ Item {
                         color: AppColors.current.divider
                         implicitHeight: 1
                         Layout.fillWidth: true
-                        Layout.topMargin: 8
-                        Layout.bottomMargin: 8
+                        Layout.topMargin: Metrics.spacingS
+                        Layout.bottomMargin: Metrics.spacingS
                     }
                     Label {
                         objectName: "importedHeading"
                         visible: view.viewModel.hasImports || !view.viewModel.importsReadable
                         text: "Imported"
-                        font.pixelSize: 16
+                        font.pixelSize: Metrics.textBodyLarge
                         font.weight: Font.Medium
                         font.letterSpacing: 0.15
-                        leftPadding: 16
-                        rightPadding: 16
-                        topPadding: 8
-                        bottomPadding: 8
+                        leftPadding: Metrics.spacingL
+                        rightPadding: Metrics.spacingL
+                        topPadding: Metrics.spacingS
+                        bottomPadding: Metrics.spacingS
                         Layout.fillWidth: true
                     }
                     Label {
@@ -95,9 +95,9 @@ Item {
                         text: "Your imported schedules could not be read."
                         color: AppColors.current.error
                         wrapMode: Text.Wrap
-                        leftPadding: 16
-                        rightPadding: 16
-                        bottomPadding: 8
+                        leftPadding: Metrics.spacingL
+                        rightPadding: Metrics.spacingL
+                        bottomPadding: Metrics.spacingS
                         Layout.fillWidth: true
                     }
                     Repeater {

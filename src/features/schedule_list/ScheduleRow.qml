@@ -1,5 +1,6 @@
 import QtQuick
 import Pacelark.Controls
+import Pacelark.Theme
 
 // One schedule of the list: its title over "<source>:<schedule>" and a copy button. A click
 // opens it; swiped away either way it is dismissed.
@@ -8,10 +9,10 @@ DismissableRow {
     property string copyTooltip
     signal copied()
 
-    leftPadding: 16
-    rightPadding: 8
-    topPadding: 12
-    bottomPadding: 12
+    leftPadding: Metrics.spacingL
+    rightPadding: Metrics.spacingS
+    topPadding: Metrics.spacingM
+    bottomPadding: Metrics.spacingM
 
     IconButton {
         objectName: "copyButton"

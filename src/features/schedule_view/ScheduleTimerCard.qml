@@ -46,11 +46,11 @@ ThemeScope {
         id: frame
         objectName: "timerCardFrame"
         anchors.fill: parent
-        anchors.leftMargin: 8
-        anchors.rightMargin: 8
-        anchors.topMargin: 4
-        anchors.bottomMargin: 4
-        padding: 16
+        anchors.leftMargin: Metrics.spacingS
+        anchors.rightMargin: Metrics.spacingS
+        anchors.topMargin: Metrics.spacingXs
+        anchors.bottomMargin: Metrics.spacingXs
+        padding: Metrics.spacingL
         // A click leaves the keyboard focus on the page; Tab reaches the card.
         focusPolicy: Qt.TabFocus
         Accessible.name: card.hasName ? card.name : timerText.text
@@ -62,12 +62,12 @@ ThemeScope {
 
         background: Rectangle {
             objectName: "timerCardFill"
-            radius: 12
+            radius: Metrics.radiusLarge
             color: card.active ? card.colors.primaryContainer : card.colors.surfaceContainerLow
 
             StateLayer {
                 anchors.fill: parent
-                radius: 12
+                radius: Metrics.radiusLarge
                 control: frame
             }
         }
@@ -107,13 +107,13 @@ ThemeScope {
                 objectName: "cardName"
                 text: card.hasName ? card.name : ""
                 color: card.contentColor
-                font.pixelSize: 16
+                font.pixelSize: Metrics.textBodyLarge
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 wrapMode: Text.NoWrap
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
+                Layout.leftMargin: Metrics.spacingL
+                Layout.rightMargin: Metrics.spacingL
                 Layout.alignment: Qt.AlignBaseline
             }
             IconButton {
@@ -132,7 +132,7 @@ ThemeScope {
                 tooltip: card.running ? "Pause this timer" : "Start this timer"
                 iconColor: card.controlColor
                 disabledIconColor: card.resetDisabledColor
-                Layout.leftMargin: 8
+                Layout.leftMargin: Metrics.spacingS
                 Layout.alignment: Qt.AlignVCenter
                 onClicked: card.running ? card.viewModel.stopTimer() : card.viewModel.startTimer(card.index)
             }

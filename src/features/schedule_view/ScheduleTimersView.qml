@@ -4,6 +4,7 @@ import Pacelark.Controls
 import Pacelark.Core
 import Pacelark.Share
 import Pacelark.ScheduleView
+import Pacelark.Theme
 
 // The loaded schedule: its name in the app bar with reset-all and (for this device's own
 // schedules) edit and the second-screen action, then one card per timer and this device's
@@ -39,7 +40,7 @@ Page {
         id: list
         objectName: "timerCards"
         anchors.fill: parent
-        topMargin: 8
+        topMargin: Metrics.spacingS
         // Room to scroll the last card clear of the unsaved-writes notice.
         bottomMargin: 8 + (unsaved.visible ? unsaved.height + 16 : 0)
         clip: true
@@ -62,16 +63,16 @@ Page {
             Label {
                 objectName: "controllerIdRow"
                 width: parent.width
-                padding: 16
-                bottomPadding: 4
+                padding: Metrics.spacingL
+                bottomPadding: Metrics.spacingXs
                 horizontalAlignment: Text.AlignHCenter
                 text: "Controller ID: " + view.viewModel.ownId
             }
             ShareLine {
                 width: parent.width
-                leftPadding: 16
-                rightPadding: 16
-                bottomPadding: 16
+                leftPadding: Metrics.spacingL
+                rightPadding: Metrics.spacingL
+                bottomPadding: Metrics.spacingL
             }
         }
     }
@@ -85,7 +86,7 @@ Page {
         objectName: "notSavedIndicator"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
+        anchors.bottomMargin: Metrics.spacingL
         visible: pendingWrites.pending
         iconName: "cloud_off"
         text: "Not saved to the cloud yet"

@@ -34,7 +34,7 @@ AppDialog {
         ColumnLayout {
             id: column
             width: parent.width
-            spacing: 12
+            spacing: Metrics.spacingM
 
             Label {
                 objectName: "cloudInUse"
@@ -61,7 +61,7 @@ AppDialog {
                 objectName: "cloudConfigField"
                 placeholderText: "{ apiKey: \"…\", authDomain: \"…\", projectId: \"…\", … }"
                 font.family: "monospace"
-                font.pixelSize: 13
+                font.pixelSize: Metrics.textNote
                 wrapMode: TextEdit.WrapAnywhere
                 // Pasting can start as soon as the dialog appears.
                 focus: true
@@ -82,7 +82,7 @@ AppDialog {
             }
             RowLayout {
                 visible: cloud.checking || cloud.outcome.length > 0
-                spacing: 12
+                spacing: Metrics.spacingM
                 Layout.fillWidth: true
                 BusyIndicator {
                     visible: cloud.checking

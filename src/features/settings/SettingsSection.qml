@@ -18,16 +18,16 @@ ColumnLayout {
         objectName: "sectionTitle"
         text: section.title
         color: section.colors ? section.colors.sectionTitle : palette.windowText
-        font.pixelSize: 14
+        font.pixelSize: Metrics.textBody
         font.weight: Font.Medium
-        leftPadding: 16
-        topPadding: 24
-        bottomPadding: 8
+        leftPadding: Metrics.spacingL
+        topPadding: Metrics.spacingXl
+        bottomPadding: Metrics.spacingS
         Layout.fillWidth: true
     }
     Rectangle {
         color: section.colors ? section.colors.sectionBackground : "transparent"
-        radius: 12
+        radius: Metrics.radiusLarge
         clip: true
         implicitHeight: tileColumn.implicitHeight
         Layout.fillWidth: true

@@ -23,10 +23,10 @@ AbstractButton {
     Accessible.role: pressable ? Accessible.Button : Accessible.StaticText
     Keys.onReturnPressed: if (pressable) clicked()
     Keys.onEnterPressed: if (pressable) clicked()
-    leftPadding: 16
-    rightPadding: 16
-    topPadding: 12
-    bottomPadding: 12
+    leftPadding: Metrics.spacingL
+    rightPadding: Metrics.spacingL
+    topPadding: Metrics.spacingM
+    bottomPadding: Metrics.spacingM
 
     background: Rectangle {
         color: tile.colors ? tile.colors.leadingIcon : "transparent"
@@ -35,7 +35,7 @@ AbstractButton {
     }
 
     contentItem: RowLayout {
-        spacing: 16
+        spacing: Metrics.spacingL
         Icon {
             objectName: "tileIcon"
             visible: tile.iconName.length > 0
@@ -44,12 +44,12 @@ AbstractButton {
             Layout.alignment: Qt.AlignVCenter
         }
         ColumnLayout {
-            spacing: 2
+            spacing: Metrics.spacingXxs
             Layout.fillWidth: true
             Label {
                 objectName: "tileTitle"
                 text: tile.title
-                font.pixelSize: 16
+                font.pixelSize: Metrics.textBodyLarge
                 color: tile.colors ? tile.colors.tileTitle : palette.windowText
                 elide: Text.ElideRight
                 Layout.fillWidth: true
@@ -58,7 +58,7 @@ AbstractButton {
                 objectName: "tileSubtitle"
                 visible: text.length > 0
                 text: tile.value.length > 0 ? tile.value : tile.description
-                font.pixelSize: 14
+                font.pixelSize: Metrics.textBody
                 color: tile.colors ? tile.colors.tileDescription : palette.windowText
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true

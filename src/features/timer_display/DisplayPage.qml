@@ -59,7 +59,7 @@ ThemedPage {
         objectName: "reconnectingIndicator"
         anchors.left: parent.left
         anchors.top: parent.top
-        anchors.margins: 16
+        anchors.margins: Metrics.spacingL
         visible: connection.reconnecting && display.status === AsyncStatus.Ready
         iconName: connection.ended ? "sync_disabled" : "sync_problem"
         text: connection.text
