@@ -40,9 +40,13 @@ struct Runner {
         EXPECT_TRUE(waitUntil([&] { return state::read(*f.container, provider).isData(); }));
     }
     std::shared_ptr<LocalSchedule> holder() { return state::readNotifier(*f.container, provider); }
+    // What the schedule holds once it has settled: a command's write makes it rebuild from the
+    // stored state, and on a slow machine that rebuild may still be running when the command
+    // has returned.
     ScheduleState value()
     {
         drainEvents();
+        EXPECT_TRUE(waitUntil([&] { return state::read(*f.container, provider).isData(); }));
         return state::read(*f.container, provider).requireValue();
     }
     std::optional<db::Json> published() { return f.fetch("controllers/own001"); }
