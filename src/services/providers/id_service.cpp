@@ -24,7 +24,7 @@ QCoro::Task<std::string> computeControllerId(state::Ref ref)
     const auto key = preferencesProvider(preference_keys::controllerId);
     if (auto stored = ref.watch(key))
         co_return *stored;
-    const std::int64_t count = co_await getIdCount();
+    const std::int64_t count = co_await getIdCount(defaultDatabase(ref));
     std::string id = generateId(count);
     storeId(ref.readNotifier(key), id);
     co_return id;
@@ -32,11 +32,11 @@ QCoro::Task<std::string> computeControllerId(state::Ref ref)
 
 }  // namespace
 
-QCoro::Task<std::int64_t> getIdCount()
+QCoro::Task<std::int64_t> getIdCount(std::shared_ptr<db::DocumentDatabase> database)
 {
     const auto controllers = db::CollectionPath::parse("controllers");
     try {
-        co_return co_await defaultDatabase().count(*controllers);
+        co_return co_await database->count(*controllers);
     } catch (const db::DatabaseError& error) {
         if (error.code() != db::ErrorCode::PermissionDenied)
             throw;

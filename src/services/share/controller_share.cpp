@@ -95,11 +95,13 @@ ShareState ControllerShare::build()
 {
     // A cloud database is never shared: its controller id is the key to its documents, and the
     // share would tell every device on the network.
-    if (!defaultDatabaseIsEmbedded()) {
+    const RunDatabase run = ref().read(defaultDatabaseProvider);
+    if (!run.embedded()) {
         lookAfter_.reset();
         stop();
         return {.available = false};
     }
+    database_ = run.database;
     const auto preference = preferencesProvider(preference_keys::localShare);
     preference_ = ref().readNotifier(preference);
     settings_ = decodeShareSettings(ref().watch(preference).value_or(std::string()));
@@ -133,7 +135,7 @@ ShareState ControllerShare::start(const std::string& controllerId, std::optional
     // The remembered port first, so displays find the share where it was; then any free one.
     for (const int candidate : {port.value_or(db::share::kDefaultSharePort), 0}) {
         try {
-            server_ = std::make_unique<db::share::ShareServer>(defaultDatabase(), controllerId, addresses, candidate);
+            server_ = std::make_unique<db::share::ShareServer>(*database_, controllerId, addresses, candidate);
             break;
         } catch (const db::DatabaseError&) {
             server_.reset();

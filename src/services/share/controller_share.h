@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/database/document_database.h"
 #include "services/preferences/preferences_provider.h"
 #include "state/state.h"
 #include "utils/one_shot_timer.h"
@@ -69,6 +70,7 @@ private:
 
     std::shared_ptr<Preferences> preference_;
     ShareSettings settings_;
+    std::shared_ptr<db::DocumentDatabase> database_;  // before the server, which serves it
     std::unique_ptr<db::share::ShareServer> server_;
     std::vector<std::string> requested_;  // the addresses the server was asked to listen on
     std::unique_ptr<Advertisement> advertisement_;
