@@ -169,8 +169,9 @@ void ScheduleListViewModel::copyImported(int row)
 
 void ScheduleListViewModel::removeImported(int row)
 {
+    // The list shows the removal at once; a lost write brings the entry back at the next start.
     if (inRange(row, imported_.size()) && importedList_ && importsReadable_)
-        runDetached(importedList_->remove(imported_[static_cast<size_t>(row)]));
+        storeLater(importedList_->remove(imported_[static_cast<size_t>(row)]));
 }
 
 void ScheduleListViewModel::newSchedule()

@@ -10,15 +10,6 @@
 namespace pacelark {
 namespace {
 
-QCoro::Task<void> storeId(std::shared_ptr<Preferences> preference, std::string id)
-{
-    try {
-        co_await preference->set(std::move(id));
-    } catch (...) {
-        // Not awaited: the id serves this run, and the next start makes a new one.
-    }
-}
-
 QCoro::Task<std::string> computeControllerId(state::Ref ref)
 {
     const auto key = preferencesProvider(preference_keys::controllerId);
@@ -26,7 +17,8 @@ QCoro::Task<std::string> computeControllerId(state::Ref ref)
         co_return *stored;
     const std::int64_t count = co_await getIdCount(defaultDatabase(ref));
     std::string id = generateId(count);
-    storeId(ref.readNotifier(key), id);
+    // A lost write costs only this id: it serves this run, and the next start makes a new one.
+    storeLater(ref.readNotifier(key), id);
     co_return id;
 }
 

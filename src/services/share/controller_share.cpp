@@ -15,8 +15,8 @@
 namespace pacelark {
 namespace {
 
-constexpr const char* kEnabled = "enabled";
-constexpr const char* kPort = "port";
+constexpr const char* kEnabled = ShareSettingsCodec::recordMembers[0];
+constexpr const char* kPort = ShareSettingsCodec::recordMembers[1];
 // How often the share is looked after: started again, moved to new addresses, checked.
 constexpr auto kLookAfter = std::chrono::seconds(5);
 // A share that misses this many checks in a row is started again; from the first it is shown
@@ -57,22 +57,16 @@ std::string checkAddress(const std::vector<QHostAddress>& addresses, int port)
 const std::shared_ptr<const ControllerShareProvider> controllerShareProvider = ControllerShareProvider::create(
     "controllerShareProvider", [] { return std::make_shared<ControllerShare>(); }, state::Lifetime::KeepAlive);
 
-std::string encodeShareSettings(const ShareSettings& settings)
+nlohmann::ordered_json ShareSettingsCodec::toJson(const ShareSettings& settings)
 {
     nlohmann::ordered_json object = {{kEnabled, settings.enabled}};
     if (settings.port)
         object[kPort] = *settings.port;
-    return toJsonText(object);
+    return object;
 }
 
-ShareSettings decodeShareSettings(const std::string& text)
+ShareSettings ShareSettingsCodec::fromJson(const nlohmann::ordered_json& object)
 {
-    nlohmann::ordered_json object;
-    try {
-        object = parseMapText(text);
-    } catch (const std::exception&) {
-        return {};
-    }
     ShareSettings settings;
     settings.enabled = object.contains(kEnabled) && object[kEnabled] == true;
     if (object.contains(kPort) && object[kPort].is_number_integer()) {
@@ -102,9 +96,8 @@ ShareState ControllerShare::build()
         return {.available = false};
     }
     database_ = run.database;
-    const auto preference = preferencesProvider(preference_keys::localShare);
-    preference_ = ref().readNotifier(preference);
-    settings_ = decodeShareSettings(ref().watch(preference).value_or(std::string()));
+    setting_ = ref().readNotifier(shareSettingsProvider);
+    settings_ = ref().watch(shareSettingsProvider);
     if (!settings_.enabled) {
         lookAfter_.reset();
         stop();
@@ -206,31 +199,19 @@ void ControllerShare::setEnabled(bool enabled)
 {
     auto next = settings_;
     next.enabled = enabled;
-    if (!preference_ || next == settings_)
+    if (!setting_ || next == settings_)
         return;
-    auto write = [](std::shared_ptr<Preferences> preference, std::string text) -> QCoro::Task<void> {
-        try {
-            co_await preference->set(std::move(text));
-        } catch (...) {
-            // The choice stays as it was; the toggle shows the stored one.
-        }
-    };
-    write(preference_, encodeShareSettings(next));
+    // A lost write leaves the choice as it was, and the toggle shows the stored one.
+    setting_->storeLater(next);
 }
 
 void ControllerShare::storePort(int port)
 {
     auto next = settings_;
     next.port = port;
-    auto write = [](std::shared_ptr<Preferences> preference, std::string text) -> QCoro::Task<void> {
-        try {
-            co_await preference->set(std::move(text));
-        } catch (...) {
-            // The next start tries the default port, then any.
-        }
-    };
-    if (preference_)
-        write(preference_, encodeShareSettings(next));
+    // A lost write only makes the next start try the default port, then any.
+    if (setting_)
+        setting_->storeLater(next);
 }
 
 }  // namespace pacelark
