@@ -60,7 +60,7 @@ ScheduleListViewModel::~ScheduleListViewModel()
 template <typename V>
 bool ScheduleListViewModel::settled(const V& value, std::shared_ptr<const state::ProviderBase> provider)
 {
-    const int shown = AsyncStatus::of(value);
+    const AsyncStatus::Status shown = AsyncStatus::of(value);
     if (shown == AsyncStatus::Ready)
         return true;
     failed_ = shown == AsyncStatus::Error ? std::move(provider) : nullptr;
