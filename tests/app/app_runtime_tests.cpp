@@ -64,10 +64,10 @@ TEST(AppRuntime, EachRunHasItsOwnDatabaseAndClosesItWhenItEnds)
 
     auto first = run("First");
     const std::weak_ptr<db::DocumentDatabase> firstDatabase = first->database.database;
-    EXPECT_EQ(scheduleName(*first), "First");
     auto second = run("Second");
+    // Read only now: a later run does not take an earlier one's database.
+    EXPECT_EQ(scheduleName(*first), "First");
     EXPECT_EQ(scheduleName(*second), "Second");
-    EXPECT_EQ(scheduleName(*first), "First") << "a later run does not take an earlier one's database";
 
     first.reset();
     pacelark::testing::drainEvents();
