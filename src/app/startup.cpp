@@ -19,11 +19,10 @@ namespace {
 
 // Cloud Firestore when a cloud project is set up (in the app or the build) or an emulator is
 // given, else the embedded database in the user's data folder.
-QCoro::Task<void> initialiseCloudClient(const db::CloudOptions& build)
+QCoro::Task<RunDatabase> initialiseCloudClient(const db::CloudOptions& build)
 {
     auto opened = db::openConfiguredDatabase(build);
-    installDefaultDatabase(std::move(opened.database), std::move(opened.inUse));
-    co_return;
+    co_return RunDatabase{std::move(opened.database), std::move(opened.inUse)};
 }
 
 }  // namespace
@@ -40,15 +39,20 @@ AppRuntime::~AppRuntime()
     container.reset();
     if (preferences)
         preferences->finishWrites();
+    // Closed with the run (once what it still runs has let go), not kept for a later run.
+    database = {};
 }
 
-std::unique_ptr<AppRuntime> makeRuntime(std::shared_ptr<PreferencesStore> preferences, AppInfo info)
+std::unique_ptr<AppRuntime> makeRuntime(std::shared_ptr<PreferencesStore> preferences, AppInfo info,
+                                        RunDatabase database)
 {
     auto runtime = std::make_unique<AppRuntime>();
     runtime->preferences = preferences;
     runtime->appInfo = info;
+    runtime->database = database;
     runtime->container = std::make_unique<state::Container>(std::vector<state::Override>{
         state::overrideWithValue(sharedPrefsProvider, preferences),
+        state::overrideWithValue(defaultDatabaseProvider, database),
         state::overrideWithValue(packageInfoProvider, info),
     });
     auto* container = runtime->container.get();
@@ -87,14 +91,14 @@ void showRootWindow(AppRuntime& runtime)
 
 QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud)
 {
-    co_await initialiseCloudClient(cloud);
+    auto database = co_await initialiseCloudClient(cloud);
     auto preferences = co_await PreferencesStore::openDefault();
     const AppInfo info = readAppInfo();
-    auto runtime = makeRuntime(std::move(preferences), info);
+    auto runtime = makeRuntime(std::move(preferences), info, std::move(database));
     // A controller shared on the local network is shared again from the start, whatever page opens.
     state::read(*runtime->container, controllerShareProvider);
     showRootWindow(*runtime);
-    republishLastTimer(runtime->preferences);  // not awaited
+    republishLastTimer(runtime->preferences, runtime->database.database);  // not awaited
     co_return runtime;
 }
 

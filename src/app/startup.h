@@ -6,6 +6,7 @@
 #include "app/window_geometry.h"
 #include "services/app_info/app_info.h"
 #include "services/database/open_database.h"
+#include "services/providers/default_database.h"
 #include "services/preferences/preferences_store.h"
 #include "state/container.h"
 
@@ -22,6 +23,7 @@ struct AppRuntime {
     ~AppRuntime();
 
     std::shared_ptr<PreferencesStore> preferences;
+    RunDatabase database;
     AppInfo appInfo;
     std::unique_ptr<state::Container> container;
     std::unique_ptr<RouteSaver> routeSaver;
@@ -33,13 +35,15 @@ struct AppRuntime {
 };
 
 // Brings the app up in its fixed order, each step awaited before the next: the cloud client
-// (with the given connection options), the preferences store, the application information, the
+// (with the given connection options; the run owns the database it opens), the preferences store, the application information, the
 // state container with its two fixed values, then the root window. Throws when a step fails;
 // the window is then never shown. Once up, a timer publish lost in the last run is repaired.
 QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud = db::CloudOptions::fromBuild());
 
-// The state container and router over an opened store: the part of start-up that tests reuse.
-std::unique_ptr<AppRuntime> makeRuntime(std::shared_ptr<PreferencesStore> preferences, AppInfo info);
+// The state container and router over an opened store and database: the part of start-up that
+// tests reuse.
+std::unique_ptr<AppRuntime> makeRuntime(std::shared_ptr<PreferencesStore> preferences, AppInfo info,
+                                        RunDatabase database);
 
 // Makes the icon font (which travels inside the binary) available to the windows.
 void loadIconFont();

@@ -1,7 +1,7 @@
 #include "app/window_geometry.h"
 
-#include "utils/detached_task.h"
 #include "services/preferences/preference_keys.h"
+#include "services/preferences/preferences_provider.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -79,7 +79,8 @@ void WindowGeometry::record()
     if (text == written_)
         return;
     written_ = text;
-    runDetached(preferences_->setString(preference_keys::windowGeometry, std::move(text)));
+    // A lost write only opens the window where it was before at the next start.
+    storeLater(preferences_->setString(preference_keys::windowGeometry, std::move(text)));
 }
 
 }  // namespace pacelark

@@ -25,24 +25,6 @@ void checkIndex(const ScheduleState& s, int index)
         throw std::out_of_range("no timer at position " + std::to_string(index));
 }
 
-QCoro::Task<void> storeQuietly(std::shared_ptr<MappedPreferences<ScheduleState>> stored, ScheduleState state)
-{
-    try {
-        co_await stored->set(std::move(state));
-    } catch (...) {
-        // A reconciliation write is not awaited; a failure is not reported.
-    }
-}
-
-QCoro::Task<void> keepQuietly(std::shared_ptr<Preferences> preference, std::string text)
-{
-    try {
-        co_await preference->set(std::move(text));
-    } catch (...) {
-        // Only start-up's repair of a lost publish reads it; the publish itself goes on.
-    }
-}
-
 }  // namespace
 
 const state::Family<std::pair<std::string, std::string>, LocalScheduleProvider> localScheduleProvider(
@@ -93,8 +75,9 @@ QCoro::Task<ScheduleState> LocalSchedule::build()
     const MSchedulePtr schedule = co_await ref.watchFuture(scheduleProvider);
 
     ScheduleState next = reconcile(*schedule, stored);
+    // A lost reconciliation is made again from the schedule at the next load.
     if (!stored || !(next == *stored))
-        storeQuietly(stored_, next);
+        storeLater(stored_->set(next));
     co_return next;
 }
 
@@ -127,8 +110,10 @@ void LocalSchedule::why(MTimerControllerPtr record)
     if (!controller_)
         return;
     // Kept before the write starts: the store's copy changes at once, the file soon after.
+    // A lost write only leaves start-up's repair of a lost publish without its record; the
+    // publish itself goes on.
     if (publishedText_)
-        keepQuietly(publishedText_, toJsonText(record->toMap()));
+        storeLater(publishedText_, toJsonText(record->toMap()));
     // Views of the own controller in this process see the record at once; other devices
     // through the document.
     if (published_)

@@ -7,7 +7,8 @@
 
 namespace pacelark {
 
-QCoro::Task<void> republishLastTimer(std::shared_ptr<PreferencesStore> preferences)
+QCoro::Task<void> republishLastTimer(std::shared_ptr<PreferencesStore> preferences,
+                                     std::shared_ptr<db::DocumentDatabase> database)
 {
     const auto text = preferences->getString(preference_keys::publishedTimer);
     const auto id = preferences->getString(preference_keys::controllerId);
@@ -22,7 +23,7 @@ QCoro::Task<void> republishLastTimer(std::shared_ptr<PreferencesStore> preferenc
     } catch (const std::exception&) {
         co_return;  // not a record: nothing to repair from
     }
-    const ModelDoc<MTimerController> doc(*path);
+    const ModelDoc<MTimerController> doc(*path, std::move(database));
     try {
         const auto found = co_await doc.get();
         if (found && (*found)->toMap() == record->toMap())

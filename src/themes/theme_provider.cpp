@@ -19,14 +19,9 @@ void Theme::setMode(ThemeMode mode)
 {
     if (!preference_)
         return;
-    auto write = [](std::shared_ptr<Preferences> preference, std::string name) -> QCoro::Task<void> {
-        try {
-            co_await preference->set(std::move(name));
-        } catch (...) {
-            // Nobody waits for this write; the mode simply stays as it was.
-        }
-    };
-    write(preference_, std::string(themeModeName(mode)));
+    // The mode follows the stored one: a lost write leaves it as it was, for the user to choose
+    // again.
+    storeLater(preference_, std::string(themeModeName(mode)));
 }
 
 }  // namespace pacelark

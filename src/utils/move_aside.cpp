@@ -1,9 +1,11 @@
 #include "utils/move_aside.h"
 
-#include <QFile>
+#include "utils/durable_file.h"
+
 #include <QFileInfo>
 
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,17 @@ QString freeName(const QString& file, const QDateTime& now)
     return name;
 }
 
+// Renames durably and never over another file; false when it cannot.
+bool rename(const QString& from, const QString& to)
+{
+    try {
+        renameDurably(from.toStdString(), to.toStdString());
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 QString moveAside(const QString& file, const QDateTime& now)
@@ -32,19 +45,19 @@ QString moveAside(const QString& file, const QDateTime& now)
     std::vector<std::pair<QString, QString>> moved;
     auto undo = [&] {
         for (const auto& [from, to] : moved)
-            QFile::rename(to, from);
+            rename(to, from);
     };
     for (const char* companion : kCompanions) {
         const QString from = file + companion;
         if (!QFileInfo::exists(from))
             continue;
-        if (!QFile::rename(from, target + companion)) {
+        if (!rename(from, target + companion)) {
             undo();
             throw std::runtime_error("cannot rename " + from.toStdString());
         }
         moved.emplace_back(from, target + companion);
     }
-    if (!QFile::rename(file, target)) {
+    if (!rename(file, target)) {
         undo();
         throw std::runtime_error("cannot rename " + file.toStdString());
     }

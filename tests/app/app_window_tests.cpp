@@ -28,9 +28,10 @@ namespace {
 struct App {
     explicit App(const QString& prefsFile)
     {
-        installDefaultDatabase(db::openDatabase(db::CloudOptions{}, std::nullopt, QFileInfo(prefsFile).absolutePath() + "/documents.sqlite"));
+        RunDatabase database{db::openDatabase(db::CloudOptions{}, std::nullopt,
+                                              QFileInfo(prefsFile).absolutePath() + "/documents.sqlite")};
         auto store = runTask(PreferencesStore::open(std::make_unique<FilePersister>(prefsFile)));
-        runtime = makeRuntime(store, AppInfo{"1.2.3", "45"});
+        runtime = makeRuntime(store, AppInfo{"1.2.3", "45"}, std::move(database));
         showRootWindow(*runtime);
         window = qobject_cast<QQuickWindow*>(runtime->engine->rootObjects().first());
     }
@@ -39,7 +40,6 @@ struct App {
         runtime->engine.reset();
         pacelark::testing::drainEvents();
         runtime.reset();
-        installDefaultDatabase(nullptr);
     }
     QQuickItem* find(const char* name) const { return window->findChild<QQuickItem*>(name); }
     // Whether the popup (a dialog, a menu) named `name` is open.

@@ -91,17 +91,17 @@ QScreen* screenNamed(const QString& name)
 struct App {
     explicit App(const QString& folder)
     {
-        installDefaultDatabase(db::openDatabase(db::CloudOptions{}, std::nullopt, folder + "/documents.sqlite"));
+        RunDatabase database{db::openDatabase(db::CloudOptions{}, std::nullopt, folder + "/documents.sqlite")};
         auto store = runTask(PreferencesStore::open(std::make_unique<FilePersister>(folder + "/preferences.json")));
         if (!store->getString("controller_id")) {
             runTask(store->setString("controller_id", "own001"));
             runTask(store->setString("last_route", "/controller/own001/s1"));
             db::Json timers = db::Json::array({{{"name", "Welcome"}, {"duration", 300000}},
                                                {{"name", "Keynote"}, {"duration", 600000}}});
-            runTask(defaultDatabase().set(*db::DocumentPath::parse("controllers/own001/schedules/s1"),
+            runTask(database.database->set(*db::DocumentPath::parse("controllers/own001/schedules/s1"),
                                           {{"name", "Talks"}, {"timers", timers}}));
         }
-        runtime = makeRuntime(store, AppInfo{"1.2.3", "45"});
+        runtime = makeRuntime(store, AppInfo{"1.2.3", "45"}, std::move(database));
         showRootWindow(*runtime);
         main = qobject_cast<QQuickWindow*>(runtime->engine->rootObjects().first());
         EXPECT_TRUE(waitUntil([&] { return find(main, "timerCard", 1) != nullptr; }));
@@ -112,7 +112,6 @@ struct App {
         runtime->engine.reset();
         pacelark::testing::drainEvents();
         runtime.reset();
-        installDefaultDatabase(nullptr);
     }
     QQuickWindow* second() const { return runtime->secondScreen->window(); }
     QQuickItem* card(int index, const char* part) const
@@ -213,7 +212,7 @@ TEST_F(SecondScreen, ComesBackAtTheNextStartOnItsScreenAndClosingItLeavesTheTime
         ASSERT_TRUE(waitUntil([&] { return textOf(find(app.second(), "displayTimer")) == "10:00"; }));
         // Let the published record reach the controller document.
         ASSERT_TRUE(waitUntil([&] {
-            const auto doc = runTask(defaultDatabase().get(*db::DocumentPath::parse("controllers/own001")));
+            const auto doc = runTask(app.runtime->database.database->get(*db::DocumentPath::parse("controllers/own001")));
             return doc && !(*doc)["started"].is_null();
         }));
     }

@@ -4,7 +4,6 @@
 #include "app/app_main.h"
 #include "utils/move_aside.h"
 #include "app/failure/startup_failure.h"
-#include "services/providers/default_database.h"
 #include "services/database/database_error.h"
 #include "services/preferences/preferences_store.h"
 #include "features/theme/scheme_colors.h"
@@ -55,7 +54,6 @@ public:
             else
                 qunsetenv(name);
         }
-        installDefaultDatabase(nullptr);
     }
     QString databaseFile() const { return data_ + "/documents.sqlite3"; }
     QString preferencesFile() const { return data_ + "/pacelark/preferences.json"; }

@@ -256,20 +256,20 @@ TEST(Republish, AStartRepairsALostPublishAndNothingElse)
     auto document = [&] { return f.fetch("controllers/own001"); };
 
     runTask(f.database->inner().remove(path));  // lost
-    runTask(republishLastTimer(f.preferences));
+    runTask(republishLastTimer(f.preferences, f.database));
     EXPECT_EQ(document(), sent);
 
     f.put("controllers/own001", stale);  // an older record
-    runTask(republishLastTimer(f.preferences));
+    runTask(republishLastTimer(f.preferences, f.database));
     EXPECT_EQ(document(), sent);
 
     const int before = f.database->operations;
-    runTask(republishLastTimer(f.preferences));
+    runTask(republishLastTimer(f.preferences, f.database));
     EXPECT_EQ(f.database->operations, before + 1) << "read, not written again";
 
     f.put("controllers/own001", stale);
     f.database->holdReads = true;
-    auto repairing = republishLastTimer(f.preferences);
+    auto repairing = republishLastTimer(f.preferences, f.database);
     runTask(f.preferences->setString("published_timer", toJsonText(stale)));  // a command meanwhile
     f.database->holdReads = false;
     runTask(std::move(repairing));

@@ -234,11 +234,10 @@ int main(int argc, char** argv)
 
     std::shared_ptr<db::DocumentDatabase> database =
         db::openDatabase(db::CloudOptions{}, std::nullopt, data.path() + "/documents.sqlite");
-    installDefaultDatabase(database);
     auto prefs = wait(PreferencesStore::open(std::make_unique<FilePersister>(data.path() + "/preferences.json")));
     seed(*database, *prefs);
 
-    auto runtime = makeRuntime(prefs, readAppInfo());
+    auto runtime = makeRuntime(prefs, readAppInfo(), RunDatabase{database});
     showRootWindow(*runtime);
     auto* window = qobject_cast<QQuickWindow*>(runtime->engine->rootObjects().first());
     window->resize(1100, 760);

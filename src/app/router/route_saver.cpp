@@ -8,14 +8,8 @@ namespace pacelark {
 void RouteSaver::didChangeTop(const QString& location)
 {
     auto prefs = state::readNotifier(container_, preferencesProvider(preference_keys::lastRoute));
-    auto write = [](std::shared_ptr<Preferences> p, std::string value) -> QCoro::Task<void> {
-        try {
-            co_await p->set(std::move(value));
-        } catch (...) {
-            // Not awaited by anyone: a failed write of the last route is not reported.
-        }
-    };
-    write(prefs, location.toStdString());
+    // A lost write only opens an earlier page at the next start.
+    storeLater(prefs, location.toStdString());
 }
 
 QString lastRouteRedirect(state::Container& container)

@@ -1,5 +1,7 @@
 #include "app/second_screen/second_screen_window.h"
 
+#include "services/preferences/preferences_provider.h"
+
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -11,16 +13,6 @@ namespace pacelark {
 namespace {
 
 constexpr const char* kWindowUrl = "qrc:/qt/qml/Pacelark/App/qml/SecondScreenWindow.qml";
-
-// Stored without waiting; a failed write leaves the old choice for the next start.
-QCoro::Task<void> store(state::Container& container, SecondScreenChoice choice)
-{
-    try {
-        auto writing = storeSecondScreenChoice(container, std::move(choice));
-        co_await writing;
-    } catch (...) {
-    }
-}
 
 }  // namespace
 
@@ -144,7 +136,8 @@ void SecondScreenWindow::onClosedByUser()
             return;
         SecondScreenChoice closed = choice_;
         closed.open = false;
-        store(container_, closed);
+        // A lost write only opens the window again at the next start.
+        storeLater(storeSecondScreenChoice(container_, closed));
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/controller_selector/controller_history_text.h"
-#include "services/preferences/preferences_provider.h"
+#include "services/preferences/json_setting.h"
 #include "state/state.h"
 
 #include <memory>
@@ -13,9 +13,8 @@ namespace pacelark {
 // The controllers this device remembers, held in the "controller_history" preference. The
 // preference is the source of truth: the history is rebuilt whenever it changes, and stored
 // text that cannot be read is left as it is until the next change replaces it.
-class ControllerHistory : public state::Notifier<ControllerHistoryEntries> {
+class ControllerHistory : public JsonSetting<ControllerHistoryCodec> {
 public:
-    ControllerHistoryEntries build() override;
     // Remembers `id` with an empty name: appended when new, otherwise kept in its place with
     // its name cleared. Writes without waiting; a failed write is not reported.
     void set(const std::string& id);
@@ -24,7 +23,6 @@ public:
 
 private:
     void store(ControllerHistoryEntries next);
-    std::shared_ptr<Preferences> preference_;
 };
 
 using ControllerHistoryProvider = state::NotifierProvider<ControllerHistory>;

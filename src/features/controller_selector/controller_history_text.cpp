@@ -1,25 +1,17 @@
 #include "features/controller_selector/controller_history_text.h"
 
-#include "models/json_text.h"
-
 namespace pacelark {
 
-std::string encodeControllerHistory(const ControllerHistoryEntries& entries)
+nlohmann::ordered_json ControllerHistoryCodec::toJson(const Value& entries)
 {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const auto& entry : entries)
         object[entry.id] = entry.name;
-    return toJsonText(object);
+    return object;
 }
 
-ControllerHistoryEntries decodeControllerHistory(const std::string& text)
+ControllerHistoryEntries ControllerHistoryCodec::fromJson(const nlohmann::ordered_json& object)
 {
-    nlohmann::ordered_json object;
-    try {
-        object = parseMapText(text);
-    } catch (const std::exception&) {
-        return {};
-    }
     ControllerHistoryEntries entries;
     for (const auto& [id, name] : object.items()) {
         if (!name.is_string())

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "services/preferences/preference_keys.h"
+
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -15,9 +19,13 @@ struct RememberedController {
 // The remembered controllers, in the order they were first added.
 using ControllerHistoryEntries = std::vector<RememberedController>;
 
-// The stored form: one compact JSON object, members in order, each id valued with its name.
-std::string encodeControllerHistory(const ControllerHistoryEntries& entries);
-// Reads the stored form. Text that is not a JSON object of texts reads as an empty history.
-ControllerHistoryEntries decodeControllerHistory(const std::string& text);
+// The stored form: one compact JSON object, members in order, each id valued with its name. An
+// object with a value that is not a text reads as an empty history.
+struct ControllerHistoryCodec {
+    using Value = ControllerHistoryEntries;
+    static constexpr const char* key = preference_keys::controllerHistory;
+    static Value fromJson(const nlohmann::ordered_json& object);
+    static nlohmann::ordered_json toJson(const Value& entries);
+};
 
 }  // namespace pacelark

@@ -20,12 +20,7 @@ ControllerConnectionStatus::ControllerConnectionStatus(QObject* parent)
 
 void ControllerConnectionStatus::setControllerId(const QString& id)
 {
-    if (id == controllerId_)
-        return;
-    controllerId_ = id;
-    emit controllerIdChanged();
-    if (isStarted())
-        restart();
+    setInput(controllerId_, id, &ControllerConnectionStatus::controllerIdChanged);
 }
 
 void ControllerConnectionStatus::build(state::Ref ref)

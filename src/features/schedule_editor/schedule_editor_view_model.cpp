@@ -31,18 +31,12 @@ ScheduleEditorViewModel::ScheduleEditorViewModel(QObject* parent)
 
 void ScheduleEditorViewModel::setSourceId(const QString& id)
 {
-    if (id.toStdString() == sourceId_)
-        return;
-    sourceId_ = id.toStdString();
-    restartIfStarted();
+    setInput(sourceId_, id.toStdString(), &ScheduleEditorViewModel::inputsChanged);
 }
 
 void ScheduleEditorViewModel::setScheduleId(const QString& id)
 {
-    if (id.toStdString() == scheduleId_)
-        return;
-    scheduleId_ = id.toStdString();
-    restartIfStarted();
+    setInput(scheduleId_, id.toStdString(), &ScheduleEditorViewModel::inputsChanged);
 }
 
 void ScheduleEditorViewModel::setRouteKey(int key)
@@ -51,14 +45,7 @@ void ScheduleEditorViewModel::setRouteKey(int key)
         return;
     routeKey_ = key;
     initial_ = AppScope::isReady() ? initialScheduleOf(AppScope::navigation().extraOf(key)) : nullptr;
-    restartIfStarted();
-}
-
-void ScheduleEditorViewModel::restartIfStarted()
-{
-    emit inputsChanged();
-    if (isStarted())
-        restart();
+    inputChanged(&ScheduleEditorViewModel::inputsChanged);
 }
 
 QString ScheduleEditorViewModel::maskDuration(const QString& text)

@@ -70,7 +70,6 @@ protected:
     void build(state::Ref ref) override;
 
 private:
-    void restartIfStarted();
     // The position of the row's timer now, or -1.
     int positionNow(const QString& rowKey) const;
     MSchedulePtr current() const;

@@ -4,6 +4,7 @@
 #include "utils/detached_task.h"
 #include "features/schedule_list/schedule_import.h"
 #include "features/core/locations.h"
+#include "services/providers/default_database.h"
 #include "services/providers/id_service.h"
 #include "services/providers/schedule_service.h"
 #include "services/preferences/imported_schedules.h"
@@ -59,7 +60,7 @@ ScheduleListViewModel::~ScheduleListViewModel()
 template <typename V>
 bool ScheduleListViewModel::settled(const V& value, std::shared_ptr<const state::ProviderBase> provider)
 {
-    const int shown = AsyncStatus::of(value);
+    const AsyncStatus::Status shown = AsyncStatus::of(value);
     if (shown == AsyncStatus::Ready)
         return true;
     failed_ = shown == AsyncStatus::Error ? std::move(provider) : nullptr;
@@ -140,7 +141,7 @@ void ScheduleListViewModel::copyOwn(int row)
     if (!inRange(row, own_.size()))
         return;
     const std::string& scheduleId = own_[static_cast<size_t>(row)].first;
-    runDetached(copySchedule(scheduleId, ownId_, generateId(static_cast<std::int64_t>(own_.size())), ownId_));
+    runDetached(copySchedule(defaultDatabase(container()), scheduleId, ownId_, generateId(static_cast<std::int64_t>(own_.size())), ownId_));
 }
 
 void ScheduleListViewModel::deleteOwn(int row)
@@ -162,14 +163,15 @@ void ScheduleListViewModel::copyImported(int row)
     if (!inRange(row, imported_.size()))
         return;
     const auto& ref = imported_[static_cast<size_t>(row)];
-    runDetached(copySchedule(ref.scheduleId(), ref.sourceId(),
+    runDetached(copySchedule(defaultDatabase(container()), ref.scheduleId(), ref.sourceId(),
                              generateId(static_cast<std::int64_t>(own_.size())), ownId_));
 }
 
 void ScheduleListViewModel::removeImported(int row)
 {
+    // The list shows the removal at once; a lost write brings the entry back at the next start.
     if (inRange(row, imported_.size()) && importedList_ && importsReadable_)
-        runDetached(importedList_->remove(imported_[static_cast<size_t>(row)]));
+        storeLater(importedList_->remove(imported_[static_cast<size_t>(row)]));
 }
 
 void ScheduleListViewModel::newSchedule()

@@ -24,7 +24,7 @@ class ScheduleListViewModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     // AsyncStatus of the controller id, then of the schedule list.
-    Q_PROPERTY(int status READ status NOTIFY changed)
+    Q_PROPERTY(pacelark::AsyncStatus::Status status READ status NOTIFY changed)
     Q_PROPERTY(QString ownId READ ownId NOTIFY changed)
     Q_PROPERTY(bool hasImports READ hasImports NOTIFY changed)
     // False when the stored imports cannot be read.
@@ -36,7 +36,7 @@ public:
     explicit ScheduleListViewModel(QObject* parent = nullptr);
     ~ScheduleListViewModel() override;
 
-    int status() const { return status_; }
+    AsyncStatus::Status status() const { return status_; }
     QString ownId() const { return QString::fromStdString(ownId_); }
     bool hasImports() const { return !imported_.empty(); }
     bool importsReadable() const { return importsReadable_; }
@@ -78,7 +78,7 @@ private:
     void publishRows();
     bool isImportOpen(int session) const { return openImports_->count(session) > 0; }
 
-    int status_ = AsyncStatus::Loading;
+    AsyncStatus::Status status_ = AsyncStatus::Loading;
     std::string ownId_;
     ScheduleEntries own_;
     std::vector<ImportedSchedule> imported_;

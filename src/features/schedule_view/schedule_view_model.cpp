@@ -43,9 +43,7 @@ void ScheduleViewModel::setIds(std::string sourceId, std::string scheduleId)
         return;
     sourceId_ = std::move(sourceId);
     scheduleId_ = std::move(scheduleId);
-    emit idsChanged();
-    if (isStarted())
-        restart();
+    inputChanged(&ScheduleViewModel::idsChanged);
 }
 
 QString ScheduleViewModel::errorMessage() const

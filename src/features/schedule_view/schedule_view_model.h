@@ -22,7 +22,7 @@ class ScheduleViewModel : public ViewModel {
     Q_PROPERTY(QString sourceId READ sourceId WRITE setSourceId NOTIFY idsChanged)
     Q_PROPERTY(QString scheduleId READ scheduleId WRITE setScheduleId NOTIFY idsChanged)
     // AsyncStatus of the runner; a retry keeps what was shown.
-    Q_PROPERTY(int status READ status NOTIFY changed)
+    Q_PROPERTY(pacelark::AsyncStatus::Status status READ status NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // The source is this device's controller; false while its id is unknown.
@@ -40,7 +40,7 @@ public:
     void setSourceId(const QString& id);
     QString scheduleId() const { return QString::fromStdString(scheduleId_); }
     void setScheduleId(const QString& id);
-    int status() const { return status_; }
+    AsyncStatus::Status status() const { return status_; }
     QString errorMessage() const;
     QString title() const { return title_; }
     bool isOwn() const { return isOwn_; }
@@ -83,7 +83,7 @@ private:
 
     std::string sourceId_;
     std::string scheduleId_;
-    int status_ = AsyncStatus::Loading;
+    AsyncStatus::Status status_ = AsyncStatus::Loading;
     QString title_;
     bool isOwn_ = false;
     std::string ownId_;

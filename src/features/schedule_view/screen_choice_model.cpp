@@ -1,23 +1,12 @@
 #include "features/schedule_view/screen_choice_model.h"
 
+#include "services/preferences/preferences_provider.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVariantMap>
 
 namespace pacelark {
-namespace {
-
-QCoro::Task<void> storeQuietly(state::Container& container, SecondScreenChoice choice)
-{
-    try {
-        auto writing = storeSecondScreenChoice(container, std::move(choice));
-        co_await writing;
-    } catch (...) {
-        // Not awaited: the window follows the stored choice, which stays as it was.
-    }
-}
-
-}  // namespace
 
 ScreenChoiceModel::ScreenChoiceModel(QObject* parent) : ViewModel(parent)
 {
@@ -75,7 +64,8 @@ void ScreenChoiceModel::closeWindow()
 
 void ScreenChoiceModel::store(SecondScreenChoice choice)
 {
-    storeQuietly(container(), std::move(choice));
+    // The window follows the stored choice: a lost write leaves both as they were.
+    storeLater(storeSecondScreenChoice(container(), std::move(choice)));
 }
 
 }  // namespace pacelark

@@ -8,12 +8,7 @@ namespace pacelark {
 
 void TimerCardModel::setRecord(const TimerRecord& record)
 {
-    if (record == record_)
-        return;
-    record_ = record;
-    emit recordChanged();
-    if (isStarted())
-        restart();
+    setInput(record_, record, &TimerCardModel::recordChanged);
 }
 
 void TimerCardModel::build(state::Ref ref)

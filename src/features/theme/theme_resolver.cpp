@@ -29,9 +29,7 @@ void ThemeResolver::setThemeState(const QVariant& state)
     if (themeStateFromQml(state) == themeStateFromQml(themeState_) && state.isValid() == themeState_.isValid())
         return;
     themeState_ = state;
-    emit themeStateChanged();
-    if (isStarted())
-        restart();
+    inputChanged(&ThemeResolver::themeStateChanged);
 }
 
 void ThemeResolver::setAnimationDuration(int ms)

@@ -34,22 +34,12 @@ DisplayViewModel::~DisplayViewModel()
 
 void DisplayViewModel::setControllerId(const QString& id)
 {
-    if (id == controllerId_)
-        return;
-    controllerId_ = id;
-    emit controllerIdChanged();
-    if (isStarted())
-        restart();
+    setInput(controllerId_, id, &DisplayViewModel::controllerIdChanged);
 }
 
 void DisplayViewModel::setOwnController(bool own)
 {
-    if (own == ownController_)
-        return;
-    ownController_ = own;
-    emit controllerIdChanged();
-    if (isStarted())
-        restart();
+    setInput(ownController_, own, &DisplayViewModel::controllerIdChanged);
 }
 
 void DisplayViewModel::setView(QQuickItem* view)

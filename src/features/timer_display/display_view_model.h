@@ -33,7 +33,7 @@ class DisplayViewModel : public ViewModel {
     Q_PROPERTY(bool ownController READ ownController WRITE setOwnController NOTIFY controllerIdChanged)
     // The page; its window is the one that goes full screen.
     Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
-    Q_PROPERTY(int status READ status NOTIFY changed)
+    Q_PROPERTY(pacelark::AsyncStatus::Status status READ status NOTIFY changed)
     Q_PROPERTY(pacelark::TimerRecord record READ record NOTIFY changed)
     Q_PROPERTY(QVariant theme READ theme NOTIFY changed)
     Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY fullScreenChanged)
@@ -47,7 +47,7 @@ public:
     void setOwnController(bool own);
     QQuickItem* view() const { return view_; }
     void setView(QQuickItem* view);
-    int status() const { return status_; }
+    AsyncStatus::Status status() const { return status_; }
     const TimerRecord& record() const { return record_; }
     QVariant theme() const { return theme_; }
     bool fullScreen() const { return fullScreen_; }

@@ -1,7 +1,7 @@
 #include "services/cloud_setup/cloud_config_file.h"
 
 #include "services/cloud_setup/cloud_config_text.h"
-#include "utils/private_file.h"
+#include "utils/durable_file.h"
 
 #include <QStandardPaths>
 
@@ -10,6 +10,12 @@
 #include <system_error>
 
 namespace pacelark::db {
+namespace {
+
+// Seven short options take a few hundred bytes.
+constexpr std::size_t kMaxConfigSize = 64 * 1024;
+
+}  // namespace
 
 QString cloudConfigFilePath()
 {
@@ -20,7 +26,7 @@ std::optional<CloudOptions> readCloudConfigFile(const QString& path)
 {
     std::optional<std::string> text;
     try {
-        text = readSmallFile(path.toStdString());
+        text = readFileIfPresent(path.toStdString(), kMaxConfigSize);
     } catch (const std::system_error&) {
         throw CloudConfigError("The stored cloud connection cannot be read.");
     }
@@ -50,7 +56,7 @@ void writeCloudConfigFile(const QString& path, const CloudOptions& options)
         if (!(options.*field.member).empty())
             json[std::string(field.name)] = options.*field.member;
     }
-    writePrivateFile(path.toStdString(), json.dump(2) + "\n");
+    replaceFileDurably(path.toStdString(), json.dump(2) + "\n");
 }
 
 void removeCloudConfigFile(const QString& path)

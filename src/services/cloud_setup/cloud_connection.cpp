@@ -30,13 +30,14 @@ bool CloudConnectionState::restartChangesDatabase() const
 
 CloudConnectionState CloudConnection::build()
 {
+    inUse_ = ref().read(defaultDatabaseProvider).inUse;
     return read();
 }
 
 CloudConnectionState CloudConnection::read() const
 {
     CloudConnectionState state;
-    state.inUse = defaultDatabaseInUse();
+    state.inUse = inUse_;
     try {
         state.stored = db::readCloudConfigFile(db::cloudConfigFilePath());
     } catch (const db::CloudConfigError& error) {

@@ -34,6 +34,8 @@ public:
 
 private:
     CloudConnectionState read() const;
+
+    db::DatabaseInUse inUse_;
 };
 
 extern const std::shared_ptr<const state::NotifierProvider<CloudConnection>> cloudConnectionProvider;

@@ -1,6 +1,6 @@
 #include "services/preferences/file_persister.h"
 
-#include "services/platform/durable_file.h"
+#include "utils/durable_file.h"
 #include "utils/json_depth.h"
 
 #include <QDir>
@@ -14,6 +14,10 @@ namespace pacelark {
 namespace {
 
 using Json = nlohmann::json;
+
+// Settings, remembered controllers and one small state per schedule come to kilobytes; a file
+// of this size is not the app's.
+constexpr std::size_t kMaxPreferencesSize = 16 * 1024 * 1024;
 
 // The file operations, with their failures as the store's own error.
 template <typename Operation>
@@ -69,7 +73,7 @@ std::map<std::string, PreferenceValue> FilePersister::load()
     const std::string path = path_.toStdString();
     const std::string text = onFile([&] {
         FileLock lock(path + ".lock");
-        return readFileIfExists(path);
+        return readFileIfPresent(path, kMaxPreferencesSize).value_or(std::string());
     });
     return toEntries(parse(text, path_));
 }
@@ -79,7 +83,7 @@ void FilePersister::write(const std::string& key, const PreferenceValue& value)
     const std::string path = path_.toStdString();
     onFile([&] {
         FileLock lock(path + ".lock");
-        Json json = parse(readFileIfExists(path), path_);
+        Json json = parse(readFileIfPresent(path, kMaxPreferencesSize).value_or(std::string()), path_);
         std::visit([&](const auto& v) { json[key] = v; }, value);
         replaceFileDurably(path, json.dump());
     });

@@ -1,5 +1,7 @@
 #include "services/preferences/preferences_provider.h"
 
+#include "utils/detached_task.h"
+
 #include <stdexcept>
 
 namespace pacelark {
@@ -29,6 +31,16 @@ QCoro::Task<void> Preferences::set(std::string value)
     auto store = preferences_;
     co_await store->setString(key_, value);
     self->setState(std::move(value));
+}
+
+void storeLater(QCoro::Task<void> write)
+{
+    runDetached(std::move(write));
+}
+
+void storeLater(const std::shared_ptr<Preferences>& preference, std::string text)
+{
+    storeLater(preference->set(std::move(text)));
 }
 
 }  // namespace pacelark

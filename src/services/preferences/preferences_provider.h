@@ -30,4 +30,9 @@ private:
 using PreferencesProvider = state::NotifierProvider<Preferences>;
 extern const state::Family<std::string, PreferencesProvider> preferencesProvider;
 
+// Lets a preference write finish with nobody waiting for it: a failed write is dropped, and what
+// was stored stays. Only for writes whose loss is acceptable; each call site says why.
+void storeLater(QCoro::Task<void> write);
+void storeLater(const std::shared_ptr<Preferences>& preference, std::string text);
+
 }  // namespace pacelark

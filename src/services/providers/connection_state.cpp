@@ -43,9 +43,9 @@ const std::shared_ptr<const PendingWritesProvider> pendingWritesProvider =
 
 std::size_t PendingWrites::build()
 {
-    auto& database = defaultDatabase();
-    endWithComputation(ref(), database.watchPendingWrites([this](std::size_t count) { setState(count); }));
-    return database.pendingWrites();
+    const auto database = defaultDatabase(ref());
+    endWithComputation(ref(), database->watchPendingWrites([this](std::size_t count) { setState(count); }));
+    return database->pendingWrites();
 }
 
 }  // namespace pacelark

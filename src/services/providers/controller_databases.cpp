@@ -1,5 +1,7 @@
 #include "services/providers/controller_databases.h"
 
+#include "services/providers/default_database.h"
+
 #include "services/share/client/controller_locations.h"
 #include "services/share/client/share_client_database.h"
 #include "services/share/discovery/share_discovery.h"
@@ -16,7 +18,7 @@ std::shared_ptr<db::DocumentDatabase> controllerDatabase(state::Ref& ref, const 
     const auto locations = ref.read(controllerLocationsProvider);
     const auto it = locations.find(id);
     if (it == locations.end())
-        return nullptr;
+        return defaultDatabase(ref);
     const ControllerLocation location = it->second;
     if (!location.discovered)
         return std::make_shared<db::share::ShareClientDatabase>(location.address);

@@ -8,8 +8,7 @@
 
 namespace pacelark {
 
-// The database that holds the documents of controller `id`: nothing (the default database),
-// unless the controller was found on the local network; then its share there, looked up again
+// The database that holds the documents of controller `id`: the run's default database, unless the controller was found on the local network; then its share there, looked up again
 // through discovery when it moves if discovery found it.
 std::shared_ptr<db::DocumentDatabase> controllerDatabase(state::Ref& ref, const std::string& id);
 

@@ -2,6 +2,7 @@
 
 #include "services/providers/id_service.h"
 #include "services/providers/controller_databases.h"
+#include "services/providers/default_database.h"
 
 namespace pacelark {
 
@@ -34,7 +35,7 @@ QCoro::Task<MTimerControllerPtr> FirestoreTimerController::build()
         throw DocumentNotFoundError("controllers/" + id);
     // Made before the first read, so set() writes even when the first load fails. Another
     // controller may be followed on the local network rather than through the default database.
-    _doc.emplace(*path, key_.id ? controllerDatabase(ref, id) : nullptr);
+    _doc.emplace(*path, key_.id ? controllerDatabase(ref, id) : defaultDatabase(ref));
     if (auto pending = std::exchange(pendingSet_, nullptr))
         write(pending);
 

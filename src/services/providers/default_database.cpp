@@ -4,38 +4,30 @@
 
 namespace pacelark {
 namespace {
-struct Installed {
-    std::shared_ptr<db::DocumentDatabase> database;
-    db::DatabaseInUse inUse;
-};
 
-Installed& installed()
+std::shared_ptr<db::DocumentDatabase> opened(const RunDatabase& run)
 {
-    static Installed database;
-    return database;
+    if (!run.database)
+        throw std::logic_error("the database is not open");
+    return run.database;
 }
+
 }  // namespace
 
-db::DocumentDatabase& defaultDatabase()
+const std::shared_ptr<const state::Provider<RunDatabase>> defaultDatabaseProvider =
+    state::Provider<RunDatabase>::create(
+        "defaultDatabaseProvider",
+        [](state::Ref) -> RunDatabase { throw std::logic_error("defaultDatabaseProvider is supplied at start-up"); },
+        state::Lifetime::KeepAlive);
+
+std::shared_ptr<db::DocumentDatabase> defaultDatabase(state::Ref& ref)
 {
-    if (!installed().database)
-        throw std::logic_error("the database is not open");
-    return *installed().database;
+    return opened(ref.read(defaultDatabaseProvider));
 }
 
-void installDefaultDatabase(std::shared_ptr<db::DocumentDatabase> database, db::DatabaseInUse inUse)
+std::shared_ptr<db::DocumentDatabase> defaultDatabase(state::Container& container)
 {
-    installed() = {std::move(database), std::move(inUse)};
-}
-
-const db::DatabaseInUse& defaultDatabaseInUse()
-{
-    return installed().inUse;
-}
-
-bool defaultDatabaseIsEmbedded()
-{
-    return installed().inUse.kind == db::DatabaseInUse::Kind::embedded;
+    return opened(state::read(container, defaultDatabaseProvider));
 }
 
 }  // namespace pacelark

@@ -10,33 +10,25 @@
 namespace pacelark {
 namespace {
 
-QCoro::Task<void> storeId(std::shared_ptr<Preferences> preference, std::string id)
-{
-    try {
-        co_await preference->set(std::move(id));
-    } catch (...) {
-        // Not awaited: the id serves this run, and the next start makes a new one.
-    }
-}
-
 QCoro::Task<std::string> computeControllerId(state::Ref ref)
 {
     const auto key = preferencesProvider(preference_keys::controllerId);
     if (auto stored = ref.watch(key))
         co_return *stored;
-    const std::int64_t count = co_await getIdCount();
+    const std::int64_t count = co_await getIdCount(defaultDatabase(ref));
     std::string id = generateId(count);
-    storeId(ref.readNotifier(key), id);
+    // A lost write costs only this id: it serves this run, and the next start makes a new one.
+    storeLater(ref.readNotifier(key), id);
     co_return id;
 }
 
 }  // namespace
 
-QCoro::Task<std::int64_t> getIdCount()
+QCoro::Task<std::int64_t> getIdCount(std::shared_ptr<db::DocumentDatabase> database)
 {
     const auto controllers = db::CollectionPath::parse("controllers");
     try {
-        co_return co_await defaultDatabase().count(*controllers);
+        co_return co_await database->count(*controllers);
     } catch (const db::DatabaseError& error) {
         if (error.code() != db::ErrorCode::PermissionDenied)
             throw;

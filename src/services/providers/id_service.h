@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/database/document_database.h"
 #include "state/state.h"
 
 #include <cstdint>
@@ -13,6 +14,6 @@ extern const std::shared_ptr<const state::FutureProvider<std::string>> controlle
 
 // The number of controller documents, counted by the database (0 when it gives no count; the
 // largest count when the database refuses to count them).
-QCoro::Task<std::int64_t> getIdCount();
+QCoro::Task<std::int64_t> getIdCount(std::shared_ptr<db::DocumentDatabase> database);
 
 }  // namespace pacelark

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/providers/cloud_errors.h"
-#include "services/providers/default_database.h"
+#include "services/database/document_database.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -14,13 +14,12 @@
 
 namespace pacelark {
 
-// A document that holds records of type T (a cloud record with fromMap and toMap), in the
-// default database unless another is given.
+// A document of `database` that holds records of type T (a cloud record with fromMap and toMap).
 template <typename T>
 class ModelDoc {
 public:
     using Ptr = std::shared_ptr<const T>;
-    explicit ModelDoc(db::DocumentPath path, std::shared_ptr<db::DocumentDatabase> database = nullptr)
+    ModelDoc(db::DocumentPath path, std::shared_ptr<db::DocumentDatabase> database)
         : path_(std::move(path)), database_(std::move(database))
     {
     }
@@ -33,20 +32,25 @@ public:
     {
         auto path = path_;
         auto database = database_;  // kept alive while the read runs
-        auto content = co_await (database ? *database : defaultDatabase()).get(path);
+        auto content = co_await database->get(path);
         if (!content)
             co_return std::nullopt;
         co_return T::fromMap(*content);
     }
 
     // Replaces the whole document with the record's map form.
-    QCoro::Task<void> set(Ptr record) const { return database().set(path_, record->toMap()); }
+    QCoro::Task<void> set(Ptr record) const
+    {
+        auto path = path_;
+        auto database = database_;
+        co_await database->set(path, record->toMap());
+    }
 
     // Records of every change; documents that do not exist or cannot be read as T are skipped.
     // onState follows how the listen stands.
     db::ListenRegistration listen(std::function<void(Ptr)> onRecord, db::ListenStateCallback onState = {}) const
     {
-        return database().listen(
+        return database_->listen(
             path_,
             [onRecord = std::move(onRecord)](std::optional<db::Json> content) {
                 if (!content)
@@ -63,19 +67,20 @@ public:
     }
 
 private:
-    db::DocumentDatabase& database() const { return database_ ? *database_ : defaultDatabase(); }
-
     db::DocumentPath path_;
     std::shared_ptr<db::DocumentDatabase> database_;
 };
 
-// A collection of the default database whose documents hold records of type T.
+// A collection of `database` whose documents hold records of type T.
 template <typename T>
 class ModelCollection {
 public:
     using Ptr = std::shared_ptr<const T>;
     using Entries = std::vector<std::pair<std::string, Ptr>>;
-    explicit ModelCollection(db::CollectionPath path) : path_(std::move(path)) {}
+    ModelCollection(db::CollectionPath path, std::shared_ptr<db::DocumentDatabase> database)
+        : path_(std::move(path)), database_(std::move(database))
+    {
+    }
 
     static Entries decode(const std::vector<db::Document>& documents)
     {
@@ -88,14 +93,15 @@ public:
     QCoro::Task<Entries> getAll() const
     {
         auto path = path_;
-        auto documents = co_await defaultDatabase().getAll(path);
+        auto database = database_;  // kept alive while the read runs
+        auto documents = co_await database->getAll(path);
         co_return decode(documents);
     }
 
     // Every document after each change; a change that holds an unreadable document is skipped.
     db::ListenRegistration listen(std::function<void(Entries)> onEntries) const
     {
-        return defaultDatabase().listenAll(
+        return database_->listenAll(
             path_,
             [onEntries = std::move(onEntries)](std::vector<db::Document> documents) {
                 Entries entries;
@@ -111,6 +117,7 @@ public:
 
 private:
     db::CollectionPath path_;
+    std::shared_ptr<db::DocumentDatabase> database_;
 };
 
 // Typed references; ids are checked to be single path segments, so a typed id can never

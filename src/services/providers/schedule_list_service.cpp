@@ -1,5 +1,7 @@
 #include "services/providers/schedule_list_service.h"
 
+#include "services/providers/default_database.h"
+
 namespace pacelark {
 
 const state::Family<std::string, ScheduleListProvider> firestoreScheduleListProvider([](const std::string& id) {
@@ -14,7 +16,8 @@ QCoro::Task<ScheduleEntries> FirestoreScheduleList::build()
     const auto path = schedulesPath(controllerId_);
     if (!path)
         throw DocumentNotFoundError("controllers/" + controllerId_ + "/schedules");
-    const ModelCollection<MSchedule> collection(*path);
+    database_ = defaultDatabase(ref);
+    const ModelCollection<MSchedule> collection(*path, database_);
 
     std::weak_ptr<FirestoreScheduleList> weak = self;
     auto subscription = std::make_shared<db::ListenRegistration>(collection.listen([weak](ScheduleEntries entries) {
@@ -45,16 +48,16 @@ void FirestoreScheduleList::apply(ScheduleEntries entries)
 void FirestoreScheduleList::remove(const std::string& scheduleId)
 {
     const auto path = schedulePath(controllerId_, scheduleId);
-    if (!path)
+    if (!path || !database_)
         return;
-    auto run = [](db::DocumentPath doc) -> QCoro::Task<void> {
+    auto run = [](std::shared_ptr<db::DocumentDatabase> database, db::DocumentPath doc) -> QCoro::Task<void> {
         try {
-            co_await defaultDatabase().remove(doc);
+            co_await database->remove(doc);
         } catch (...) {
             // Not awaited: a failed delete is not reported.
         }
     };
-    run(*path);
+    run(database_, *path);
 }
 
 }  // namespace pacelark

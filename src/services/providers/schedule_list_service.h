@@ -33,6 +33,7 @@ public:
 private:
     void apply(ScheduleEntries entries);
     std::string controllerId_;
+    std::shared_ptr<db::DocumentDatabase> database_;  // once built
 };
 
 using ScheduleListProvider = state::AsyncNotifierProvider<FirestoreScheduleList>;

@@ -1,5 +1,7 @@
 #include "services/providers/schedule_service.h"
 
+#include "services/providers/default_database.h"
+
 namespace pacelark {
 
 const state::Family<ScheduleKey, ScheduleProvider> firestoreScheduleProvider([](const ScheduleKey& key) {
@@ -15,16 +17,16 @@ std::shared_ptr<const ScheduleProvider> defaultScheduleProvider(std::string sour
 
 FirestoreSchedule::FirestoreSchedule(ScheduleKey key) : key_(std::move(key))
 {
-    if (auto path = schedulePath(key_.sourceId, key_.scheduleId))
-        _doc.emplace(*path);
+    path_ = schedulePath(key_.sourceId, key_.scheduleId);
 }
 
 QCoro::Task<MSchedulePtr> FirestoreSchedule::build()
 {
     state::Ref ref = this->ref();
     auto self = shared_from_this();
-    if (!_doc)
+    if (!path_)
         throw DocumentNotFoundError("controllers/" + key_.sourceId + "/schedules/" + key_.scheduleId);
+    _doc.emplace(*path_, defaultDatabase(ref));
     const ModelDoc<MSchedule> doc = *_doc;
 
     // Listen before the first read, so a document created later still arrives.
@@ -52,15 +54,15 @@ QCoro::Task<void> FirestoreSchedule::set(MSchedulePtr schedule)
     co_await doc.set(std::move(schedule));
 }
 
-QCoro::Task<void> copySchedule(std::string scheduleId, std::string sourceId, std::string newScheduleId,
-                               std::string targetControllerId)
+QCoro::Task<void> copySchedule(std::shared_ptr<db::DocumentDatabase> database, std::string scheduleId,
+                               std::string sourceId, std::string newScheduleId, std::string targetControllerId)
 {
     const auto source = schedulePath(sourceId, scheduleId);
     const auto target = schedulePath(targetControllerId, newScheduleId);
     if (!source || !target)
         throw DocumentNotFoundError("controllers/" + sourceId + "/schedules/" + scheduleId);
-    const ModelDoc<MSchedule> sourceDoc(*source);
-    const ModelDoc<MSchedule> targetDoc(*target);
+    const ModelDoc<MSchedule> sourceDoc(*source, database);
+    const ModelDoc<MSchedule> targetDoc(*target, database);
     auto found = co_await sourceDoc.get();
     if (!found)
         throw DocumentNotFoundError(source->str());

@@ -35,7 +35,8 @@ public:
 
 private:
     ScheduleKey key_;
-    std::optional<ModelDoc<MSchedule>> _doc;  // absent when the ids cannot name a document
+    std::optional<db::DocumentPath> path_;  // absent when the ids cannot name a document
+    std::optional<ModelDoc<MSchedule>> _doc;  // once built
 };
 
 using ScheduleProvider = state::AsyncNotifierProvider<FirestoreSchedule>;
@@ -44,9 +45,9 @@ extern const state::Family<ScheduleKey, ScheduleProvider> firestoreScheduleProvi
 std::shared_ptr<const ScheduleProvider> defaultScheduleProvider(std::string sourceId, std::string scheduleId,
                                                                 MSchedulePtr defaultSchedule = nullptr);
 
-// Copies a schedule under a new id with the name "Copy of " + its name; completes when the
-// copy is written. Fails (writing nothing) when the source does not exist.
-QCoro::Task<void> copySchedule(std::string scheduleId, std::string sourceId, std::string newScheduleId,
+// Copies a schedule of `database` under a new id with the name "Copy of " + its name; completes
+// when the copy is written. Fails (writing nothing) when the source does not exist.
+QCoro::Task<void> copySchedule(std::shared_ptr<db::DocumentDatabase> database, std::string scheduleId, std::string sourceId, std::string newScheduleId,
                                std::string targetControllerId);
 
 }  // namespace pacelark

@@ -89,7 +89,7 @@ QCoro::Task<FoundController> findController(state::Container& container, std::st
     } else {
         // Without a cloud project the local network comes first; a cloud project is asked
         // first, and the local network when it has no such controller.
-        const bool embedded = defaultDatabaseIsEmbedded();
+        const bool embedded = state::read(container, defaultDatabaseProvider).embedded();
         if (!embedded) {
             auto fetching = existsAt(container, locations, id, std::nullopt);
             found = co_await std::move(fetching);

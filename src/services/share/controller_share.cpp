@@ -15,8 +15,8 @@
 namespace pacelark {
 namespace {
 
-constexpr const char* kEnabled = "enabled";
-constexpr const char* kPort = "port";
+constexpr const char* kEnabled = ShareSettingsCodec::recordMembers[0];
+constexpr const char* kPort = ShareSettingsCodec::recordMembers[1];
 // How often the share is looked after: started again, moved to new addresses, checked.
 constexpr auto kLookAfter = std::chrono::seconds(5);
 // A share that misses this many checks in a row is started again; from the first it is shown
@@ -57,22 +57,16 @@ std::string checkAddress(const std::vector<QHostAddress>& addresses, int port)
 const std::shared_ptr<const ControllerShareProvider> controllerShareProvider = ControllerShareProvider::create(
     "controllerShareProvider", [] { return std::make_shared<ControllerShare>(); }, state::Lifetime::KeepAlive);
 
-std::string encodeShareSettings(const ShareSettings& settings)
+nlohmann::ordered_json ShareSettingsCodec::toJson(const ShareSettings& settings)
 {
     nlohmann::ordered_json object = {{kEnabled, settings.enabled}};
     if (settings.port)
         object[kPort] = *settings.port;
-    return toJsonText(object);
+    return object;
 }
 
-ShareSettings decodeShareSettings(const std::string& text)
+ShareSettings ShareSettingsCodec::fromJson(const nlohmann::ordered_json& object)
 {
-    nlohmann::ordered_json object;
-    try {
-        object = parseMapText(text);
-    } catch (const std::exception&) {
-        return {};
-    }
     ShareSettings settings;
     settings.enabled = object.contains(kEnabled) && object[kEnabled] == true;
     if (object.contains(kPort) && object[kPort].is_number_integer()) {
@@ -95,14 +89,15 @@ ShareState ControllerShare::build()
 {
     // A cloud database is never shared: its controller id is the key to its documents, and the
     // share would tell every device on the network.
-    if (!defaultDatabaseIsEmbedded()) {
+    const RunDatabase run = ref().read(defaultDatabaseProvider);
+    if (!run.embedded()) {
         lookAfter_.reset();
         stop();
         return {.available = false};
     }
-    const auto preference = preferencesProvider(preference_keys::localShare);
-    preference_ = ref().readNotifier(preference);
-    settings_ = decodeShareSettings(ref().watch(preference).value_or(std::string()));
+    database_ = run.database;
+    setting_ = ref().readNotifier(shareSettingsProvider);
+    settings_ = ref().watch(shareSettingsProvider);
     if (!settings_.enabled) {
         lookAfter_.reset();
         stop();
@@ -133,7 +128,7 @@ ShareState ControllerShare::start(const std::string& controllerId, std::optional
     // The remembered port first, so displays find the share where it was; then any free one.
     for (const int candidate : {port.value_or(db::share::kDefaultSharePort), 0}) {
         try {
-            server_ = std::make_unique<db::share::ShareServer>(defaultDatabase(), controllerId, addresses, candidate);
+            server_ = std::make_unique<db::share::ShareServer>(*database_, controllerId, addresses, candidate);
             break;
         } catch (const db::DatabaseError&) {
             server_.reset();
@@ -204,31 +199,19 @@ void ControllerShare::setEnabled(bool enabled)
 {
     auto next = settings_;
     next.enabled = enabled;
-    if (!preference_ || next == settings_)
+    if (!setting_ || next == settings_)
         return;
-    auto write = [](std::shared_ptr<Preferences> preference, std::string text) -> QCoro::Task<void> {
-        try {
-            co_await preference->set(std::move(text));
-        } catch (...) {
-            // The choice stays as it was; the toggle shows the stored one.
-        }
-    };
-    write(preference_, encodeShareSettings(next));
+    // A lost write leaves the choice as it was, and the toggle shows the stored one.
+    setting_->storeLater(next);
 }
 
 void ControllerShare::storePort(int port)
 {
     auto next = settings_;
     next.port = port;
-    auto write = [](std::shared_ptr<Preferences> preference, std::string text) -> QCoro::Task<void> {
-        try {
-            co_await preference->set(std::move(text));
-        } catch (...) {
-            // The next start tries the default port, then any.
-        }
-    };
-    if (preference_)
-        write(preference_, encodeShareSettings(next));
+    // A lost write only makes the next start try the default port, then any.
+    if (setting_)
+        setting_->storeLater(next);
 }
 
 }  // namespace pacelark

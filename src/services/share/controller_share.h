@@ -1,7 +1,11 @@
 #pragma once
 
-#include "services/preferences/preferences_provider.h"
+#include "services/database/document_database.h"
+#include "services/preferences/json_setting.h"
+#include "services/preferences/preference_keys.h"
 #include "state/state.h"
+
+#include <array>
 #include "utils/one_shot_timer.h"
 
 #include <memory>
@@ -25,9 +29,15 @@ struct ShareSettings {
     std::optional<int> port;
     bool operator==(const ShareSettings&) const = default;
 };
-std::string encodeShareSettings(const ShareSettings& settings);
 // Text that is not such an object reads as sharing off.
-ShareSettings decodeShareSettings(const std::string& text);
+struct ShareSettingsCodec {
+    using Value = ShareSettings;
+    static constexpr const char* key = preference_keys::localShare;
+    static constexpr std::array recordMembers{"enabled", "port"};
+    static Value fromJson(const nlohmann::ordered_json& object);
+    static nlohmann::ordered_json toJson(const Value& settings);
+};
+inline const auto& shareSettingsProvider = jsonSettingProvider<ShareSettingsCodec>();
 
 struct ShareState {
     // Whether sharing can be offered at all: only the embedded database is shared, never a
@@ -67,8 +77,9 @@ private:
     void restart();
     void storePort(int port);
 
-    std::shared_ptr<Preferences> preference_;
+    std::shared_ptr<JsonSetting<ShareSettingsCodec>> setting_;
     ShareSettings settings_;
+    std::shared_ptr<db::DocumentDatabase> database_;  // before the server, which serves it
     std::unique_ptr<db::share::ShareServer> server_;
     std::vector<std::string> requested_;  // the addresses the server was asked to listen on
     std::unique_ptr<Advertisement> advertisement_;

@@ -256,11 +256,9 @@ TEST(ControllerSelectorPage, OnTheEmbeddedDatabaseAQuietLineLinksToTheCloudConne
 TEST(ControllerSelectorPage, OnACloudDatabaseThereIsNoSuchLine)
 {
     SelectorPage page;
-    page.scene.reset();
-    db::DatabaseInUse cloud;
-    cloud.kind = db::DatabaseInUse::Kind::cloud;
-    cloud.projectId = "stage-timer-42";
-    installDefaultDatabase(page.cloud.database, cloud);
+    page.cloud.inUse.kind = db::DatabaseInUse::Kind::cloud;
+    page.cloud.inUse.projectId = "stage-timer-42";
+    page.startOver();
     page.load("ControllerSelectorPage { anchors.fill: parent }");
     pacelark::testing::drainEvents();
     QQuickItem* note = page.find("localDatabaseNote");

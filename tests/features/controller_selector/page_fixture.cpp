@@ -29,13 +29,22 @@ DialogRequest* DialogRecorder::next()
     return requests_[taken_++].data();
 }
 
-PageFixture::PageFixture(std::vector<state::Override> overrides)
+PageFixture::PageFixture(std::vector<state::Override> overrides) : extraOverrides_(std::move(overrides))
 {
-    if (!overrides.empty()) {
-        for (auto& fixed : cloud.overrides())
-            overrides.push_back(std::move(fixed));
-        cloud.container = std::make_unique<state::Container>(std::move(overrides));
-    }
+    if (!extraOverrides_.empty())
+        startOver();
+    AppScope::install(cloud.container.get(), &navigation);
+}
+
+void PageFixture::startOver()
+{
+    scene.reset();
+    drainEvents();
+    AppScope::install(nullptr, nullptr);
+    auto overrides = extraOverrides_;
+    for (auto& fixed : cloud.overrides())
+        overrides.push_back(std::move(fixed));
+    cloud.container = std::make_unique<state::Container>(std::move(overrides));
     AppScope::install(cloud.container.get(), &navigation);
 }
 

@@ -40,11 +40,17 @@ struct PageFixture {
     // The preference text of `key`, as stored.
     std::optional<std::string> stored(const std::string& key) const;
     void store(const std::string& key, const std::string& text);
+    // Closes the page and starts a new run (a new container) over the cloud fixture as it is
+    // now, for a test that changed its database.
+    void startOver();
 
     CloudFixture cloud;
     RecordingNavigation navigation;
     DialogRecorder dialogs;
     std::unique_ptr<QmlScene> scene;
+
+private:
+    std::vector<state::Override> extraOverrides_;
 };
 
 }  // namespace pacelark::testing

@@ -39,7 +39,8 @@ const char* const kPasted = R"(const firebaseConfig = {
 };)";
 
 struct CloudSettings {
-    CloudSettings()
+    // Over a run whose database is `inUse`.
+    explicit CloudSettings(db::DatabaseInUse used = {}) : inUse(std::move(used))
     {
         AppScope::install(&container, &navigation);
         scene = std::make_unique<QmlScene>("SettingsPage { anchors.fill: parent }", QSize(640, 1000));
@@ -89,8 +90,10 @@ struct CloudSettings {
 
     std::shared_ptr<PreferencesStore> store = testing::openMemoryStore({}, nullptr);
     std::shared_ptr<RecordingRestart> restart = std::make_shared<RecordingRestart>();
+    db::DatabaseInUse inUse;
     state::Container container{{
         state::overrideWithValue(sharedPrefsProvider, store),
+        state::overrideWithValue(defaultDatabaseProvider, RunDatabase{nullptr, inUse}),
         state::overrideWithValue(packageInfoProvider, AppInfo{"1.0.0", "1"}),
         state::overrideWithValue(appRestartProvider, std::shared_ptr<AppRestart>(restart)),
     }};
@@ -110,8 +113,7 @@ TEST(CloudConnectionSettings, APastedConfigurationIsReadTriedStoredAndAppliedByA
     inUse.kind = db::DatabaseInUse::Kind::emulator;
     inUse.projectId = db::kEmulatorProjectId;
     inUse.emulatorHost = emulator.hostPort();
-    installDefaultDatabase(nullptr, inUse);
-    CloudSettings settings;
+    CloudSettings settings(inUse);
     EXPECT_EQ(settings.tileText(), "pacelark-dev (emulator at " + host + ")");
     settings.openDialog();
     EXPECT_EQ(settings.shown("cloudInUse"), "In use: pacelark-dev (emulator at " + host + ")");
@@ -142,7 +144,6 @@ TEST(CloudConnectionSettings, APastedConfigurationIsReadTriedStoredAndAppliedByA
 
     settings.press("Restart now");
     EXPECT_EQ(settings.restart->restarts, 1);
-    installDefaultDatabase(nullptr);
 }
 
 TEST(CloudConnectionSettings, AConnectionThatCannotBeReadIsNotStored)
@@ -170,9 +171,8 @@ TEST(CloudConnectionSettings, TheStoredConnectionIsShownMaskedAndCanBeCleared)
     inUse.kind = db::DatabaseInUse::Kind::cloud;
     inUse.projectId = "stage-timer-42";
     inUse.fromStoredConfiguration = true;
-    installDefaultDatabase(nullptr, inUse);
 
-    CloudSettings settings;
+    CloudSettings settings(inUse);
     EXPECT_EQ(settings.tileText(), "stage-timer-42");
     settings.openDialog();
     EXPECT_EQ(settings.shown("cloudStored"), "Stored: Project stage-timer-42 · API key AIza…BWY");
@@ -181,7 +181,6 @@ TEST(CloudConnectionSettings, TheStoredConnectionIsShownMaskedAndCanBeCleared)
     ASSERT_TRUE(waitUntil([&] { return settings.buttons() == QStringList{"Later", "Restart now"}; }));
     EXPECT_FALSE(QFileInfo::exists(db::cloudConfigFilePath()));
     EXPECT_EQ(settings.tileText(), "stage-timer-42\nAfter a restart: This computer only");
-    installDefaultDatabase(nullptr);
 }
 
 }  // namespace

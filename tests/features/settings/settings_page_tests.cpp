@@ -7,6 +7,7 @@
 #include "features/settings/settings_links.h"
 #include "features/settings/settings_theme.h"
 #include "services/app_info/app_info.h"
+#include "services/providers/default_database.h"
 #include "services/platform/url_launcher.h"
 #include "support/event_loop.h"
 #include "themes/fake_platform_brightness.h"
@@ -72,6 +73,7 @@ struct SettingsFixture {
     state::Container container{{
         state::overrideWithValue(sharedPrefsProvider, store),
         state::overrideWithValue(packageInfoProvider, AppInfo{"2.10.0-beta+7", "0417"}),
+        state::overrideWithValue(defaultDatabaseProvider, RunDatabase{}),
         state::overrideWithValue(platformBrightnessSourceProvider, std::shared_ptr<PlatformBrightness>(platform)),
         state::overrideWithValue(urlLauncherProvider, std::shared_ptr<UrlLauncher>(launcher)),
     }};

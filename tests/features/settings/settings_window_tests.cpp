@@ -22,7 +22,7 @@ TEST(SettingsInWindow, ChoosingDarkRepaintsTheWindowAndKeepsThePagesAndHistory)
 {
     bool failWrites = false;
     auto runtime = makeRuntime(testing::openMemoryStore({{"theme_mode", std::string("light")}}, &failWrites),
-                               AppInfo{"1.0.0", "1"});
+                               AppInfo{"1.0.0", "1"}, {});
     showRootWindow(*runtime);
     auto* window = qobject_cast<QQuickWindow*>(runtime->engine->rootObjects().first());
     ASSERT_NE(window, nullptr);

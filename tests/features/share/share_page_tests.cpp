@@ -45,7 +45,7 @@ TEST(SharePages, TheListMenuTurnsSharingOnAndOffAndTheSchedulePageSaysWhere)
     list.shoot("schedule-list-share-menu");
     list.click(item);
     ASSERT_TRUE(waitUntil([&] { return shareOf(device).running(); }));
-    EXPECT_EQ(decodeShareSettings(device.cloud.preferences->getString(preference_keys::localShare).value_or("")).enabled,
+    EXPECT_EQ(decodeSetting<ShareSettingsCodec>(device.cloud.preferences->getString(preference_keys::localShare).value_or("")).enabled,
               true);
     EXPECT_EQ(device.cloud.discovery->advertised.count("own001"), 1u);
 

@@ -3,7 +3,6 @@
 #include "display_fixture.h"
 #include "emulator_process.h"
 #include "models/controller_model.h"
-#include "services/providers/default_database.h"
 #include "services/database/open_database.h"
 #include "support/event_loop.h"
 
@@ -55,7 +54,10 @@ TEST(DisplayPageOnTheEmulator, ShowsTheTimerAnotherClientRunsAndFollowsItsPause)
         GTEST_FAIL() << error.what();
     }
     DisplayFixture display;
-    installDefaultDatabase(db::openDatabase(db::CloudOptions{}, emulator->hostPort()));
+    display.cloud.database = std::make_shared<pacelark::testing::ObservedDatabase>(
+        db::openDatabase(db::CloudOptions{}, emulator->hostPort()));
+    display.cloud.inUse.kind = db::DatabaseInUse::Kind::emulator;
+    display.startOver();
 
     const Instant started = clock::now();
     writeAsController(*emulator, "controllers/stage42", MTimerController(10min, std::nullopt, started));

@@ -174,11 +174,9 @@ CloudFixture::CloudFixture(Backend backend) : CloudFixture(openBackend(backend))
 CloudFixture::CloudFixture(std::unique_ptr<db::DocumentDatabase> inner)
 {
     // Observed, the database no longer shows what it is: tell the app whether it is embedded.
-    db::DatabaseInUse inUse;
     if (!dynamic_cast<db::SqliteDatabase*>(inner.get()))
         inUse.kind = db::DatabaseInUse::Kind::emulator;
     database = std::make_shared<ObservedDatabase>(std::move(inner));
-    installDefaultDatabase(database, inUse);
     preferences = runTask(PreferencesStore::open(std::make_unique<MemoryPreferences>()));
     container = std::make_unique<state::Container>(overrides());
 }
@@ -186,6 +184,7 @@ CloudFixture::CloudFixture(std::unique_ptr<db::DocumentDatabase> inner)
 std::vector<state::Override> CloudFixture::overrides() const
 {
     return {state::overrideWithValue(sharedPrefsProvider, preferences),
+            state::overrideWithValue(defaultDatabaseProvider, RunDatabase{database, inUse}),
             state::overrideWithValue(shareDiscoveryProvider, std::static_pointer_cast<ShareDiscovery>(discovery))};
 }
 
@@ -220,7 +219,6 @@ CloudFixture::~CloudFixture()
 {
     container.reset();
     drainEvents();
-    installDefaultDatabase(nullptr);
 }
 
 void CloudFixture::put(const std::string& path, db::Json content)

@@ -85,9 +85,11 @@ struct CloudFixture {
     // Over a database the test has opened itself.
     explicit CloudFixture(std::unique_ptr<db::DocumentDatabase> inner);
     ~CloudFixture();
-    // The overrides of the container: the preferences store and the discovery.
+    // The overrides of the container: the preferences store, the database and the discovery.
     std::vector<state::Override> overrides() const;
     std::shared_ptr<ObservedDatabase> database;
+    // What the app is told the database is.
+    db::DatabaseInUse inUse;
     std::shared_ptr<PreferencesStore> preferences;
     std::shared_ptr<FakeDiscovery> discovery = std::make_shared<FakeDiscovery>();
     std::unique_ptr<state::Container> container;

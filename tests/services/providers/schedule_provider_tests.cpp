@@ -101,8 +101,8 @@ TEST(CopySchedule, CopiesUnderANewNameAndFailsForAMissingSource)
 {
     CloudFixture f;
     f.put("controllers/src001/schedules/s1", scheduleDoc("Keynote", 2));
-    runTask(copySchedule("s1", "src001", "c1", "own001"));
-    runTask(copySchedule("c1", "own001", "c2", "own001"));
+    runTask(copySchedule(f.database, "s1", "src001", "c1", "own001"));
+    runTask(copySchedule(f.database, "c1", "own001", "c2", "own001"));
     const auto copy = f.fetch("controllers/own001/schedules/c1");
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ((*copy)["name"], "Copy of Keynote");
@@ -111,7 +111,7 @@ TEST(CopySchedule, CopiesUnderANewNameAndFailsForAMissingSource)
     EXPECT_EQ((*f.fetch("controllers/own001/schedules/c2"))["name"], "Copy of Copy of Keynote");
     EXPECT_EQ((*f.fetch("controllers/src001/schedules/s1"))["name"], "Keynote");
 
-    EXPECT_THROW(runTask(copySchedule("nope", "src001", "c3", "own001")), DocumentNotFoundError);
+    EXPECT_THROW(runTask(copySchedule(f.database, "nope", "src001", "c3", "own001")), DocumentNotFoundError);
     EXPECT_FALSE(f.fetch("controllers/own001/schedules/c3").has_value());
 }
 

@@ -65,14 +65,14 @@ private:
 TEST(ControllerLocations, StoredFormRoundTripsAndOnlyStrictAddressesAreRead)
 {
     const ControllerLocationMap locations = {{"abc123", {"192.168.1.20:47474", true}}, {"zzz999", {"[fd00::2]:5000", false}}};
-    const std::string stored = encodeControllerLocations(locations);
+    const std::string stored = encodeSetting<ControllerLocationsCodec>(locations);
     EXPECT_EQ(stored, R"({"abc123":{"address":"192.168.1.20:47474","found":"network"},)"
                       R"("zzz999":{"address":"[fd00::2]:5000","found":"typed"}})");
-    EXPECT_EQ(decodeControllerLocations(stored), locations);
+    EXPECT_EQ(decodeSetting<ControllerLocationsCodec>(stored), locations);
 
     for (const std::string unreadable : {"", "not json", "[1,2]", R"("text")"})
-        EXPECT_TRUE(decodeControllerLocations(unreadable).empty()) << unreadable;
-    const auto kept = decodeControllerLocations(
+        EXPECT_TRUE(decodeSetting<ControllerLocationsCodec>(unreadable).empty()) << unreadable;
+    const auto kept = decodeSetting<ControllerLocationsCodec>(
         R"({"a1":{"address":"10.0.0.5:1234"},"a2":{"address":"10.0.0.5"},"a3":{"address":"10.0.0.5:99999"},)"
         R"("a4":{"address":"evil host:1"},"a5":"10.0.0.5:1234","a6":{"address":7},"a7":{"address":"h:1","found":"network"}})");
     EXPECT_EQ(kept, (ControllerLocationMap{{"a1", {"10.0.0.5:1234", false}}, {"a7", {"h:1", true}}}));
@@ -90,7 +90,7 @@ TEST(ControllerShare, SharesTheOwnControllerWhileOnAndComesBackOnItsPort)
     auto share = state::readNotifier(*f.container, controllerShareProvider);
     share->setEnabled(true);
     ASSERT_TRUE(waitUntil([&] { return shareOf(f).running(); }));
-    const auto settings = decodeShareSettings(f.preferences->getString(preference_keys::localShare).value_or(""));
+    const auto settings = decodeSetting<ShareSettingsCodec>(f.preferences->getString(preference_keys::localShare).value_or(""));
     EXPECT_TRUE(settings.enabled);
     ASSERT_TRUE(settings.port);
     const std::string port = std::to_string(*settings.port);
@@ -145,7 +145,8 @@ TEST(ControllerShare, NeverRunsWithACloudDatabase)
     CloudFixture f(pacelark::testing::Backend::Emulator);
     const int port = freePort();
     runTask(f.preferences->setString(preference_keys::controllerId, "abc123"));
-    runTask(f.preferences->setString(preference_keys::localShare, encodeShareSettings({true, port})));
+    runTask(f.preferences->setString(preference_keys::localShare,
+                                     encodeSetting<ShareSettingsCodec>(ShareSettings{true, port})));
     auto sub = state::listen(*f.container, controllerShareProvider, [](auto*, auto&) {});
     pacelark::testing::drainEvents();
     const ShareState share = shareOf(f);
@@ -176,7 +177,8 @@ TEST(ControllerShare, StartsAgainWhenItStopsAnswering)
     f.container = std::make_unique<state::Container>(overrides);
     runTask(f.preferences->setString(preference_keys::controllerId, "abc123"));
     f.put("controllers/abc123", kTimer);
-    runTask(f.preferences->setString(preference_keys::localShare, encodeShareSettings({true, freePort()})));
+    runTask(f.preferences->setString(preference_keys::localShare,
+                                     encodeSetting<ShareSettingsCodec>(ShareSettings{true, freePort()})));
     auto sub = state::listen(*f.container, controllerShareProvider, [](auto*, auto&) {});
     ASSERT_TRUE(waitUntil([&] { return shareOf(f).running(); }));
     const std::string address = shareOf(f).address;

@@ -1,22 +1,17 @@
 #include "services/database/firestore/write_journal.h"
 
 #include "services/database/database_error.h"
-#include "services/platform/durable_file.h"
+#include "utils/durable_file.h"
 #include "utils/move_aside.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace pacelark::db::firestore {
 namespace {
@@ -24,15 +19,10 @@ namespace {
 constexpr const char* kMagic = "pacelark write journal 1\n";
 constexpr std::size_t kChecksumSize = 8;
 constexpr std::uint32_t kMaxRecordSize = 16 * 1024 * 1024;
+// Unsent edits of timers and schedules take kilobytes; a journal is read whole at start.
+constexpr std::size_t kMaxJournalSize = 256 * 1024 * 1024;
 // Journals one database may have at once: one per running process of the user.
 constexpr int kSlots = 8;
-
-[[noreturn]] void fail(const std::string& what, const QString& path)
-{
-    const int error = errno;
-    throw DatabaseError(codeForSystemError(error),
-                        what + " " + path.toStdString() + ": " + std::strerror(error));
-}
 
 std::string checksum(std::string_view payload)
 {
@@ -111,17 +101,10 @@ auto onDisk(Step step)
     }
 }
 
-// An exclusive lock on `lockPath` held through the returned descriptor; -1 when another process
-// holds it.
-int tryLock(const QString& lockPath)
+// The journal's lock, or nothing when another process holds it.
+std::optional<FileLock> tryLock(const QString& journal)
 {
-    const int fd = ::open(lockPath.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        fail("cannot open the lock of the write journal", lockPath);
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return fd;
-    ::close(fd);
-    return -1;
+    return onDisk([&] { return FileLock::tryLock((journal + ".lock").toStdString()); });
 }
 
 // A file name for the database: readable, yet telling apart servers and projects.
@@ -148,30 +131,18 @@ WriteJournal::WriteJournal(const QString& folder, const FirestoreEndpoint& endpo
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString key = journalKey(endpoint);
     claimOwnFile(folder, key);
-    try {
-        recoverFrom(path_);
-        adoptOthers(folder, key);
-    } catch (...) {
-        for (const auto& adopted : adopted_)
-            ::close(adopted.lockFd);
-        ::close(lockFd_);
-        throw;
-    }
+    recoverFrom(path_);
+    adoptOthers(folder, key);
 }
 
-WriteJournal::~WriteJournal()
-{
-    for (const auto& adopted : adopted_)
-        ::close(adopted.lockFd);
-    ::close(lockFd_);
-}
+WriteJournal::~WriteJournal() = default;
 
 void WriteJournal::claimOwnFile(const QString& folder, const QString& key)
 {
     for (int slot = 0; slot < kSlots; ++slot) {
         const QString path = folder + "/" + key + (slot == 0 ? QString() : "-" + QString::number(slot)) + ".journal";
-        lockFd_ = tryLock(path + ".lock");
-        if (lockFd_ >= 0) {
+        if (auto lock = tryLock(path)) {
+            lock_ = std::move(lock);
             path_ = path;
             return;
         }
@@ -186,17 +157,17 @@ void WriteJournal::adoptOthers(const QString& folder, const QString& key)
         const QString path = folder + "/" + name;
         if (path == path_)
             continue;
-        const int fd = tryLock(path + ".lock");
-        if (fd < 0)
+        auto lock = tryLock(path);
+        if (!lock)
             continue;  // its process is still running and sends its writes itself
-        adopted_.push_back({path, fd});
+        adopted_.push_back({path, std::move(*lock)});
         recoverFrom(path);
     }
 }
 
 void WriteJournal::recoverFrom(const QString& file)
 {
-    const auto bytes = onDisk([&] { return readFileIfPresent(file.toStdString()); });
+    const auto bytes = onDisk([&] { return readFileIfPresent(file.toStdString(), kMaxJournalSize); });
     if (!bytes)
         return;
     Contents contents = parse(*bytes, header_, documentsPrefix_);
@@ -234,9 +205,7 @@ void WriteJournal::save(const std::vector<const v1::Write*>& writes)
     }
     if (bytes != saved_ || !adopted_.empty()) {
         if (bytes.empty()) {
-            if (::unlink(path_.toLocal8Bit().constData()) != 0 && errno != ENOENT)
-                fail("cannot remove the write journal", path_);
-            syncFolderOf(path_.toStdString());
+            onDisk([&] { removeFileDurably(path_.toStdString()); });
         } else {
             onDisk([&] { replaceFileDurably(path_.toStdString(), bytes); });
         }
@@ -248,12 +217,13 @@ void WriteJournal::save(const std::vector<const v1::Write*>& writes)
 void WriteJournal::removeAdopted()
 {
     for (const auto& adopted : adopted_) {
-        ::unlink(adopted.path.toLocal8Bit().constData());
-        ::close(adopted.lockFd);
+        try {
+            removeFileDurably(adopted.path.toStdString());
+        } catch (const std::system_error&) {
+            // Its writes are held here now; one left behind is taken over again at a later start.
+        }
     }
-    if (!adopted_.empty())
-        syncFolderOf(path_.toStdString());
-    adopted_.clear();
+    adopted_.clear();  // and their locks let go
 }
 
 }  // namespace pacelark::db::firestore

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "services/database/firestore/firestore_endpoint.h"
+#include "utils/durable_file.h"
 
 #include <QString>
 #include <google/firestore/v1/write.pb.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +53,7 @@ public:
 private:
     struct Adopted {
         QString path;
-        int lockFd;
+        FileLock lock;
     };
     void claimOwnFile(const QString& folder, const QString& key);
     void adoptOthers(const QString& folder, const QString& key);
@@ -61,7 +63,7 @@ private:
     std::string header_;
     std::string documentsPrefix_;
     QString path_;
-    int lockFd_ = -1;
+    std::optional<FileLock> lock_;  // of this process's journal
     std::vector<Adopted> adopted_;
     std::vector<v1::Write> recovered_;
     std::string saved_;  // what the file holds now; empty: no file

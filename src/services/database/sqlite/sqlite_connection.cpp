@@ -1,7 +1,7 @@
 #include "services/database/sqlite/sqlite_connection.h"
 
 #include "services/database/database_error.h"
-#include "services/platform/durable_file.h"
+#include "utils/durable_file.h"
 
 #include <sqlite3.h>
 

@@ -1,8 +1,6 @@
 #include "services/share/client/controller_locations.h"
 
-#include "models/json_text.h"
 #include "services/share/client/share_address.h"
-#include "services/preferences/preference_keys.h"
 
 namespace pacelark {
 namespace {
@@ -17,12 +15,12 @@ constexpr const char* kFoundTyped = "typed";
 const std::shared_ptr<const ControllerLocationsProvider> controllerLocationsProvider = ControllerLocationsProvider::create(
     "controllerLocationsProvider", [] { return std::make_shared<ControllerLocations>(); }, state::Lifetime::KeepAlive);
 
-std::string encodeControllerLocations(const ControllerLocationMap& locations)
+nlohmann::ordered_json ControllerLocationsCodec::toJson(const Value& locations)
 {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const auto& [id, location] : locations)
         object[id] = {{kAddress, location.address}, {kFound, location.discovered ? kFoundOnNetwork : kFoundTyped}};
-    return toJsonText(object);
+    return object;
 }
 
 const std::shared_ptr<const ContestedControllersProvider> contestedControllersProvider = ContestedControllersProvider::create(
@@ -38,14 +36,8 @@ void ContestedControllers::mark(const std::string& id, bool contested)
     setState(std::move(next));
 }
 
-ControllerLocationMap decodeControllerLocations(const std::string& text)
+ControllerLocationMap ControllerLocationsCodec::fromJson(const nlohmann::ordered_json& object)
 {
-    nlohmann::ordered_json object;
-    try {
-        object = parseMapText(text);
-    } catch (const std::exception&) {
-        return {};
-    }
     ControllerLocationMap locations;
     for (const auto& [id, entry] : object.items()) {
         if (!entry.is_object() || !entry.contains(kAddress) || !entry[kAddress].is_string())
@@ -62,9 +54,8 @@ ControllerLocationMap decodeControllerLocations(const std::string& text)
 
 ControllerLocationMap ControllerLocations::build()
 {
-    const auto preference = preferencesProvider(preference_keys::controllerLocations);
-    preference_ = ref().readNotifier(preference);
-    stored_ = decodeControllerLocations(ref().watch(preference).value_or(std::string()));
+    setting_ = ref().readNotifier(storedControllerLocationsProvider);
+    stored_ = ref().watch(storedControllerLocationsProvider);
     return stored_;
 }
 
@@ -80,7 +71,7 @@ void ControllerLocations::use(const std::string& id, std::optional<ControllerLoc
 
 void ControllerLocations::remember(const std::string& id)
 {
-    if (!preference_)
+    if (!setting_)
         return;
     auto stored = stored_;
     if (const auto it = state().find(id); it != state().end())
@@ -89,15 +80,10 @@ void ControllerLocations::remember(const std::string& id)
         stored.erase(id);
     if (stored == stored_)
         return;
-    auto write = [](std::shared_ptr<Preferences> preference, std::string text) -> QCoro::Task<void> {
-        try {
-            co_await preference->set(std::move(text));
-        } catch (...) {
-            // Not awaited: the location is used for this run and found again on the next.
-        }
-    };
     stored_ = stored;
-    write(preference_, encodeControllerLocations(stored));
+    // A lost write costs nothing for this run, which uses the location, and the next run finds
+    // the controller again.
+    setting_->storeLater(stored);
 }
 
 }  // namespace pacelark

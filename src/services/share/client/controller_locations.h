@@ -1,6 +1,7 @@
 #pragma once
 
-#include "services/preferences/preferences_provider.h"
+#include "services/preferences/json_setting.h"
+#include "services/preferences/preference_keys.h"
 #include "state/state.h"
 
 #include <map>
@@ -22,14 +23,20 @@ struct ControllerLocation {
 using ControllerLocationMap = std::map<std::string, ControllerLocation>;  // by controller id
 
 // The stored form: a compact JSON object, each controller id valued with
-// {"address": "<host>:<port>", "found": "network" | "typed"}.
-std::string encodeControllerLocations(const ControllerLocationMap& locations);
-// Reads the stored form; text that is not such an object reads as no locations, and an entry
-// whose address is not strictly "host:port" is left out.
-ControllerLocationMap decodeControllerLocations(const std::string& text);
+// {"address": "<host>:<port>", "found": "network" | "typed"}. An entry whose address is not
+// strictly "host:port" is left out.
+struct ControllerLocationsCodec {
+    using Value = ControllerLocationMap;
+    static constexpr const char* key = preference_keys::controllerLocations;
+    static Value fromJson(const nlohmann::ordered_json& object);
+    static nlohmann::ordered_json toJson(const Value& locations);
+};
 
-// The locations of remembered controllers, in the "controller_locations" preference. Controllers
-// without one are followed through the default database. Lives for the run.
+// The locations of remembered controllers, as stored. Controllers without one are followed
+// through the default database.
+inline const auto& storedControllerLocationsProvider = jsonSettingProvider<ControllerLocationsCodec>();
+
+// The locations in use this run: the stored ones and those found since. Lives for the run.
 class ControllerLocations : public state::Notifier<ControllerLocationMap> {
 public:
     ControllerLocationMap build() override;
@@ -39,7 +46,7 @@ public:
     void remember(const std::string& id);
 
 private:
-    std::shared_ptr<Preferences> preference_;
+    std::shared_ptr<JsonSetting<ControllerLocationsCodec>> setting_;
     ControllerLocationMap stored_;
 };
 
