@@ -3,12 +3,14 @@
 #include "fuzz_support.h"
 
 #include "features/controller_selector/controller_history_text.h"
+#include "services/preferences/setting_codec.h"
 
 using namespace pacelark;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const ControllerHistoryEntries entries = decodeControllerHistory(std::string(fuzz::asText(data, size)));
-    fuzz::require(decodeControllerHistory(encodeControllerHistory(entries)) == entries, "the history survives a round trip");
+    const ControllerHistoryEntries entries = decodeSetting<ControllerHistoryCodec>(std::string(fuzz::asText(data, size)));
+    fuzz::require(decodeSetting<ControllerHistoryCodec>(encodeSetting<ControllerHistoryCodec>(entries)) == entries,
+                  "the history survives a round trip");
     return 0;
 }
