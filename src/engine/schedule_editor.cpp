@@ -19,9 +19,10 @@ void checkIndex(const MSchedule& s, int index)
         throw std::out_of_range("no timer at position " + std::to_string(index));
 }
 
+// Through copyWith, so that members of the schedule this version does not know survive the edit.
 MSchedulePtr withTimers(const MSchedulePtr& s, std::vector<MTimerProfilePtr> timers)
 {
-    return std::make_shared<const MSchedule>(s->name(), std::move(timers));
+    return s->copyWith(std::nullopt, std::move(timers));
 }
 
 MSchedulePtr replayed(MSchedulePtr schedule, const std::vector<ScheduleEditor::Edit>& edits)

@@ -4,6 +4,7 @@
 #include "models/instant_text.h"
 #include "utils/checked_math.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -136,6 +137,24 @@ Json nullableInstant(const std::optional<Instant>& instant)
 Json nullableText(const std::optional<std::string>& text)
 {
     return text ? Json(*text) : Json(nullptr);
+}
+
+Json unknownMembersOf(const Json& map, std::span<const std::string_view> known)
+{
+    Json others = Json::object();
+    if (!map.is_object())
+        return others;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (std::find(known.begin(), known.end(), it.key()) == known.end())
+            others[it.key()] = it.value();
+    }
+    return others;
+}
+
+void appendMembers(Json& map, const Json& extra)
+{
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        map[it.key()] = it.value();
 }
 
 }  // namespace pacelark::map_fields

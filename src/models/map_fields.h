@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 // Typed reads and writes of map-form members shared by the records. Reads throw TypeError
 // for a missing member or one of the wrong type, RangeError for a number the product cannot
@@ -37,5 +39,13 @@ Json toMilliseconds(Duration duration);
 Json nullableMilliseconds(const std::optional<Duration>& duration);
 Json nullableInstant(const std::optional<Instant>& instant);
 Json nullableText(const std::optional<std::string>& text);
+
+// Members a record does not know (a newer device's fields) are kept so that writing the record
+// back does not erase them. The members of `map` not named in `known`, in the order read; an
+// empty map when `map` is not a map.
+Json unknownMembersOf(const Json& map, std::span<const std::string_view> known);
+// Appends the members of `extra` (a map) to `map`, after the members it already has (the
+// records drop unknown members named like a known one, so none is replaced).
+void appendMembers(Json& map, const Json& extra);
 
 }  // namespace pacelark::map_fields

@@ -4,9 +4,14 @@
 #include "models/map_fields.h"
 
 namespace pacelark {
+namespace {
+constexpr std::string_view kKnownMembers[] = {"name", "timers"};
+}  // namespace
 
-MSchedule::MSchedule(std::string name, std::vector<MTimerProfilePtr> timers)
-    : name_(std::move(name)), timers_(std::move(timers))
+MSchedule::MSchedule(std::string name, std::vector<MTimerProfilePtr> timers, nlohmann::ordered_json unknownMembers)
+    : name_(std::move(name)),
+      timers_(std::move(timers)),
+      unknownMembers_(map_fields::unknownMembersOf(unknownMembers, kKnownMembers))
 {
 }
 
@@ -22,7 +27,7 @@ MSchedulePtr MSchedule::fromMap(const nlohmann::ordered_json& map)
     timers.reserve(list->size());
     for (const Json& entry : *list)
         timers.push_back(MTimerProfile::fromMap(requireMap(entry, "Timer entry")));
-    return std::make_shared<const MSchedule>(std::move(name), std::move(timers));
+    return std::make_shared<const MSchedule>(std::move(name), std::move(timers), unknownMembersOf(map, kKnownMembers));
 }
 
 nlohmann::ordered_json MSchedule::toMap() const
@@ -33,6 +38,7 @@ nlohmann::ordered_json MSchedule::toMap() const
     nlohmann::ordered_json map = nlohmann::ordered_json::object();
     map["name"] = name_;
     map["timers"] = std::move(list);
+    map_fields::appendMembers(map, unknownMembers_);
     return map;
 }
 
@@ -40,7 +46,7 @@ MSchedulePtr MSchedule::copyWith(std::optional<std::string> name,
                                  std::optional<std::vector<MTimerProfilePtr>> timers) const
 {
     return std::make_shared<const MSchedule>(name ? std::move(*name) : name_,
-                                             timers ? std::move(*timers) : timers_);
+                                             timers ? std::move(*timers) : timers_, unknownMembers_);
 }
 
 }  // namespace pacelark

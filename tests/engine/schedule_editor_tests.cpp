@@ -208,3 +208,36 @@ TEST(ScheduleEditor, ChangesHeldWhileTheLoadFailsOutliveThePageAndAreWrittenOnce
         }
     }
 }
+
+// A newer version's members, in the schedule and in its entries, survive every kind of edit.
+TEST(ScheduleEditor, EditsKeepMembersThisVersionDoesNotKnow)
+{
+    CloudFixture f;
+    f.put(kPath, {{"name", "Talks"},
+                  {"color", "teal"},
+                  {"timers",
+                   {{{"name", "A"}, {"duration", 60000}, {"note", "x"}},
+                    {{"name", "B"}, {"duration", 60000}, {"cue", {{"k", 1}}}},
+                    {{"name", "D"}, {"duration", 60000}, {"gone", true}}}}});
+    Editor e(f);
+    ASSERT_TRUE(waitUntil([&] { return e->hasLoaded(); }));
+    e->setTimerName(0, "A2");
+    e->setTimerDuration(1, 90s);
+    e->remove(2);
+    e->add(named("C"));
+    e->reorder(0, 3);
+    e->setName("Renamed");
+    ASSERT_TRUE(waitUntil([&] {
+        return e.storedNames() == std::vector<std::string>{"B", "C", "A2"} && (*f.fetch(kPath))["name"] == "Renamed";
+    }));
+    const db::Json stored = *f.fetch(kPath);
+    EXPECT_EQ(stored.value("color", db::Json()), "teal");
+    const db::Json& timers = stored["timers"];
+    ASSERT_EQ(timers.size(), 3u);
+    EXPECT_EQ(timers[0].size(), 3u);
+    EXPECT_EQ(timers[0].value("cue", db::Json()), (db::Json{{"k", 1}}));
+    EXPECT_EQ(timers[0].value("duration", db::Json()), 90000);
+    EXPECT_EQ(timers[1].size(), 2u) << "a new entry has only its own members";
+    EXPECT_EQ(timers[2].size(), 3u);
+    EXPECT_EQ(timers[2].value("note", db::Json()), "x");
+}

@@ -1,6 +1,6 @@
 // Map forms of the cloud records: what we write, and documents as other devices write them.
+#include "decode_errors.h"
 #include "models/controller_model.h"
-#include "models/errors.h"
 #include "models/schedule_model.h"
 #include "test_time.h"
 
@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <set>
 #include <string>
 
@@ -17,27 +16,12 @@ using nlohmann::ordered_json;
 using pacelark::MSchedule;
 using pacelark::MTimerController;
 using pacelark::MTimerProfile;
+using pacelark::testing::expectDecodeError;
+using pacelark::testing::Expect;
 using pacelark::testing::ScopedTimeZone;
 using pacelark::testing::utc;
 
 namespace {
-
-// Which of the product's decode errors a bad map form must raise.
-enum class Expect { type, range, format };
-
-void expectDecodeError(const std::function<void()>& decode, Expect expected, const std::string& what)
-{
-    try {
-        decode();
-        ADD_FAILURE() << "accepted: " << what;
-    } catch (const pacelark::TypeError&) {
-        EXPECT_EQ(expected, Expect::type) << what;
-    } catch (const pacelark::RangeError&) {
-        EXPECT_EQ(expected, Expect::range) << what;
-    } catch (const pacelark::FormatError&) {
-        EXPECT_EQ(expected, Expect::format) << what;
-    }
-}
 
 TEST(ControllerMapFormTest, WritesAllFourKeysInOrderWithExplicitNulls)
 {
@@ -176,6 +160,33 @@ TEST(ScheduleModelTest, CopyWithReplacesOnlyTheGivenFields)
     const auto emptied = schedule.copyWith(std::nullopt, std::vector<pacelark::MTimerProfilePtr>{});
     EXPECT_EQ(emptied->name(), "Talk");
     EXPECT_TRUE(emptied->timers().empty());
+}
+
+TEST(ScheduleMapFormTest, KeepsMembersItDoesNotKnowInTheScheduleAndItsEntries)
+{
+    const auto read = MSchedule::fromMap(ordered_json::parse(
+        R"({"color":"teal","name":"Talk","timers":[{"note":{"a":[1,2]},"duration":60000,"name":"Intro","zeta":null},)"
+        R"({"duration":5}],"archived":false})"));
+    const char* written = R"({"name":"Talk","timers":[{"name":"Intro","duration":60000,"note":{"a":[1,2]},"zeta":null},)"
+                          R"({"name":null,"duration":5}],"color":"teal","archived":false})";
+    EXPECT_EQ(read->toMap().dump(), written);
+    EXPECT_EQ(MSchedule::fromMap(read->toMap())->toMap().dump(), written);
+
+    // Edits made through copies keep them, in the schedule and in the edited entry.
+    const auto entry = read->timers()[0]->copyWith(90s, "Opening");
+    const auto edited = read->copyWith("Keynote", std::vector<pacelark::MTimerProfilePtr>{entry});
+    EXPECT_EQ(edited->toMap().dump(),
+              R"({"name":"Keynote","timers":[{"name":"Opening","duration":90000,"note":{"a":[1,2]},"zeta":null}],)"
+              R"("color":"teal","archived":false})");
+}
+
+TEST(ScheduleMapFormTest, UnknownMembersGivenInCodeNeverShadowTheKnownOnes)
+{
+    const MTimerProfile entry(1s, "Intro", std::nullopt, ordered_json{{"duration", 5}, {"name", "x"}, {"cue", 1}});
+    EXPECT_EQ(entry.toMap().dump(), R"({"name":"Intro","duration":1000,"cue":1})");
+    const MSchedule schedule("Talk", {}, ordered_json{{"timers", 5}, {"name", 7}, {"color", "red"}});
+    EXPECT_EQ(schedule.toMap().dump(), R"({"name":"Talk","timers":[],"color":"red"})");
+    EXPECT_EQ(MSchedule("Talk", {}, ordered_json(3)).toMap().dump(), R"({"name":"Talk","timers":[]})");
 }
 
 }  // namespace
