@@ -3,6 +3,7 @@
 #include "models/map_fields.h"
 #include "utils/checked_math.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,14 @@ Duration saturatingSub(std::int64_t a, std::int64_t b)
     std::int64_t result = 0;
     if (!checkedSub(a, b, result))
         return b < 0 ? Duration::max() : Duration::min();
+    return Duration(result);
+}
+
+Duration saturatingAdd(Duration a, Duration b)
+{
+    std::int64_t result = 0;
+    if (!checkedAdd(a.count(), b.count(), result))
+        return b.count() < 0 ? Duration::min() : Duration::max();
     return Duration(result);
 }
 
@@ -105,6 +114,27 @@ MTimerControllerPtr MTimerController::playing() const
 {
     const Instant now = clock::now();
     return std::make_shared<const MTimerController>(duration_, remainingAt(now), now, std::nullopt);
+}
+
+MTimerControllerPtr MTimerController::nudged(Duration delta) const
+{
+    return nudgedAt(delta, clock::now());
+}
+
+MTimerControllerPtr MTimerController::nudgedAt(Duration delta, Instant now) const
+{
+    const Duration left = remainingAt(now);
+    Duration newLeft = saturatingAdd(left, delta);
+    if (left >= Duration::zero() && newLeft < Duration::zero())
+        newLeft = Duration::zero();
+    const Duration newDuration = std::max(duration_, newLeft);
+    if (isRunning())
+        return std::make_shared<const MTimerController>(newDuration, newLeft, now, std::nullopt);
+    // Paused or idle: the time already run (if any) stays as it is, so the stored remaining
+    // duration moves by what the time left moves.
+    const Duration moved = saturatingSub(newLeft.count(), left.count());
+    return std::make_shared<const MTimerController>(
+        newDuration, saturatingAdd(remainingDuration_.value_or(duration_), moved), started_, stopped_);
 }
 
 Duration MTimerController::elapsedAt(Instant now) const

@@ -55,6 +55,14 @@ public:
     // Running from now with the time that is left now.
     MTimerControllerPtr playing() const;
 
+    // The time left moved by `delta` (a nudge of the speaker's time), reading the clock once.
+    // A running timer runs on from now; a paused or idle one keeps its started and stopped. A
+    // timer not yet over is never taken past zero (it stops at exactly zero left); one in
+    // overtime moves by `delta` freely. The duration grows to the new time left when that
+    // exceeds it, so the progress never shows more than whole.
+    MTimerControllerPtr nudged(Duration delta) const;
+    MTimerControllerPtr nudgedAt(Duration delta, Instant now) const;
+
 private:
     Duration elapsedAt(Instant now) const;
 

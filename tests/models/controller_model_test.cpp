@@ -181,6 +181,54 @@ TEST(ControllerModelTest, CopyWithReplacesOnlyTheGivenFields)
     EXPECT_EQ(stopped->copyWith()->stopped(), now);
 }
 
+struct NudgeCase {
+    const char* what;
+    MTimerControllerPtr timer;
+    Duration delta;
+    MTimerControllerPtr expected;
+};
+
+TEST(ControllerModelTest, NudgesMoveTheTimeLeftButNeverPastZeroUnlessAlreadyOver)
+{
+    FakeClock clock;
+    const Instant t = clock.now();
+    const NudgeCase cases[] = {
+        {"running, later", record(10min, std::nullopt, t - 3min), 1min, record(10min, 8min, t)},
+        {"running, sooner", record(10min, 5min, t - 1min), -1min, record(10min, 3min, t)},
+        {"paused keeps its moments", record(10min, 8min, t - 5min, t - 2min), -1min, record(10min, 7min, t - 5min, t - 2min)},
+        {"idle stays not started", record(10min), -1min, record(10min, 9min)},
+        {"idle record paused keeps stopped", record(10min, std::nullopt, std::nullopt, t - 4s), -1min,
+         record(10min, 9min, std::nullopt, t - 4s)},
+        {"running near zero stops at zero", record(10min, std::nullopt, t - 9min - 30s), -1min, record(10min, 0s, t)},
+        {"paused near zero stops at zero", record(10min, 1min, t - 40s, t - 10s), -1min, record(10min, 30s, t - 40s, t - 10s)},
+        {"idle near zero stops at zero", record(10min, 20s), -1min, record(10min, 0s)},
+        {"running exactly at zero, sooner", record(10min, std::nullopt, t - 10min), -1min, record(10min, 0s, t)},
+        {"running exactly at zero, later", record(10min, std::nullopt, t - 10min), 1min, record(10min, 1min, t)},
+        {"overtime, later", record(10min, std::nullopt, t - 10min - 20s), 1min, record(10min, 40s, t)},
+        {"overtime, sooner", record(10min, std::nullopt, t - 10min - 20s), -1min, record(10min, -80s, t)},
+        {"paused in overtime, later", record(1min, 1min, t - 2min, t - 40s), 1min, record(1min, 2min, t - 2min, t - 40s)},
+        {"running grows the duration", record(10min, std::nullopt, t - 1min), 5min, record(14min, 14min, t)},
+        {"paused grows the duration", record(10min, 8min, t - 5min, t - 2min), 6min, record(11min, 14min, t - 5min, t - 2min)},
+        {"idle grows the duration", record(10min), 1min, record(11min, 11min)},
+        {"no change still runs on from now", record(10min, std::nullopt, t - 3min), 0s, record(10min, 7min, t)},
+    };
+    for (const auto& c : cases) {
+        const auto nudged = c.timer->nudged(c.delta);
+        EXPECT_NE(nudged, c.timer) << c.what;
+        EXPECT_EQ(nudged->duration(), c.expected->duration()) << c.what;
+        EXPECT_EQ(nudged->remainingDuration(), c.expected->remainingDuration()) << c.what;
+        EXPECT_EQ(nudged->started(), c.expected->started()) << c.what;
+        EXPECT_EQ(nudged->stopped(), c.expected->stopped()) << c.what;
+        // The time left moved by the nudge (or to zero), whatever the state.
+        const Duration leftBefore = c.timer->remainingAt(t);
+        const Duration leftAfter = nudged->remainingAt(t);
+        if (leftBefore >= 0s && leftBefore + c.delta < 0s)
+            EXPECT_EQ(leftAfter, 0s) << c.what;
+        else
+            EXPECT_EQ(leftAfter, leftBefore + c.delta) << c.what;
+    }
+}
+
 TEST(ControllerModelTest, ExtremeRecordsSaturateInsteadOfOverflowing)
 {
     FakeClock clock;
@@ -191,6 +239,15 @@ TEST(ControllerModelTest, ExtremeRecordsSaturateInsteadOfOverflowing)
     EXPECT_EQ(ancient->timingState(), Timing::over);
     const auto huge = record(Duration::min(), Duration::max(), clock.now());
     EXPECT_EQ(huge->timeUntilNextChange(), Duration::max());
+
+    const auto later = huge->nudged(1h);
+    EXPECT_EQ(later->remainingDuration(), Duration::max());
+    EXPECT_EQ(later->duration(), Duration::max());
+    const auto sooner = ancient->nudged(-1h);
+    EXPECT_EQ(sooner->remainingDuration(), Duration::min());
+    EXPECT_EQ(sooner->duration(), 10s);
+    const auto pausedHuge = record(10s, Duration::max(), earliest, clock.now())->nudged(1h);
+    EXPECT_EQ(pausedHuge->remainingDuration(), Duration::max());
 }
 
 }  // namespace
