@@ -98,6 +98,16 @@ std::optional<std::string> optionalText(const Json& map, const char* key)
     return value->get<std::string>();
 }
 
+std::optional<bool> optionalBool(const Json& map, const char* key)
+{
+    const Json* value = member(map, key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_boolean())
+        typeError(key, "true, false or null");
+    return value->get<bool>();
+}
+
 Duration requireMilliseconds(const Json& map, const char* key)
 {
     return fromMilliseconds(requireInteger(map, key), key);

@@ -28,6 +28,7 @@ std::optional<std::int64_t> optionalInteger(const Json& map, const char* key);
 std::optional<int> optionalInt(const Json& map, const char* key);
 std::string requireText(const Json& map, const char* key);
 std::optional<std::string> optionalText(const Json& map, const char* key);
+std::optional<bool> optionalBool(const Json& map, const char* key);
 
 // Whole milliseconds read as a time span.
 Duration requireMilliseconds(const Json& map, const char* key);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "models/model.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pacelark {
+
+class MCues;
+using MCuesPtr = std::shared_ptr<const MCues>;
+
+// What the speaker sees besides the timer: a message, flashes, a blackout, the names of the
+// active and next entries. The content of a controller's cue document, which displays follow.
+// Every member of the map form is optional and left out while it holds its default, so
+// default cues are an empty map; members this version does not know are kept.
+class MCues final : public Model {
+public:
+    struct Content {
+        // "message": at most kMaxMessageLength code points.
+        std::string message;
+        // "message_shown"
+        bool messageShown = false;
+        // "message_flash": the shown message is highlighted.
+        bool messageFlash = false;
+        // "flash_count": one more per press of Flash; displays flash when it changes. Never
+        // negative.
+        std::int64_t flashCount = 0;
+        // "blackout"
+        bool blackout = false;
+        // "title", "next_title": the names of the active and next entries, absent when there is
+        // none; at most kMaxTitleLength code points.
+        std::optional<std::string> title;
+        std::optional<std::string> nextTitle;
+
+        friend bool operator==(const Content&, const Content&) = default;
+    };
+
+    static constexpr std::size_t kMaxMessageLength = 200;
+    static constexpr std::size_t kMaxTitleLength = 500;
+
+    MCues();
+    // Throws std::invalid_argument for content the map form cannot carry (an over-long text, a
+    // negative count). `unknownMembers` are map members this version does not know; any named
+    // like a member above are dropped.
+    explicit MCues(Content content, nlohmann::ordered_json unknownMembers = nlohmann::ordered_json::object());
+
+    // Reads the cue document; absent and null members hold their defaults. Throws TypeError for
+    // a value of the wrong type, RangeError for an over-long text or a negative count.
+    static MCuesPtr fromMap(const nlohmann::ordered_json& map);
+    // The members that differ from their defaults in the order listed in Content, then the
+    // unknown members as read.
+    nlohmann::ordered_json toMap() const override;
+    // New content, the unknown members kept.
+    MCuesPtr withContent(Content content) const;
+
+    const Content& content() const { return content_; }
+    const nlohmann::ordered_json& unknownMembers() const { return unknownMembers_; }
+
+    // A typed message cut to kMaxMessageLength code points, never inside a character's bytes.
+    static std::string fittedMessage(std::string_view typed);
+
+private:
+    Content content_;
+    nlohmann::ordered_json unknownMembers_;
+};
+
+}  // namespace pacelark
