@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)timer->timingState();
         (void)timer->timeUntilNextChange();
         (void)timer->paused()->playing()->remaining();
+        (void)timer->nudged(std::chrono::minutes(1))->remaining();
+        (void)timer->nudged(-std::chrono::minutes(1))->remaining();
         // What we write we read back: instants through local text may only move within a
         // repeated hour, durations lose nothing.
         const MTimerControllerPtr back = MTimerController::fromMap(timer->toMap());
