@@ -39,6 +39,12 @@ enum class ListenState {
 
 using ListenStateCallback = std::function<void(ListenState)>;
 
+// One write of a commit: the document's new content (a JSON object), or nothing to delete it.
+struct DocumentWrite {
+    DocumentPath path;
+    std::optional<Json> content;
+};
+
 // An active listen. Destroying it or calling cancel() stops its events; once cancelled, its
 // callbacks are never called again (not even events already on their way).
 class ListenRegistration {
@@ -77,6 +83,10 @@ public:
     virtual QCoro::Task<void> set(const DocumentPath& path, Json content) = 0;
     // Deletes the document; deleting a missing document succeeds.
     virtual QCoro::Task<void> remove(const DocumentPath& path) = 0;
+    // Applies every write, in order, or none of them: a reader never sees some without the
+    // others. Completes when the database has taken them all; fails as set would, with nothing
+    // written. An empty commit completes at once.
+    virtual QCoro::Task<void> commit(std::vector<DocumentWrite> writes) = 0;
     // Calls onEvent with the current content (nothing: the document does not exist) first and
     // after every change. onError ends the listen. onState hears each change of the listen's
     // state, from the event loop like the events.
@@ -95,10 +105,11 @@ public:
     virtual QCoro::Task<std::int64_t> count(const CollectionPath& path) = 0;
 
     // Writes made through this object that the database has not taken yet (waiting, kept on
-    // disk, or on their way). Always 0 where a write completes once stored.
+    // disk, or on their way), counted as batches: a set, a remove or a whole commit counts once,
+    // however many documents it writes. Always 0 where a write completes once stored.
     virtual std::size_t pendingWrites() const { return 0; }
     // Calls onChange with the new pendingWrites() whenever it changes, from the event loop (never
-    // from inside set or remove), until the registration ends.
+    // from inside set, remove or commit), until the registration ends.
     virtual ListenRegistration watchPendingWrites(std::function<void(std::size_t)> onChange)
     {
         (void)onChange;

@@ -2,6 +2,8 @@
 //
 //   sqlite_peer <file> set <document path> <JSON object>
 //   sqlite_peer <file> write-many <collection path> <id prefix> <count>
+//   sqlite_peer <file> commit-rounds <collection path> <count>
+//       commits {"n": i} to the documents "a" and "b" of the collection together, for i = 1..count
 //
 // Exits 0 once every write has completed.
 #include "services/database/sqlite/sqlite_database.h"
@@ -34,8 +36,22 @@ QCoro::Task<void> run(SqliteDatabase& database, const QStringList& args)
             content["n"] = i;
             co_await database.set(*path->document(args[4].toStdString() + std::to_string(i)), std::move(content));
         }
+    } else if (command == "commit-rounds" && args.size() == 5) {
+        const auto path = CollectionPath::parse(args[3].toStdString());
+        if (!path)
+            throw DatabaseError(ErrorCode::InvalidArgument, "bad collection path");
+        const int count = args[4].toInt();
+        for (int i = 1; i <= count; ++i) {
+            Json content = Json::object();
+            content["n"] = i;
+            // Built before the co_await: GCC 12 cannot keep a braced list alive across one.
+            std::vector<DocumentWrite> writes;
+            writes.push_back({*path->document("a"), content});
+            writes.push_back({*path->document("b"), content});
+            co_await database.commit(std::move(writes));
+        }
     } else {
-        throw DatabaseError(ErrorCode::InvalidArgument, "usage: sqlite_peer <file> set|write-many ...");
+        throw DatabaseError(ErrorCode::InvalidArgument, "usage: sqlite_peer <file> set|write-many|commit-rounds ...");
     }
 }
 

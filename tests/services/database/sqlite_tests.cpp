@@ -93,6 +93,58 @@ TEST_F(SqliteSharing, AnotherProcessesWriteIsHeard)
     expectPeerSucceeded(*peer);
 }
 
+TEST_F(SqliteSharing, AnotherProcessesCommitsAreHeardWhole)
+{
+    constexpr int kRounds = 300;
+    db::SqliteDatabase database(file);
+    CollectionRecorder recorder;
+    auto registration = database.listenAll(collection("controllers/abc123/cues"), recorder.onEvent(), recorder.onError());
+    ASSERT_TRUE(recorder.waitFor(1));
+    auto peer = startPeer({"commit-rounds", "controllers/abc123/cues", QString::number(kRounds)});
+    const auto lastRound = [&] {
+        const auto& last = recorder.events.back();
+        return last.empty() ? 0 : last[0].data.at("n").get<int>();
+    };
+    ASSERT_TRUE(waitUntil([&] { return lastRound() == kRounds; }, std::chrono::seconds(60)))
+        << "the last round heard is " << lastRound();
+    expectPeerSucceeded(*peer);
+    // The listen wakes at each commit it is told of, so it reads between the peer's commits.
+    EXPECT_GT(recorder.events.size(), 3u);
+    for (const auto& event : recorder.events) {
+        if (event.empty())
+            continue;
+        ASSERT_EQ(event.size(), 2u) << "one document of a commit without the other";
+        EXPECT_EQ(event[0].data, event[1].data) << "documents from different commits";
+    }
+    EXPECT_THAT(recorder.errors, IsEmpty());
+}
+
+TEST_F(SqliteSharing, ACommitThatFailsHalfWayWritesNothingAndIsNotHeard)
+{
+    db::SqliteDatabase database(file);
+    runTask(database.set(doc("controllers/abc123"), {{"duration", 1}}));
+    runTask(database.set(doc("controllers/keep"), {{"duration", 2}}));
+    CollectionRecorder recorder;
+    auto registration = database.listenAll(collection("controllers"), recorder.onEvent(), recorder.onError());
+    ASSERT_TRUE(recorder.waitFor(1));
+    // The file refuses the last row, as a failing disk would.
+    rawSql(file, "CREATE TRIGGER refuse BEFORE INSERT ON documents WHEN NEW.id = 'refused' "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(runTask(database.commit({{doc("controllers/abc123"), Json({{"duration", 3}})},
+                                          {doc("controllers/keep"), std::nullopt},
+                                          {doc("controllers/refused"), Json({{"duration", 4}})}})),
+                 db::DatabaseError);
+    drainEvents();
+    EXPECT_EQ(recorder.events.size(), 1u);
+    const std::vector<Document> before{{"abc123", {{"duration", 1}}}, {"keep", {{"duration", 2}}}};
+    EXPECT_EQ(runTask(database.getAll(collection("controllers"))), before);
+
+    // The next commit goes through: nothing of the failed one was left open.
+    runTask(database.commit({{doc("controllers/keep"), std::nullopt}}));
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_THAT(recorder.events.back(), ElementsAre(Document{"abc123", {{"duration", 1}}}));
+}
+
 TEST_F(SqliteSharing, WritersInSeveralProcessesAtOnceLoseAndCorruptNothing)
 {
     constexpr int kEach = 150;

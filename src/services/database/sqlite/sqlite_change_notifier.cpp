@@ -5,7 +5,7 @@
 namespace pacelark::db {
 namespace {
 
-// Delays of the checks after a report that found nothing, each four times the one before.
+// Delays of the checks after a report, each four times the one before.
 constexpr int kFirstRecheckMs = 1;
 constexpr int kRechecks = 6;
 
@@ -85,10 +85,10 @@ void SqliteChangeNotifier::recheck()
     const bool found = check();
     if (!*alive)
         return;
-    if (found) {
-        recheck_.stop();
-        return;
-    }
+    // The report that woke us may belong to a commit still on its way to being visible, even
+    // when this check found an earlier one: commits keep it looking.
+    if (found)
+        rechecks_ = 0;
     if (rechecks_ >= kRechecks)
         return;
     recheck_.start(kFirstRecheckMs << (2 * rechecks_));

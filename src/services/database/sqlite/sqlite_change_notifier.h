@@ -16,9 +16,10 @@ namespace pacelark::db {
 // a change is seen within a millisecond. No thread and no periodic timer.
 //
 // A commit becomes visible a moment after its last write to the log (when the log's index in
-// shared memory is updated), so a report can come too early: while `check` finds nothing it is
-// called again after 1, 4, 16, 64, 256 and 1024 ms. Own writes wake it too; `check` tells them
-// apart (SQLite's data_version ignores the connection's own commits).
+// shared memory is updated), so a report can come too early, and the report of a later commit
+// can arrive with an earlier one: after each report `check` is called again after 1, 4, 16,
+// 64, 256 and 1024 ms, the series starting over whenever it finds a commit. Own writes wake it
+// too; `check` tells them apart (SQLite's data_version ignores the connection's own commits).
 class SqliteChangeNotifier {
 public:
     // `check` looks for other connections' commits and returns whether it found one.

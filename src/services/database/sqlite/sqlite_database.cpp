@@ -111,6 +111,19 @@ QCoro::Task<void> SqliteDatabase::remove(const DocumentPath& path)
     co_return;
 }
 
+QCoro::Task<void> SqliteDatabase::commit(std::vector<DocumentWrite> writes)
+{
+    // Every content is checked before the first row is touched.
+    for (const auto& write : writes) {
+        if (write.content)
+            checkDocumentContent(*write.content);
+    }
+    if (writes.empty())
+        co_return;
+    store_->apply(writes);
+    scheduleRefresh();
+}
+
 QCoro::Task<std::vector<Document>> SqliteDatabase::getAll(const CollectionPath& path)
 {
     std::vector<Document> documents;

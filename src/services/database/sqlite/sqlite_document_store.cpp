@@ -124,8 +124,31 @@ std::int64_t SqliteDocumentStore::count(const std::string& collection)
 
 void SqliteDocumentStore::put(const std::string& collection, const std::string& id, const Json& content)
 {
-    const std::string text = content.dump();
     SqliteWriteTransaction transaction(connection_);
+    putRow(collection, id, content);
+    transaction.commit();
+}
+
+void SqliteDocumentStore::erase(const std::string& collection, const std::string& id)
+{
+    eraseRow(collection, id);
+}
+
+void SqliteDocumentStore::apply(const std::vector<DocumentWrite>& writes)
+{
+    SqliteWriteTransaction transaction(connection_);
+    for (const auto& write : writes) {
+        if (write.content)
+            putRow(write.path.parent().str(), write.path.id(), *write.content);
+        else
+            eraseRow(write.path.parent().str(), write.path.id());
+    }
+    transaction.commit();
+}
+
+void SqliteDocumentStore::putRow(const std::string& collection, const std::string& id, const Json& content)
+{
+    const std::string text = content.dump();
     auto bump = connection_.prepare("UPDATE counters SET value = value + 1 WHERE name = 'revision' RETURNING value");
     if (!bump.step())
         throw DatabaseError(ErrorCode::DataLoss, "the revision counter is missing");
@@ -137,10 +160,9 @@ void SqliteDocumentStore::put(const std::string& collection, const std::string& 
         .bind(3, revision)
         .bind(4, text)
         .run();
-    transaction.commit();
 }
 
-void SqliteDocumentStore::erase(const std::string& collection, const std::string& id)
+void SqliteDocumentStore::eraseRow(const std::string& collection, const std::string& id)
 {
     auto statement = connection_.prepare("DELETE FROM documents WHERE collection = ?1 AND id = ?2");
     statement.bind(1, collection).bind(2, id).run();

@@ -39,12 +39,17 @@ public:
     std::int64_t count(const std::string& collection);
     void put(const std::string& collection, const std::string& id, const Json& content);
     void erase(const std::string& collection, const std::string& id);
+    // Applies the writes in order in one transaction: all of them, or none when one fails.
+    void apply(const std::vector<DocumentWrite>& writes);
     // Changes whenever another connection (in any process) commits to the file.
     std::int64_t dataVersion();
 
 private:
     void open();
     void createSchema();
+    // The row writes, inside a transaction the caller holds.
+    void putRow(const std::string& collection, const std::string& id, const Json& content);
+    void eraseRow(const std::string& collection, const std::string& id);
     SqliteConnection connection_;
 };
 
