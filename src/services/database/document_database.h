@@ -105,10 +105,11 @@ public:
     virtual QCoro::Task<std::int64_t> count(const CollectionPath& path) = 0;
 
     // Writes made through this object that the database has not taken yet (waiting, kept on
-    // disk, or on their way). Always 0 where a write completes once stored.
+    // disk, or on their way), counted as batches: a set, a remove or a whole commit counts once,
+    // however many documents it writes. Always 0 where a write completes once stored.
     virtual std::size_t pendingWrites() const { return 0; }
     // Calls onChange with the new pendingWrites() whenever it changes, from the event loop (never
-    // from inside set or remove), until the registration ends.
+    // from inside set, remove or commit), until the registration ends.
     virtual ListenRegistration watchPendingWrites(std::function<void(std::size_t)> onChange)
     {
         (void)onChange;

@@ -13,6 +13,9 @@ public:
     std::mutex mutex;
     std::deque<ListenScript> scripts;
     std::vector<v1::RunAggregationQueryResponse> aggregations;
+    std::function<grpc::Status(const v1::CommitRequest&)> judge;
+    std::vector<v1::CommitRequest> commits;
+    std::map<std::string, v1::Document> documents;
     std::atomic<bool> stopping{false};
 
     grpc::Status Listen(grpc::ServerContext* context,
@@ -47,6 +50,25 @@ public:
         std::lock_guard lock(mutex);
         for (const auto& response : aggregations)
             writer->Write(response);
+        return grpc::Status::OK;
+    }
+
+    grpc::Status Commit(grpc::ServerContext*, const v1::CommitRequest* request, v1::CommitResponse* response) override
+    {
+        std::lock_guard lock(mutex);
+        commits.push_back(*request);
+        if (judge) {
+            if (grpc::Status verdict = judge(*request); !verdict.ok())
+                return verdict;
+        }
+        for (const auto& write : request->writes()) {
+            if (write.has_update())
+                documents[write.update().name()] = write.update();
+            else
+                documents.erase(write.delete_());
+            response->add_write_results();
+        }
+        response->mutable_commit_time()->set_seconds(1'700'000'000);
         return grpc::Status::OK;
     }
 
@@ -85,6 +107,24 @@ void FakeFirestoreServer::answerAggregations(std::vector<v1::RunAggregationQuery
 {
     std::lock_guard lock(service_->mutex);
     service_->aggregations = std::move(responses);
+}
+
+void FakeFirestoreServer::judgeCommits(std::function<grpc::Status(const v1::CommitRequest&)> judge)
+{
+    std::lock_guard lock(service_->mutex);
+    service_->judge = std::move(judge);
+}
+
+std::vector<v1::CommitRequest> FakeFirestoreServer::commits() const
+{
+    std::lock_guard lock(service_->mutex);
+    return service_->commits;
+}
+
+std::map<std::string, v1::Document> FakeFirestoreServer::documents() const
+{
+    std::lock_guard lock(service_->mutex);
+    return service_->documents;
 }
 
 std::vector<v1::ListenResponse> FakeFirestoreServer::snapshot(std::int32_t targetId, const std::string& documentName,

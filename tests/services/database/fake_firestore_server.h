@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,8 +19,8 @@ namespace pacelark::testing {
 namespace v1 = google::firestore::v1;
 
 // An in-process Firestore server for what the emulator cannot be made to do: Listen streams
-// played message by message, and aggregation answers without a count. Runs on gRPC's threads,
-// on a loopback port.
+// played message by message, aggregation answers without a count, and commits refused as
+// security rules refuse them. Runs on gRPC's threads, on a loopback port.
 class FakeFirestoreServer {
 public:
     // One Listen stream as the server plays it: the messages (made for the target id the client
@@ -44,6 +45,14 @@ public:
     int listensOpened() const { return listensOpened_; }
     // What every RunAggregationQuery call is answered with (then OK).
     void answerAggregations(std::vector<v1::RunAggregationQueryResponse> responses);
+
+    // Judges each Commit: OK applies all its writes (kept by document name), anything else is
+    // the answer and applies none of them. Every commit is taken until this is called.
+    void judgeCommits(std::function<grpc::Status(const v1::CommitRequest&)> judge);
+    // Every Commit received, in order, whether taken or refused.
+    std::vector<v1::CommitRequest> commits() const;
+    // The documents the taken commits left, by name.
+    std::map<std::string, v1::Document> documents() const;
 
     // A consistent snapshot of the target holding one document with the field "v" = value.
     static std::vector<v1::ListenResponse> snapshot(std::int32_t targetId, const std::string& documentName,

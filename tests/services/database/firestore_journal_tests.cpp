@@ -1,5 +1,5 @@
 // A write made while the cloud cannot be reached reaches it after the app quits or is killed
-// and starts again.
+// and starts again; a commit of several documents reaches it whole.
 #include "database_test_support.h"
 #include "services/database/firestore/firestore_database.h"
 #include "support/temp_dirs.h"
@@ -24,30 +24,42 @@ TEST(FirestoreJournal, AWriteMadeOfflineIsSentAtTheNextStartAfterAQuitOrAKill)
     const std::string project = uniqueProjectId();
     emulator->kill();
 
-    for (const bool killed : {false, true}) {
-        SCOPED_TRACE(killed ? "killed" : "quit");
+    struct Case {
+        const char* what;
+        bool killed;
+        QStringList documents;
+    };
+    const Case cases[] = {
+        {"a set, then a quit", false, {"controllers/quit"}},
+        {"a set, then a kill", true, {"controllers/killed"}},
+        {"a commit, then a kill", true, {"controllers/batch", "controllers/batch/cues/live", "schedules/batch"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         const QString folder = freshTempDir() + "/pending-writes";
-        const std::string document = killed ? "controllers/killed" : "controllers/quit";
         QProcess writer;
-        writer.start(PACELARK_JOURNAL_WRITER, {QString::fromStdString(emulator->hostPort()), QString::fromStdString(project),
-                                               folder, QString::fromStdString(document), "7"});
+        writer.start(PACELARK_JOURNAL_WRITER, QStringList{QString::fromStdString(emulator->hostPort()),
+                                                          QString::fromStdString(project), folder, "7"}
+                                                  + c.documents);
         ASSERT_TRUE(waitUntil([&] { return writer.canReadLine() || writer.state() == QProcess::NotRunning; }));
         ASSERT_EQ(writer.readLine().trimmed(), "queued") << writer.readAllStandardError().toStdString();
-        if (killed) {
+        if (c.killed) {
             writer.kill();
         } else {
             writer.write("quit\n");
         }
         ASSERT_TRUE(waitUntil([&] { return writer.state() == QProcess::NotRunning; }));
-        EXPECT_EQ(writer.exitStatus(), killed ? QProcess::CrashExit : QProcess::NormalExit);
+        EXPECT_EQ(writer.exitStatus(), c.killed ? QProcess::CrashExit : QProcess::NormalExit);
 
         emulator->restart();
         db::firestore::FirestoreOptions options;
         options.journalFolder = folder;
         db::firestore::FirestoreDatabase next(emulatorEndpoint(*emulator, project), options);
+        EXPECT_EQ(next.pendingWrites(), 1u);
         ASSERT_TRUE(waitAdvancing(clock, [&] { return next.pendingWrites() == 0; }));
         db::firestore::FirestoreDatabase reader(emulatorEndpoint(*emulator, project));
-        EXPECT_EQ(runTask(reader.get(doc(document))), Json({{"v", 7}}));
+        for (const QString& document : c.documents)
+            EXPECT_EQ(runTask(reader.get(doc(document.toStdString()))), Json({{"v", 7}})) << document.toStdString();
         EXPECT_TRUE(QDir(folder).entryList({"*.journal"}, QDir::Files).isEmpty()) << "forgotten once written";
         emulator->kill();
     }

@@ -7,6 +7,7 @@
 #include "support/fake_clock.h"
 #include "support/temp_dirs.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <gmock/gmock.h>
@@ -56,29 +57,45 @@ protected:
         const std::string document = full.substr(endpoint.documentsRoot().size() + 1);
         return {document, write.has_update() ? write.update().fields().at("v").integer_value() : -1};
     }
-    std::vector<Seen> seenAll(const std::vector<v1::Write>& writes) const
+    std::vector<std::vector<Seen>> seenAll(const std::vector<WriteBatch>& batches) const
+    {
+        std::vector<std::vector<Seen>> out;
+        for (const auto& batch : batches) {
+            out.emplace_back();
+            for (const auto& write : batch)
+                out.back().push_back(seen(write));
+        }
+        return out;
+    }
+    // The writes of batches that each hold one, as set and remove make them.
+    static std::vector<Seen> single(const std::vector<std::vector<Seen>>& batches)
     {
         std::vector<Seen> out;
-        for (const auto& write : writes)
-            out.push_back(seen(write));
+        for (const auto& batch : batches) {
+            EXPECT_EQ(batch.size(), 1u) << "a batch of several writes";
+            out.insert(out.end(), batch.begin(), batch.end());
+        }
         return out;
     }
 
-    // What a journal opened now finds (and so what the next start would send).
-    std::vector<Seen> recovered() const { return seenAll(WriteJournal(folder, endpoint).takeRecovered()); }
+    // What a journal opened now finds (and so what the next start would send), batch by batch.
+    std::vector<std::vector<Seen>> recoveredBatches() const
+    {
+        return seenAll(WriteJournal(folder, endpoint).takeRecovered());
+    }
+    std::vector<Seen> recovered() const { return single(recoveredBatches()); }
 
     QStringList files(const QString& pattern) const { return QDir(folder).entryList({pattern}, QDir::Files); }
 
-    void enqueue(WriteQueue& queue, const std::string& key, v1::Write write)
-    {
-        waiters.push_back(queue.enqueue(name(key), std::move(write)));
-    }
+    void enqueue(WriteQueue& queue, WriteBatch batch) { waiters.push_back(queue.enqueue(std::move(batch))); }
 
-    // Sends nothing by itself: the test answers each write on the wire.
+    // Sends nothing by itself: the test answers each commit on the wire.
     WriteQueue::Sender wire()
     {
-        return [this](const v1::Write& write, std::function<void(std::optional<DatabaseError>)> done) {
-            sent.push_back(seen(write));
+        return [this](const WriteBatch& batch, std::function<void(std::optional<DatabaseError>)> done) {
+            for (const auto& write : batch)
+                sent.push_back(seen(write));
+            commits.push_back(seenAll({batch}).front());
             answers.push_back(std::move(done));
         };
     }
@@ -93,7 +110,8 @@ protected:
     pacelark::testing::FakeClock clock;
     QString folder = pacelark::testing::freshTempDir() + "/pending-writes";
     FirestoreEndpoint endpoint = FirestoreEndpoint::emulatorAt("127.0.0.1:8080", "demo-project");
-    std::vector<Seen> sent;
+    std::vector<Seen> sent;                   // every write sent
+    std::vector<std::vector<Seen>> commits;  // and the commits that carried them
     std::vector<std::function<void(std::optional<DatabaseError>)>> answers;
     std::vector<Deferred<std::monostate>> waiters;
 };
@@ -102,11 +120,11 @@ TEST_F(WriteJournalTest, KeepsTheLatestWriteOfEachDocumentUntilTheServerTakesOrR
 {
     {
         WriteQueue queue(wire(), {}, std::make_unique<WriteJournal>(folder, endpoint));
-        enqueue(queue, "controllers/a", setOf("controllers/a", 1));  // on the wire at once
-        enqueue(queue, "controllers/a", setOf("controllers/a", 2));
-        enqueue(queue, "controllers/b", setOf("controllers/b", 1));
-        enqueue(queue, "controllers/a", setOf("controllers/a", 3));  // replaces 2
-        enqueue(queue, "controllers/c", deleteOf("controllers/c"));
+        enqueue(queue, {setOf("controllers/a", 1)});  // on the wire at once
+        enqueue(queue, {setOf("controllers/a", 2)});
+        enqueue(queue, {setOf("controllers/b", 1)});
+        enqueue(queue, {setOf("controllers/a", 3)});  // replaces 2
+        enqueue(queue, {deleteOf("controllers/c")});
         // The process ends here, with the first write still unanswered.
     }
     EXPECT_THAT(recovered(), ElementsAre(Seen{"controllers/b", 1}, Seen{"controllers/a", 3}, Seen{"controllers/c", -1}));
@@ -131,14 +149,14 @@ TEST_F(WriteJournalTest, ASecondProcessKeepsAJournalOfItsOwnThatTheNextStartTake
         WriteJournal first(folder, endpoint);
         WriteJournal second(folder, endpoint);
         ASSERT_NE(first.path(), second.path());
-        auto a = setOf("controllers/a", 1);
-        auto b = setOf("controllers/b", 2);
+        const WriteBatch a{setOf("controllers/a", 1)};
+        const WriteBatch b{setOf("controllers/b", 2)};
         first.save({&a});
         second.save({&b});
     }
     WriteJournal next(folder, endpoint);
-    EXPECT_THAT(seenAll(next.takeRecovered()), ElementsAre(Seen{"controllers/a", 1}, Seen{"controllers/b", 2}));
-    auto a = setOf("controllers/a", 1);
+    EXPECT_THAT(single(seenAll(next.takeRecovered())), ElementsAre(Seen{"controllers/a", 1}, Seen{"controllers/b", 2}));
+    const WriteBatch a{setOf("controllers/a", 1)};
     next.save({&a});
     EXPECT_THAT(files("*.journal"), SizeIs(1)) << "the journal taken over is gone once its writes are held";
 }
@@ -162,7 +180,7 @@ TEST_F(WriteJournalTest, ADamagedJournalGivesWhatCanBeReadAndIsSetAside)
         {"cut short in the last record", [](QByteArray bytes) { return bytes.left(bytes.size() - 5); },
          {{"controllers/a", 1}, {"controllers/b", 2}}},
         {"not a journal", [](QByteArray) { return QByteArray("\x89PNG\r\n\x1a\n not a journal at all", 30); }, {}},
-        {"a newer format", [](QByteArray bytes) { return bytes.replace("journal 1", "journal 2"); }, {}},
+        {"a newer format", [](QByteArray bytes) { return bytes.replace("journal 2", "journal 3"); }, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,9 +189,9 @@ TEST_F(WriteJournalTest, ADamagedJournalGivesWhatCanBeReadAndIsSetAside)
         {
             WriteJournal journal(folder, endpoint);
             path = journal.path();
-            auto a = setOf("controllers/a", 1);
-            auto b = setOf("controllers/b", 2);
-            auto c3 = setOf("controllers/c", 3);
+            const WriteBatch a{setOf("controllers/a", 1)};
+            const WriteBatch b{setOf("controllers/b", 2)};
+            const WriteBatch c3{setOf("controllers/c", 3)};
             journal.save({&a, &b, &c3});
         }
         QFile file(path);
@@ -196,12 +214,13 @@ TEST_F(WriteJournalTest, ADamagedJournalGivesWhatCanBeReadAndIsSetAside)
     folder = pacelark::testing::freshTempDir();
     {
         WriteJournal journal(folder, endpoint);
-        auto ours = setOf("controllers/a", 1);
-        v1::Write theirs;
-        theirs.mutable_update()->set_name(otherProject.documentsRoot() + "/controllers/x");
-        journal.save({&theirs, &ours});
+        const WriteBatch ours{setOf("controllers/a", 1)};
+        WriteBatch theirs(1);
+        theirs[0].mutable_update()->set_name(otherProject.documentsRoot() + "/controllers/x");
+        const WriteBatch mixed{setOf("controllers/b", 2), theirs[0]};
+        journal.save({&theirs, &ours, &mixed});
     }
-    EXPECT_THAT(recovered(), ElementsAre(Seen{"controllers/a", 1}));
+    EXPECT_THAT(recovered(), ElementsAre(Seen{"controllers/a", 1})) << "a batch is never replayed in part";
     EXPECT_THAT(files("*.damaged-*"), SizeIs(1));
 }
 
@@ -209,7 +228,7 @@ TEST_F(WriteJournalTest, TheJournalOfOneProjectIsNeverReadForAnother)
 {
     {
         WriteJournal journal(folder, endpoint);
-        auto a = setOf("controllers/a", 1);
+        const WriteBatch a{setOf("controllers/a", 1)};
         journal.save({&a});
         EXPECT_EQ(QFile::permissions(journal.path()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                   QFileDevice::Permissions());
@@ -219,6 +238,69 @@ TEST_F(WriteJournalTest, TheJournalOfOneProjectIsNeverReadForAnother)
         EXPECT_THAT(WriteJournal(folder, other).takeRecovered(), IsEmpty()) << other.target << " " << other.projectId;
     }
     EXPECT_THAT(recovered(), ElementsAre(Seen{"controllers/a", 1}));
+}
+
+TEST_F(WriteJournalTest, ABatchIsKeptWholeAcrossARestartAndSentAgainInOneCommit)
+{
+    {
+        WriteQueue queue(wire(), {}, std::make_unique<WriteJournal>(folder, endpoint));
+        enqueue(queue, {setOf("controllers/a", 1), setOf("controllers/a/cues/live", 1)});  // on the wire at once
+        // Writes over the one on the wire entirely: that one need not come back.
+        enqueue(queue, {setOf("controllers/a/cues/live", 2), setOf("controllers/a", 2), deleteOf("controllers/b")});
+        enqueue(queue, {setOf("controllers/a", 3)});  // only part of the one before, so both stay
+        enqueue(queue, {setOf("controllers/c", 1), deleteOf("controllers/d")});
+    }
+    const auto left = ElementsAre(
+        ElementsAre(Seen{"controllers/a/cues/live", 2}, Seen{"controllers/a", 2}, Seen{"controllers/b", -1}),
+        ElementsAre(Seen{"controllers/a", 3}), ElementsAre(Seen{"controllers/c", 1}, Seen{"controllers/d", -1}));
+    EXPECT_THAT(recoveredBatches(), left);
+    commits.clear();
+    answers.clear();
+
+    WriteQueue queue(wire(), {}, std::make_unique<WriteJournal>(folder, endpoint));
+    ASSERT_EQ(commits.size(), 1u);
+    answer();
+    answer(DatabaseError(ErrorCode::PermissionDenied, "rejected"));
+    answer();
+    EXPECT_THAT(commits, left);
+    EXPECT_EQ(queue.waiting(), 0u);
+    EXPECT_TRUE(files("*.journal").isEmpty());
+}
+
+TEST_F(WriteJournalTest, AJournalOfTheEarlierFormatIsSentAndRewrittenInTheCurrentOne)
+{
+    QString path;
+    {
+        WriteJournal journal(folder, endpoint);
+        path = journal.path();
+    }
+    // As the earlier version wrote it: the format 1 header, then one write per record.
+    std::string bytes = "pacelark write journal 1\n" + endpoint.target + " " + endpoint.databaseName() + "\n";
+    for (const auto& write : {setOf("controllers/a", 1), deleteOf("controllers/b"), setOf("controllers/c", 3)}) {
+        const std::string payload = write.SerializeAsString();
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<char>((payload.size() >> shift) & 0xFF));
+        bytes += QCryptographicHash::hash(QByteArray::fromStdString(payload), QCryptographicHash::Sha256)
+                     .left(8)
+                     .toStdString();
+        bytes += payload;
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(bytes));
+    file.close();
+
+    WriteQueue queue(wire(), {}, std::make_unique<WriteJournal>(folder, endpoint));
+    EXPECT_TRUE(files("*.damaged-*").isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("pacelark write journal 2\n"));
+    file.close();
+    answer();
+    answer();
+    answer();
+    EXPECT_THAT(commits, ElementsAre(ElementsAre(Seen{"controllers/a", 1}), ElementsAre(Seen{"controllers/b", -1}),
+                                     ElementsAre(Seen{"controllers/c", 3})));
+    EXPECT_TRUE(files("*.journal").isEmpty());
 }
 
 }  // namespace

@@ -39,16 +39,24 @@ QCoro::Task<void> follow(Deferred<std::monostate> deferred, Outcome& outcome)
     outcome.done = true;
 }
 
-class WriteQueueTest : public ::testing::Test {
-protected:
+// One batch as "document=value" writes.
+using Batch = std::vector<std::pair<std::string, std::int64_t>>;
+
+// A queue whose commits wait on the wire until the test answers them.
+struct Wire {
     // Enqueues a write and follows its outcome.
-    Outcome& write(const std::string& name, std::int64_t value)
+    Outcome& write(const std::string& name, std::int64_t value) { return commit({{name, value}}); }
+    // Enqueues a batch of writes and follows its outcome.
+    Outcome& commit(const Batch& writes)
     {
+        WriteBatch batch;
+        for (const auto& [name, value] : writes)
+            batch.push_back(setOf(name, value));
         outcomes.push_back(std::make_unique<Outcome>());
-        tasks.push_back(follow(queue.enqueue(name, setOf(name, value)), *outcomes.back()));
+        tasks.push_back(follow(queue.enqueue(std::move(batch)), *outcomes.back()));
         return *outcomes.back();
     }
-    // Answers the write on the wire.
+    // Answers the commit on the wire.
     void answer(std::optional<DatabaseError> error = std::nullopt)
     {
         ASSERT_FALSE(pending.empty());
@@ -57,18 +65,29 @@ protected:
         done(std::move(error));
     }
 
-    pacelark::testing::FakeClock clock;
     std::vector<std::string> sent;
     std::vector<std::function<void(std::optional<DatabaseError>)>> pending;
-    WriteQueue queue{[this](const v1::Write& write, std::function<void(std::optional<DatabaseError>)> done) {
-                         sent.push_back(write.update().name() + "="
-                                        + std::to_string(write.update().fields().at("v").integer_value()));
+    // Each commit as "a=1", or "a=1+b=2" for a batch of two.
+    WriteQueue queue{[this](const WriteBatch& batch, std::function<void(std::optional<DatabaseError>)> done) {
+                         std::string commit;
+                         for (const auto& write : batch) {
+                             commit += (commit.empty() ? "" : "+") + write.update().name() + "="
+                                 + std::to_string(write.update().fields().at("v").integer_value());
+                         }
+                         sent.push_back(commit);
                          pending.push_back(std::move(done));
                      },
                      BackoffPolicy{}};
     std::vector<std::unique_ptr<Outcome>> outcomes;
     std::vector<QCoro::Task<void>> tasks;
 };
+
+// The clock outlives the queue, whose retry timer it holds.
+struct WithFakeClock {
+    pacelark::testing::FakeClock clock;
+};
+
+class WriteQueueTest : public ::testing::Test, protected WithFakeClock, protected Wire {};
 
 TEST_F(WriteQueueTest, SendsOneAtATimeInOrder)
 {
@@ -149,6 +168,78 @@ TEST_F(WriteQueueTest, ARejectedWriteCompletesWithTheServersErrorAndTheNextGoesO
     answer(DatabaseError(ErrorCode::InvalidArgument, "bad value"));
     EXPECT_EQ(next.error, ErrorCode::InvalidArgument);
     EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
+TEST_F(WriteQueueTest, AWaitingBatchIsReplacedOnlyByALaterOneThatWritesAllItsDocuments)
+{
+    struct Case {
+        const char* what;
+        std::vector<Batch> batches;            // made in order, the first going on the wire at once
+        std::vector<std::string> sent;         // the commits that reach the server, in order
+        std::vector<std::size_t> completedBy;  // for each batch, the commit whose answer completes it
+    };
+    const Case cases[] = {
+        {"a batch that writes every document of a waiting one replaces it",
+         {{{"x", 0}}, {{"a", 1}, {"b", 1}}, {{"c", 2}, {"b", 2}, {"a", 2}}},
+         {"x=0", "c=2+b=2+a=2"},
+         {0, 1, 1}},
+        {"a batch that writes only some of them goes after it",
+         {{{"x", 0}}, {{"a", 1}, {"b", 1}}, {{"a", 2}}},
+         {"x=0", "a=1+b=1", "a=2"},
+         {0, 1, 2}},
+        {"batches that overlap both go",
+         {{{"x", 0}}, {{"a", 1}, {"b", 1}}, {{"b", 2}, {"c", 2}}},
+         {"x=0", "a=1+b=1", "b=2+c=2"},
+         {0, 1, 2}},
+        {"a single write is replaced by a batch that writes its document",
+         {{{"x", 0}}, {{"a", 1}}, {{"a", 2}, {"b", 2}}},
+         {"x=0", "a=2+b=2"},
+         {0, 1, 1}},
+        {"replacements carry every caller along, the others keep their order",
+         {{{"x", 0}}, {{"a", 1}}, {{"c", 1}}, {{"b", 1}, {"a", 1}}, {{"a", 2}, {"b", 2}}},
+         {"x=0", "c=1", "a=2+b=2"},
+         {0, 2, 1, 2, 2}},
+        {"the batch on the wire is never replaced",
+         {{{"a", 1}, {"b", 1}}, {{"b", 2}, {"a", 2}}},
+         {"a=1+b=1", "b=2+a=2"},
+         {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Wire wire;
+        std::vector<Outcome*> outcomes;
+        for (const auto& batch : c.batches)
+            outcomes.push_back(&wire.commit(batch));
+        EXPECT_EQ(wire.queue.waiting(), c.sent.size()) << "a batch counts once";
+        for (std::size_t answered = 0; answered < c.sent.size(); ++answered) {
+            wire.answer();
+            for (std::size_t i = 0; i < outcomes.size(); ++i) {
+                EXPECT_EQ(outcomes[i]->done, c.completedBy[i] <= answered) << "batch " << i << ", commit " << answered;
+                EXPECT_FALSE(outcomes[i]->error);
+            }
+        }
+        EXPECT_EQ(wire.sent, c.sent);
+        EXPECT_TRUE(wire.pending.empty());
+        EXPECT_EQ(wire.queue.waiting(), 0u);
+    }
+}
+
+TEST_F(WriteQueueTest, ARejectedBatchFailsEveryCallerItCarriesAndTheNextGoesOn)
+{
+    write("x", 0);
+    auto& replaced = commit({{"a", 1}, {"b", 1}});
+    auto& rejected = commit({{"b", 2}, {"a", 2}});
+    auto& next = write("c", 1);
+    answer();
+    answer(DatabaseError(ErrorCode::PermissionDenied, "Missing or insufficient permissions."));
+    EXPECT_EQ(replaced.error, ErrorCode::PermissionDenied);
+    EXPECT_EQ(rejected.error, ErrorCode::PermissionDenied);
+    EXPECT_FALSE(next.done);
+    EXPECT_THAT(sent, ElementsAre("x=0", "b=2+a=2", "c=1"));
+    answer();
+    EXPECT_TRUE(next.done);
+    EXPECT_FALSE(next.error);
+    EXPECT_EQ(clock.pendingTimers(), 0) << "a rejection is not retried";
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ FirestoreDatabase::FirestoreDatabase(const FirestoreEndpoint& endpoint, Firestor
         }
     }
     writes_ = std::make_unique<WriteQueue>(
-        [rpc = rpc_.get()](const v1::Write& write, std::function<void(std::optional<DatabaseError>)> done) {
-            rpc->commit(write, std::move(done));
+        [rpc = rpc_.get()](const WriteBatch& batch, std::function<void(std::optional<DatabaseError>)> done) {
+            rpc->commit(batch, std::move(done));
         },
         timing_.backoff, std::move(journal));
     writes_->setOnCountChanged([this] { pendingWritesChanged(); });
@@ -142,27 +142,41 @@ QCoro::Task<std::optional<Json>> FirestoreDatabase::fetch(std::string name)
 
 QCoro::Task<void> FirestoreDatabase::set(const DocumentPath& path, Json content)
 {
-    v1::Write write;
-    write.mutable_update()->set_name(documentName(path));
-    return [](FirestoreDatabase* self, v1::Write write, Json content) -> QCoro::Task<void> {
-        checkDocumentContent(content);
-        contentToFields(content, *write.mutable_update()->mutable_fields());
-        const std::string name = write.update().name();
-        co_await self->write(name, std::move(write));
-    }(this, std::move(write), std::move(content));
+    std::vector<DocumentWrite> writes;
+    writes.push_back({path, std::move(content)});
+    return commit(std::move(writes));
 }
 
 QCoro::Task<void> FirestoreDatabase::remove(const DocumentPath& path)
 {
-    v1::Write write;
-    write.set_delete_(documentName(path));
-    return this->write(documentName(path), std::move(write));
+    std::vector<DocumentWrite> writes;
+    writes.push_back({path, std::nullopt});
+    return commit(std::move(writes));
 }
 
-QCoro::Task<void> FirestoreDatabase::write(std::string name, v1::Write write)
+QCoro::Task<void> FirestoreDatabase::commit(std::vector<DocumentWrite> writes)
 {
-    auto taken = writes_->enqueue(std::move(name), std::move(write));
+    // Every write is checked before any is queued: a bad one fails the commit, nothing sent.
+    std::vector<v1::Write> batch;
+    for (const auto& write : writes)
+        batch.push_back(writeOf(write.path, write.content));
+    if (batch.empty())
+        co_return;
+    auto taken = writes_->enqueue(std::move(batch));
     co_await taken;
+}
+
+v1::Write FirestoreDatabase::writeOf(const DocumentPath& path, const std::optional<Json>& content) const
+{
+    v1::Write write;
+    if (!content) {
+        write.set_delete_(documentName(path));
+        return write;
+    }
+    checkDocumentContent(*content);
+    write.mutable_update()->set_name(documentName(path));
+    contentToFields(*content, *write.mutable_update()->mutable_fields());
+    return write;
 }
 
 QCoro::Task<std::vector<Document>> FirestoreDatabase::getAll(const CollectionPath& path)

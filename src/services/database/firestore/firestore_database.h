@@ -43,7 +43,8 @@ struct FirestoreOptions {
 };
 
 // Cloud Firestore over gRPC: reads with BatchGetDocuments, RunQuery and RunAggregationQuery,
-// writes with Commit (whole documents, queued while the server cannot be reached), listens with
+// writes with Commit (whole documents, queued while the server cannot be reached, several at once
+// in one commit), listens with
 // one Listen stream per listen.
 class FirestoreDatabase final : public DocumentDatabase {
 public:
@@ -57,6 +58,8 @@ public:
     QCoro::Task<std::optional<Json>> get(const DocumentPath& path) override;
     QCoro::Task<void> set(const DocumentPath& path, Json content) override;
     QCoro::Task<void> remove(const DocumentPath& path) override;
+    // One Commit carrying every write; queued and journalled as one batch.
+    QCoro::Task<void> commit(std::vector<DocumentWrite> writes) override;
     ListenRegistration listen(const DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,
                               std::function<void(std::exception_ptr)> onError, ListenStateCallback onState = {}) override;
     QCoro::Task<std::vector<Document>> getAll(const CollectionPath& path) override;
@@ -65,7 +68,8 @@ public:
                                  ListenStateCallback onState = {}) override;
     QCoro::Task<std::int64_t> count(const CollectionPath& path) override;
 
-    // Writes not yet taken by the server, the one on its way included.
+    // Batches not yet taken by the server, the one on its way included: each set, remove or
+    // commit still waiting counts once, however many documents it writes.
     std::size_t pendingWrites() const override;
     ListenRegistration watchPendingWrites(std::function<void(std::size_t)> onChange) override;
     // The network is back: every listen waiting to reconnect and every write waiting to be sent
@@ -78,7 +82,8 @@ private:
     std::string documentName(const DocumentPath& path) const;
     std::string parentName(const CollectionPath& path) const;
     QCoro::Task<std::optional<Json>> fetch(std::string name);
-    QCoro::Task<void> write(std::string name, v1::Write write);
+    // The write of a document as the server takes it: its content (checked) or its deletion.
+    v1::Write writeOf(const DocumentPath& path, const std::optional<Json>& content) const;
     QCoro::Task<std::vector<Document>> query(v1::RunQueryRequest request);
     QCoro::Task<std::int64_t> countWith(v1::RunAggregationQueryRequest request);
     using Snapshot = std::map<std::string, v1::Document>;

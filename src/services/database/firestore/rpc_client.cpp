@@ -268,11 +268,12 @@ void RpcClient::count(const v1::RunAggregationQueryRequest& request,
                   });
 }
 
-void RpcClient::commit(const v1::Write& write, std::function<void(std::optional<DatabaseError>)> done)
+void RpcClient::commit(const WriteBatch& batch, std::function<void(std::optional<DatabaseError>)> done)
 {
     auto call = std::make_shared<CommitCall>(rpc_.registry);
     call->request.set_database(rpc_.endpoint.databaseName());
-    *call->request.add_writes() = write;
+    for (const auto& write : batch)
+        *call->request.add_writes() = write;
     rpc_.prepare(call->context, false);
     rpc_.registry->add(std::shared_ptr<grpc::ClientContext>(call, &call->context));
     rpc_.stub->async()->Commit(&call->context, &call->request, &call->response,

@@ -2,6 +2,7 @@
 
 #include "services/database/database_error.h"
 #include "services/database/firestore/firestore_endpoint.h"
+#include "services/database/firestore/write_journal_format.h"
 #include "services/database/wire/main_thread_mailbox.h"
 
 #include <google/firestore/v1/firestore.grpc.pb.h>
@@ -81,7 +82,8 @@ public:
     // The document, nothing when it does not exist.
     void getDocument(const std::string& name,
                      std::function<void(std::optional<DatabaseError>, std::optional<v1::Document>)> done);
-    void commit(const v1::Write& write, std::function<void(std::optional<DatabaseError>)> done);
+    // Every write of the batch in one Commit: the server applies all of them or none.
+    void commit(const WriteBatch& batch, std::function<void(std::optional<DatabaseError>)> done);
     void runQuery(const v1::RunQueryRequest& request,
                   std::function<void(std::optional<DatabaseError>, std::vector<v1::Document>)> done);
     void count(const v1::RunAggregationQueryRequest& request,

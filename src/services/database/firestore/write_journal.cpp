@@ -16,79 +16,10 @@
 namespace pacelark::db::firestore {
 namespace {
 
-constexpr const char* kMagic = "pacelark write journal 1\n";
-constexpr std::size_t kChecksumSize = 8;
-constexpr std::uint32_t kMaxRecordSize = 16 * 1024 * 1024;
 // Unsent edits of timers and schedules take kilobytes; a journal is read whole at start.
 constexpr std::size_t kMaxJournalSize = 256 * 1024 * 1024;
 // Journals one database may have at once: one per running process of the user.
 constexpr int kSlots = 8;
-
-std::string checksum(std::string_view payload)
-{
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArrayView(payload.data(), static_cast<qsizetype>(payload.size())), QCryptographicHash::Sha256);
-    return std::string(digest.constData(), kChecksumSize);
-}
-
-void appendLength(std::string& out, std::uint32_t length)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<char>((length >> shift) & 0xFF));
-}
-
-std::uint32_t readLength(std::string_view bytes)
-{
-    std::uint32_t length = 0;
-    for (int i = 3; i >= 0; --i)
-        length = (length << 8) | static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
-    return length;
-}
-
-std::string documentOf(const v1::Write& write)
-{
-    return write.has_update() ? write.update().name() : write.delete_();
-}
-
-// What could be read from a journal, and whether anything could not.
-struct Contents {
-    std::vector<v1::Write> writes;
-    bool damaged = false;
-};
-
-Contents parse(std::string_view bytes, std::string_view header, std::string_view documentsPrefix)
-{
-    Contents contents;
-    if (bytes.substr(0, header.size()) != header) {
-        contents.damaged = true;  // another format, version or database: nothing is ours
-        return contents;
-    }
-    std::size_t at = header.size();
-    while (at < bytes.size()) {
-        if (bytes.size() - at < 4 + kChecksumSize) {
-            contents.damaged = true;
-            break;
-        }
-        const std::uint32_t length = readLength(bytes.substr(at, 4));
-        const std::size_t start = at + 4 + kChecksumSize;
-        if (length > kMaxRecordSize || length > bytes.size() - start) {
-            contents.damaged = true;  // the records after this one cannot be found
-            break;
-        }
-        const std::string_view payload = bytes.substr(start, length);
-        v1::Write write;
-        const bool readable = bytes.substr(at + 4, kChecksumSize) == checksum(payload)
-            && write.ParseFromArray(payload.data(), static_cast<int>(payload.size()))
-            && (write.has_update() || write.has_delete_())
-            && documentOf(write).starts_with(documentsPrefix);
-        if (readable)
-            contents.writes.push_back(std::move(write));
-        else
-            contents.damaged = true;
-        at = start + length;
-    }
-    return contents;
-}
 
 // Runs a step of the durable file store, its failure reported as the database's.
 template <typename Step>
@@ -123,8 +54,7 @@ QString journalKey(const FirestoreEndpoint& endpoint)
 }  // namespace
 
 WriteJournal::WriteJournal(const QString& folder, const FirestoreEndpoint& endpoint)
-    : header_(std::string(kMagic) + endpoint.target + " " + endpoint.databaseName() + "\n"),
-      documentsPrefix_(endpoint.documentsRoot() + "/")
+    : format_{endpoint.target + " " + endpoint.databaseName(), endpoint.documentsRoot() + "/"}
 {
     if (!QDir().mkpath(folder))
         throw DatabaseError(ErrorCode::PermissionDenied, "cannot create the folder " + folder.toStdString());
@@ -170,9 +100,9 @@ void WriteJournal::recoverFrom(const QString& file)
     const auto bytes = onDisk([&] { return readFileIfPresent(file.toStdString(), kMaxJournalSize); });
     if (!bytes)
         return;
-    Contents contents = parse(*bytes, header_, documentsPrefix_);
-    for (auto& write : contents.writes)
-        recovered_.push_back(std::move(write));
+    JournalContents contents = decodeJournal(format_, *bytes);
+    for (auto& batch : contents.batches)
+        recovered_.push_back(std::move(batch));
     if (contents.damaged) {
         try {
             moveAside(file);
@@ -185,31 +115,22 @@ void WriteJournal::recoverFrom(const QString& file)
     }
 }
 
-std::vector<v1::Write> WriteJournal::takeRecovered()
+std::vector<WriteBatch> WriteJournal::takeRecovered()
 {
     return std::exchange(recovered_, {});
 }
 
-void WriteJournal::save(const std::vector<const v1::Write*>& writes)
+void WriteJournal::save(const std::vector<const WriteBatch*>& batches)
 {
-    std::string bytes;
-    if (!writes.empty()) {
-        bytes = header_;
-        for (const v1::Write* write : writes) {
-            std::string payload;
-            write->SerializeToString(&payload);
-            appendLength(bytes, static_cast<std::uint32_t>(payload.size()));
-            bytes += checksum(payload);
-            bytes += payload;
-        }
-    }
+    // A journal of an earlier format is rewritten in this one at the first save.
+    const std::string bytes = batches.empty() ? std::string() : encodeJournal(format_, batches);
     if (bytes != saved_ || !adopted_.empty()) {
         if (bytes.empty()) {
             onDisk([&] { removeFileDurably(path_.toStdString()); });
         } else {
             onDisk([&] { replaceFileDurably(path_.toStdString(), bytes); });
         }
-        saved_ = std::move(bytes);
+        saved_ = bytes;
     }
     removeAdopted();
 }

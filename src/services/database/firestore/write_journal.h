@@ -1,10 +1,10 @@
 #pragma once
 
 #include "services/database/firestore/firestore_endpoint.h"
+#include "services/database/firestore/write_journal_format.h"
 #include "utils/durable_file.h"
 
 #include <QString>
-#include <google/firestore/v1/write.pb.h>
 
 #include <optional>
 #include <string>
@@ -12,20 +12,19 @@
 
 namespace pacelark::db::firestore {
 
-namespace v1 = google::firestore::v1;
-
 // The writes the server has not taken yet, kept on disk so that they survive a quit or a crash
-// and are sent at the next start. One journal per database: its file name and its header carry
-// the server and the database name, and only writes to that database's documents are read back,
-// so a journal is never replayed into another project.
+// and are sent at the next start, each batch whole (see write_journal_format.h; a journal that
+// an earlier version left is read too). One journal per database: its file name and its header
+// carry the server and the database name, and only writes to that database's documents are read
+// back, so a journal is never replayed into another project.
 //
 // The file is rewritten whole at every change: into a temporary file, flushed to disk, renamed
 // over the old one, and the folder flushed. A crash leaves the old or the new journal, never a
-// mix, and so loses at most the change being made. The queue keeps at most one write per
-// document, so the file is a few kilobytes and rewriting it costs no more than appending would,
-// without a log to compact. Each record carries a checksum: a journal damaged by something else
-// still yields the records that can be read, and the damaged file is set aside as
-// "<name>.damaged-<UTC time>", never deleted. Files are readable by their owner only.
+// mix, and so loses at most the change being made. The queue drops a waiting batch that a later
+// one writes over entirely, so the file is a few kilobytes and rewriting it costs no more than
+// appending would, without a log to compact. Each record carries a checksum: a journal damaged
+// by something else still yields the batches that can be read, and the damaged file is set
+// aside as "<name>.damaged-<UTC time>", never deleted. Files are readable by their owner only.
 //
 // Several processes of one user may write to the same database: each keeps a journal of its
 // own, locked while it runs, and each takes over at open the journals of that database that no
@@ -41,12 +40,12 @@ public:
     WriteJournal(const WriteJournal&) = delete;
     WriteJournal& operator=(const WriteJournal&) = delete;
 
-    // The writes that earlier runs left, oldest first; given once.
-    std::vector<v1::Write> takeRecovered();
-    // Makes the journal hold exactly `writes`, in order (none: the file is removed). Journals
+    // The batches that earlier runs left, oldest first; given once.
+    std::vector<WriteBatch> takeRecovered();
+    // Makes the journal hold exactly `batches`, in order (none: the file is removed). Journals
     // taken over at open are removed once their writes are held here. Throws DatabaseError
     // when the file cannot be written; the journal on disk is then the one saved before.
-    void save(const std::vector<const v1::Write*>& writes);
+    void save(const std::vector<const WriteBatch*>& batches);
 
     const QString& path() const { return path_; }
 
@@ -60,12 +59,11 @@ private:
     void recoverFrom(const QString& file);
     void removeAdopted();
 
-    std::string header_;
-    std::string documentsPrefix_;
+    JournalFormat format_;
     QString path_;
     std::optional<FileLock> lock_;  // of this process's journal
     std::vector<Adopted> adopted_;
-    std::vector<v1::Write> recovered_;
+    std::vector<WriteBatch> recovered_;
     std::string saved_;  // what the file holds now; empty: no file
 };
 

@@ -15,15 +15,18 @@ std::string documentOf(const v1::Write& write)
 
 }  // namespace
 
+bool WriteQueue::Entry::covers(const Entry& earlier) const
+{
+    return std::includes(documents.begin(), documents.end(), earlier.documents.begin(), earlier.documents.end());
+}
+
 WriteQueue::WriteQueue(Sender sender, BackoffPolicy backoff, std::unique_ptr<WriteJournal> journal)
     : sender_(std::move(sender)), backoff_(backoff), journal_(std::move(journal))
 {
     if (!journal_)
         return;
-    for (auto& write : journal_->takeRecovered()) {
-        std::string name = documentOf(write);
-        add(std::move(name), std::move(write), {});
-    }
+    for (auto& batch : journal_->takeRecovered())
+        add(std::move(batch), {});
     persist();
     sendNext();
 }
@@ -33,10 +36,10 @@ WriteQueue::~WriteQueue()
     *alive_ = false;
 }
 
-Deferred<std::monostate> WriteQueue::enqueue(std::string documentName, v1::Write write)
+Deferred<std::monostate> WriteQueue::enqueue(WriteBatch batch)
 {
     Deferred<std::monostate> done;
-    add(std::move(documentName), std::move(write), {done});
+    add(std::move(batch), {done});
     if (!sending_ && !waitingToRetry_)
         sendNext();
     persist();
@@ -44,36 +47,42 @@ Deferred<std::monostate> WriteQueue::enqueue(std::string documentName, v1::Write
     return done;
 }
 
-void WriteQueue::add(std::string documentName, v1::Write write, std::vector<Deferred<std::monostate>> waiters)
+void WriteQueue::add(WriteBatch batch, std::vector<Deferred<std::monostate>> waiters)
 {
+    Entry entry{std::move(batch), {}, {}};
+    for (const auto& write : entry.batch)
+        entry.documents.insert(documentOf(write));
     // The entry at the front may be on the wire already; only a waiting one can be replaced.
     const auto begin = entries_.empty() ? entries_.end() : entries_.begin() + 1;
-    const auto earlier = std::find_if(begin, entries_.end(),
-                                      [&](const Entry& entry) { return entry.documentName == documentName; });
-    if (earlier != entries_.end()) {
-        waiters.insert(waiters.begin(), earlier->waiters.begin(), earlier->waiters.end());
-        entries_.erase(earlier);
+    for (auto it = begin; it != entries_.end();) {
+        if (entry.covers(*it)) {
+            entry.waiters.insert(entry.waiters.end(), it->waiters.begin(), it->waiters.end());
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
     }
-    // The replacement goes last: writes reach the server in the order they were last made.
-    entries_.push_back({std::move(documentName), std::move(write), std::move(waiters)});
+    entry.waiters.insert(entry.waiters.end(), waiters.begin(), waiters.end());
+    // The replacement goes last: batches reach the server in the order they were last made.
+    entries_.push_back(std::move(entry));
 }
 
 void WriteQueue::persist()
 {
     if (!journal_)
         return;
-    // A write on the wire that a later one of the same document replaces need not come back.
-    std::vector<const v1::Write*> latest;
+    // A batch on the wire that a later one writes over entirely need not come back.
+    std::vector<const WriteBatch*> latest;
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        const bool replaced = std::any_of(std::next(it), entries_.end(),
-                                          [&](const Entry& later) { return later.documentName == it->documentName; });
+        const bool replaced
+            = std::any_of(std::next(it), entries_.end(), [&](const Entry& later) { return later.covers(*it); });
         if (!replaced)
-            latest.push_back(&it->write);
+            latest.push_back(&it->batch);
     }
     try {
         journal_->save(latest);
     } catch (const DatabaseError&) {
-        // The writes still go out from memory; the next change tries the disk again.
+        // The batches still go out from memory; the next change tries the disk again.
     }
 }
 
@@ -98,7 +107,7 @@ void WriteQueue::sendNext()
     if (entries_.empty())
         return;
     sending_ = true;
-    sender_(entries_.front().write, [this, alive = std::weak_ptr<bool>(alive_)](std::optional<DatabaseError> error) {
+    sender_(entries_.front().batch, [this, alive = std::weak_ptr<bool>(alive_)](std::optional<DatabaseError> error) {
         if (auto live = alive.lock(); live && *live)
             onSent(std::move(error));
     });
@@ -125,7 +134,7 @@ void WriteQueue::onSent(std::optional<DatabaseError> error)
     backoff_.reset();
     Entry finished = std::move(entries_.front());
     entries_.pop_front();
-    // The next write is on its way before the journal is synced and before any caller resumes
+    // The next batch is on its way before the journal is synced and before any caller resumes
     // and perhaps writes again.
     sendNext();
     persist();
