@@ -44,9 +44,18 @@ QCoro::Task<std::optional<db::Json>> ObservedDatabase::get(const db::DocumentPat
 
 QCoro::Task<void> ObservedDatabase::set(const db::DocumentPath& path, db::Json content)
 {
+    return heldWrite([this, path, content = std::move(content)]() mutable { return inner_->set(path, std::move(content)); });
+}
+
+QCoro::Task<void> ObservedDatabase::commit(std::vector<db::DocumentWrite> writes)
+{
+    return heldWrite([this, writes = std::move(writes)]() mutable { return inner_->commit(std::move(writes)); });
+}
+
+QCoro::Task<void> ObservedDatabase::heldWrite(std::function<QCoro::Task<void>()> write)
+{
     ++operations;
     ++writesInFlight;
-    auto p = path;
     while (holdWrites) {
         QTimer t;
         t.setSingleShot(true);
@@ -54,7 +63,7 @@ QCoro::Task<void> ObservedDatabase::set(const db::DocumentPath& path, db::Json c
         co_await t;
     }
     try {
-        co_await inner_->set(p, std::move(content));
+        co_await write();
     } catch (...) {
         --writesInFlight;
         throw;

@@ -35,6 +35,7 @@ public:
     QCoro::Task<std::optional<db::Json>> get(const db::DocumentPath& path) override;
     QCoro::Task<void> set(const db::DocumentPath& path, db::Json content) override;
     QCoro::Task<void> remove(const db::DocumentPath& path) override;
+    QCoro::Task<void> commit(std::vector<db::DocumentWrite> writes) override;
     db::ListenRegistration listen(const db::DocumentPath& path, std::function<void(std::optional<db::Json>)> onEvent,
                                   std::function<void(std::exception_ptr)> onError,
                                   db::ListenStateCallback onState = {}) override;
@@ -57,6 +58,8 @@ public:
 
 private:
     QCoro::Task<void> gate();
+    // Runs a write (set or commit) once holdWrites lets it go, counted while in flight.
+    QCoro::Task<void> heldWrite(std::function<QCoro::Task<void>()> write);
     std::unique_ptr<db::DocumentDatabase> inner_;
     db::ObserverList<db::ListenState> listenStates_;
     std::optional<std::size_t> pretendedPending_;

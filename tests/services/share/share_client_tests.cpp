@@ -20,7 +20,11 @@ TEST(ShareClientDatabase, RefusesWritesWithoutAskingTheController)
 {
     db::share::ShareClientDatabase peer("127.0.0.1:9");
     for (auto* attempt : {+[](db::DocumentDatabase& d) { return d.set(doc("controllers/abc123"), {{"duration", 1}}); },
-                          +[](db::DocumentDatabase& d) { return d.remove(doc("controllers/abc123")); }}) {
+                          +[](db::DocumentDatabase& d) { return d.remove(doc("controllers/abc123")); },
+                          +[](db::DocumentDatabase& d) {
+                              return d.commit({{doc("controllers/abc123"), Json({{"duration", 1}})},
+                                               {doc("controllers/abc123/cues/live"), std::nullopt}});
+                          }}) {
         try {
             runTask(attempt(peer), std::chrono::seconds(1));
             ADD_FAILURE() << "a write was taken";

@@ -54,6 +54,7 @@ public:
     QCoro::Task<std::optional<Json>> get(const db::DocumentPath& path) override { return inner_.get(path); }
     QCoro::Task<void> set(const db::DocumentPath& path, Json content) override { return inner_.set(path, std::move(content)); }
     QCoro::Task<void> remove(const db::DocumentPath& path) override { return inner_.remove(path); }
+    QCoro::Task<void> commit(std::vector<db::DocumentWrite> writes) override { return inner_.commit(std::move(writes)); }
     QCoro::Task<std::vector<db::Document>> getAll(const db::CollectionPath& path) override { return inner_.getAll(path); }
     QCoro::Task<std::int64_t> count(const db::CollectionPath& path) override { return inner_.count(path); }
     db::ListenRegistration listen(const db::DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,

@@ -269,6 +269,12 @@ QCoro::Task<void> ShareClientDatabase::remove(const DocumentPath&)
     co_return;
 }
 
+QCoro::Task<void> ShareClientDatabase::commit(std::vector<DocumentWrite>)
+{
+    throw readOnly();
+    co_return;
+}
+
 ListenRegistration ShareClientDatabase::listen(const DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,
                                            std::function<void(std::exception_ptr)> onError, ListenStateCallback onState)
 {

@@ -54,6 +54,7 @@ public:
     QCoro::Task<std::optional<Json>> get(const DocumentPath& path) override;
     QCoro::Task<void> set(const DocumentPath& path, Json content) override;
     QCoro::Task<void> remove(const DocumentPath& path) override;
+    QCoro::Task<void> commit(std::vector<DocumentWrite> writes) override;
     ListenRegistration listen(const DocumentPath& path, std::function<void(std::optional<Json>)> onEvent,
                               std::function<void(std::exception_ptr)> onError, ListenStateCallback onState = {}) override;
     QCoro::Task<std::vector<Document>> getAll(const CollectionPath& path) override;
