@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 
 namespace pacelark::testing {
 namespace {
@@ -91,6 +92,7 @@ protected:
     std::optional<Json> get(std::string_view path) { return runTask(database->get(doc(path))); }
     void set(std::string_view path, Json content) { runTask(backend.writer->set(doc(path), std::move(content))); }
     void remove(std::string_view path) { runTask(backend.writer->remove(doc(path))); }
+    void commit(std::vector<db::DocumentWrite> writes) { runTask(backend.writer->commit(std::move(writes))); }
 
     OpenBackend backend;
     db::DocumentDatabase* database = nullptr;
@@ -98,6 +100,16 @@ protected:
 
 // Writing and counting, which a share does not offer.
 class DatabaseWriteContract : public DatabaseContract {};
+
+db::DocumentWrite put(std::string_view path, Json content)
+{
+    return {doc(path), std::move(content)};
+}
+
+db::DocumentWrite erase(std::string_view path)
+{
+    return {doc(path), std::nullopt};
+}
 
 TEST_P(DatabaseContract, SetGetAndRemoveOneDocument)
 {
@@ -154,6 +166,122 @@ TEST_P(DatabaseWriteContract, RejectsContentThatIsNotADocument)
         }
     }
     EXPECT_EQ(get("values/bad"), std::nullopt);
+}
+
+// The commits here write a controller and documents of its schedules, which a share serves too.
+TEST_P(DatabaseContract, ACommitAppliesEveryWriteInOrder)
+{
+    set("controllers/abc123/schedules/s1", {{"name", "Talk"}});
+    set("controllers/abc123/schedules/old", {{"name", "Old"}});
+    commit({put("controllers/abc123", {{"duration", 60000}}), put("controllers/abc123/schedules/s1", {{"name", "Renamed"}}),
+            erase("controllers/abc123/schedules/old"), put("controllers/abc123/schedules/brief", {{"name", "Brief"}}),
+            erase("controllers/abc123/schedules/brief"), put("controllers/abc123", {{"duration", 30000}})});
+    EXPECT_EQ(get("controllers/abc123"), Json({{"duration", 30000}}));
+    EXPECT_EQ(get("controllers/abc123/schedules/s1"), Json({{"name", "Renamed"}}));
+    EXPECT_EQ(get("controllers/abc123/schedules/old"), std::nullopt);
+    EXPECT_EQ(get("controllers/abc123/schedules/brief"), std::nullopt);
+
+    auto empty = backend.writer->commit({});
+    EXPECT_TRUE(empty.isReady()) << "an empty commit completes at once";
+    runTask(std::move(empty));
+}
+
+// Rounds of commits that keep one rule: "a" holds the round, and "b" holds it too in odd rounds
+// and is missing in even ones.
+std::vector<db::DocumentWrite> round(std::string_view folder, int n)
+{
+    const std::string a = std::string(folder) + "/a";
+    const std::string b = std::string(folder) + "/b";
+    return {put(a, {{"n", n}}), n % 2 == 1 ? put(b, {{"n", n}}) : erase(b)};
+}
+
+TEST_P(DatabaseContract, ACollectionListenSeesACommitWhole)
+{
+    constexpr int kRounds = 6;
+    CollectionRecorder recorder;
+    auto registration =
+        database->listenAll(collection("controllers/abc123/schedules"), recorder.onEvent(), recorder.onError());
+    ASSERT_TRUE(recorder.waitFor(1));
+    for (int n = 1; n <= kRounds; ++n)
+        commit(round("controllers/abc123/schedules", n));
+    ASSERT_TRUE(waitUntil([&] {
+        return !recorder.events.back().empty() && recorder.events.back().front().data == Json({{"n", kRounds}});
+    }));
+    int last = 0;
+    for (const auto& event : recorder.events) {
+        if (event.empty() && last == 0)
+            continue;
+        ASSERT_FALSE(event.empty());
+        const int n = event.front().data.at("n");
+        std::vector<Document> whole{{"a", {{"n", n}}}};
+        if (n % 2 == 1)
+            whole.push_back({"b", {{"n", n}}});
+        EXPECT_EQ(event, whole) << "part of a commit";
+        EXPECT_GE(n, last);
+        last = n;
+    }
+    EXPECT_THAT(recorder.errors, IsEmpty());
+}
+
+// Reads `other` once a listen has shown round `shown`, and records the round it holds.
+QCoro::Task<void> readOther(db::DocumentDatabase* database, std::string other, int shown,
+                            std::vector<std::pair<int, int>>* pairs)
+{
+    const auto path = doc(other);
+    const auto content = co_await database->get(path);
+    pairs->emplace_back(shown, content ? content->at("n").get<int>() : 0);
+}
+
+TEST_P(DatabaseContract, OnceADocumentListenShowsACommitItsOtherWritesCanBeRead)
+{
+    constexpr int kRounds = 6;
+    const std::string timer = "controllers/abc123";
+    const std::string schedule = "controllers/abc123/schedules/s1";
+    // (the round one listen showed, the round the other document held when read just after)
+    std::vector<std::pair<int, int>> pairs;
+    std::vector<QCoro::Task<void>> reads;
+    std::map<std::string, int> shown;
+    auto follow = [&](const std::string& path, const std::string& other) {
+        return database->listen(
+            doc(path),
+            [&, path, other](std::optional<Json> content) {
+                if (!content)
+                    return;
+                shown[path] = content->at("n").get<int>();
+                reads.push_back(readOther(database, other, shown[path], &pairs));
+            },
+            [](std::exception_ptr) { ADD_FAILURE() << "the listen failed"; });
+    };
+    auto timerListen = follow(timer, schedule);
+    auto scheduleListen = follow(schedule, timer);
+    drainEvents();
+    for (int n = 1; n <= kRounds; ++n)
+        commit({put(timer, {{"n", n}}), put(schedule, {{"n", n}})});
+    ASSERT_TRUE(waitUntil([&] {
+        return shown[timer] == kRounds && shown[schedule] == kRounds && pairs.size() == reads.size();
+    }));
+    for (const auto& [seen, read] : pairs)
+        EXPECT_GE(read, seen) << "one write of a commit could be seen without the other";
+}
+
+TEST_P(DatabaseWriteContract, ACommitWithAnInvalidWriteFailsAndWritesNothing)
+{
+    set("controllers/abc123", {{"duration", 1}});
+    set("controllers/keep", {{"duration", 2}});
+    for (const Json& bad : {Json::array({1}), Json({{"big", std::numeric_limits<std::uint64_t>::max()}})}) {
+        try {
+            commit({put("controllers/abc123", {{"duration", 3}}), erase("controllers/keep"),
+                    put("controllers/abc123/cues/live", {{"message", "Wrap up"}}), put("controllers/bad", bad)});
+            ADD_FAILURE() << "accepted " << bad.dump();
+        } catch (const db::DatabaseError& error) {
+            EXPECT_EQ(error.code(), db::ErrorCode::InvalidArgument);
+        }
+    }
+    EXPECT_EQ(get("controllers/abc123"), Json({{"duration", 1}}));
+    EXPECT_EQ(get("controllers/keep"), Json({{"duration", 2}}));
+    EXPECT_EQ(get("controllers/abc123/cues/live"), std::nullopt);
+    EXPECT_EQ(get("controllers/bad"), std::nullopt);
+    EXPECT_EQ(database->pendingWrites(), 0u);
 }
 
 TEST_P(DatabaseContract, DocumentListenSeesMissingCreatedChangedAndDeleted)
