@@ -41,7 +41,7 @@ public:
     // Resolves when the server has taken the batch (or a later one that replaced it). The batch
     // must not be empty.
     Deferred<std::monostate> enqueue(WriteBatch batch);
-    // The server answered something, or the network is back: a write waiting for a retry goes
+    // The server answered something, or the network is back: a batch waiting for a retry goes
     // now, its backoff started over.
     void retryNow();
     // Batches not yet taken by the server, the one on its way included (a batch counts once,
