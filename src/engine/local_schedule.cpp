@@ -14,9 +14,9 @@ bool runs(const MTimerControllerPtr& t)
     return t && t->started() && !t->stopped();
 }
 
-MTimerControllerPtr idle(const MTimerControllerPtr& t)
+MTimerControllerPtr idle(Duration duration)
 {
-    return std::make_shared<const MTimerController>(t->duration(), std::nullopt, std::nullopt, std::nullopt);
+    return std::make_shared<const MTimerController>(duration, std::nullopt, std::nullopt, std::nullopt);
 }
 
 void checkIndex(const ScheduleState& s, int index)
@@ -43,8 +43,13 @@ ScheduleState reconcile(const MSchedule& schedule, const std::optional<ScheduleS
         const auto& profile = profiles[i];
         if (stored && i < stored->timers.size()) {
             const auto& old = stored->timers[i].timer;
+            // A timer nudged past its entry's length keeps the length it grew to, so its ring
+            // stays whole; any other takes the entry's.
+            Duration duration = profile->duration();
+            if (old->remainingDuration() && *old->remainingDuration() > duration)
+                duration = std::max(old->duration(), *old->remainingDuration());
             next.timers.push_back(TimerState{std::make_shared<const MTimerController>(
-                                                 profile->duration(), old->remainingDuration(), old->started(), old->stopped()),
+                                                 duration, old->remainingDuration(), old->started(), old->stopped()),
                                              profile->name()});
         } else {
             next.timers.push_back(TimerState{std::make_shared<const MTimerController>(profile->duration(), std::nullopt,
@@ -66,6 +71,7 @@ QCoro::Task<ScheduleState> LocalSchedule::build()
     controller_ = ref.watchNotifier(defaultTimerControllerProvider());
     publishedText_ = ref.watchNotifier(preferencesProvider(preference_keys::publishedTimer));
     published_ = ref.readNotifier(publishedTimerProvider);
+    cues_ = ref.readNotifier(liveCuesProvider);
     const auto key = preference_keys::scheduleState(sourceId_, scheduleId_);
     const auto storedProvider = mappedPrefsProvider<ScheduleState>(key, &ScheduleState::fromMap, &ScheduleState::toMap);
     const std::optional<ScheduleState> stored = ref.watch(storedProvider);
@@ -75,6 +81,9 @@ QCoro::Task<ScheduleState> LocalSchedule::build()
     const MSchedulePtr schedule = co_await ref.watchFuture(scheduleProvider);
 
     ScheduleState next = reconcile(*schedule, stored);
+    entryDurations_.clear();
+    for (const auto& profile : schedule->timers())
+        entryDurations_.push_back(profile->duration());
     // A lost reconciliation is made again from the schedule at the next load.
     if (!stored || !(next == *stored))
         storeLater(stored_->set(next));
@@ -102,13 +111,17 @@ QCoro::Task<void> LocalSchedule::run(Command change)
     auto stored = self->stored_;
     co_await stored->set(next);
     if (publish && *publish >= 0 && *publish < static_cast<int>(next.timers.size()))
-        self->why(next.timers[static_cast<size_t>(*publish)].timer);
+        self->publish(next, static_cast<std::size_t>(*publish));
 }
 
-void LocalSchedule::why(MTimerControllerPtr record)
+void LocalSchedule::publish(const ScheduleState& state, std::size_t index)
 {
     if (!controller_)
         return;
+    MTimerControllerPtr record = state.timers[index].timer;
+    const std::optional<std::string> nextTitle
+        = index + 1 < state.timers.size() ? state.timers[index + 1].name : std::nullopt;
+    MCuesPtr cues = cues_ ? cues_->adoptTitles(state.timers[index].name, nextTitle) : nullptr;
     // Kept before the write starts: the store's copy changes at once, the file soon after.
     // A lost write only leaves start-up's repair of a lost publish without its record; the
     // publish itself goes on.
@@ -118,7 +131,7 @@ void LocalSchedule::why(MTimerControllerPtr record)
     // through the document.
     if (published_)
         published_->publish(record);
-    controller_->set(std::move(record));
+    controller_->publish(std::move(record), std::move(cues));
 }
 
 QCoro::Task<void> LocalSchedule::startTimer(int index)
@@ -144,14 +157,20 @@ QCoro::Task<void> LocalSchedule::stopTimer()
     next.setActiveTimer(next.activeTimer()->paused());
     auto stored = self->stored_;
     co_await stored->set(next);
-    self->why(next.activeTimer());
+    self->publish(next, static_cast<std::size_t>(*next.activeIndex));
+}
+
+Duration LocalSchedule::entryDuration(const ScheduleState& s, std::size_t index) const
+{
+    return index < entryDurations_.size() ? entryDurations_[index] : s.timers[index].timer->duration();
 }
 
 QCoro::Task<void> LocalSchedule::resetTimer(int index)
 {
-    return run([index](ScheduleState& s) -> std::optional<int> {
+    return run([this, index](ScheduleState& s) -> std::optional<int> {
         checkIndex(s, index);
-        s.timers[static_cast<size_t>(index)].timer = idle(s.timers[static_cast<size_t>(index)].timer);
+        const auto at = static_cast<size_t>(index);
+        s.timers[at].timer = idle(entryDuration(s, at));
         if (s.activeIndex == index)
             return index;
         return std::nullopt;
@@ -160,9 +179,20 @@ QCoro::Task<void> LocalSchedule::resetTimer(int index)
 
 QCoro::Task<void> LocalSchedule::resetAll()
 {
-    return run([](ScheduleState& s) -> std::optional<int> {
-        for (auto& entry : s.timers)
-            entry.timer = idle(entry.timer);
+    return run([this](ScheduleState& s) -> std::optional<int> {
+        for (std::size_t i = 0; i < s.timers.size(); ++i)
+            s.timers[i].timer = idle(entryDuration(s, i));
+        return s.activeIndex;
+    });
+}
+
+QCoro::Task<void> LocalSchedule::nudgeActiveTimer(Duration delta)
+{
+    return run([delta](ScheduleState& s) -> std::optional<int> {
+        const MTimerControllerPtr active = s.activeTimer();
+        if (!active)
+            return std::nullopt;
+        s.setActiveTimer(active->nudged(delta));
         return s.activeIndex;
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/live_cues.h"
 #include "engine/own_timer.h"
 #include "models/schedule_model.h"
 #include "models/schedule_state.h"
@@ -34,6 +35,9 @@ public:
     QCoro::Task<void> resetTimer(int index);
     QCoro::Task<void> resetAll();
     QCoro::Task<void> setActiveIndex(int index);
+    // Adds `delta` (negative: takes it away) to the active timer's time left without resetting
+    // it; see MTimerController::nudged. Nothing happens without an active timer.
+    QCoro::Task<void> nudgeActiveTimer(Duration delta);
 
     // The current state; while recomputing the previous one. Throws the failure when there is
     // no value, or a logic_error while loading for the first time.
@@ -45,7 +49,9 @@ private:
     // Runs `change` on the current state, stores the result, then publishes the timer at the
     // index it returns (if any).
     QCoro::Task<void> run(Command change);
-    void why(MTimerControllerPtr record);
+    Duration entryDuration(const ScheduleState& state, std::size_t index) const;
+    // Publishes the timer at `index` with the titles of its entry and the next.
+    void publish(const ScheduleState& state, std::size_t index);
 
     std::string sourceId_;
     std::string scheduleId_;
@@ -55,6 +61,9 @@ private:
     // Views of the own controller in this process follow it from here.
     std::shared_ptr<PublishedTimer> published_;
     std::shared_ptr<MappedPreferences<ScheduleState>> stored_;
+    std::shared_ptr<LiveCues> cues_;
+    // The entries' own durations, which a reset restores (a nudge may have grown a timer's).
+    std::vector<Duration> entryDurations_;
     AsyncMutex commands_;
 };
 

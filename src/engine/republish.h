@@ -11,8 +11,9 @@ namespace pacelark {
 
 // Writes the own controller document of `database` again when it does not hold the record this device last
 // published (kept in the preferences by the schedule runner), so a publish lost to a crash or
-// an outage is repaired at the next start. Only this device writes its controller document, so
-// the record it last meant to publish is always the right content. Reports nothing.
+// an outage is repaired at the next start; the cue document likewise from the cues last
+// published. Only this device writes these documents, so what it last meant to publish is always
+// the right content. Reports nothing.
 QCoro::Task<void> republishLastTimer(std::shared_ptr<PreferencesStore> preferences,
                                      std::shared_ptr<db::DocumentDatabase> database);
 

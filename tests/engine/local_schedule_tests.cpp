@@ -265,7 +265,9 @@ TEST(Republish, AStartRepairsALostPublishAndNothingElse)
 
     const int before = f.database->operations;
     runTask(republishLastTimer(f.preferences, f.database));
-    EXPECT_EQ(f.database->operations, before + 1) << "read, not written again";
+    drainEvents();
+    // The timer and its cues (the titles of its entry) are read, not written again.
+    EXPECT_EQ(f.database->operations, before + 2);
 
     f.put("controllers/own001", stale);
     f.database->holdReads = true;

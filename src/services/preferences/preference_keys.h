@@ -18,6 +18,12 @@ inline constexpr const char* localShare = "local_share";
 inline constexpr const char* publishedTimer = "published_timer";
 // The second-screen window of controller mode (JSON text, see second_screen_choice.h).
 inline constexpr const char* secondScreen = "second_screen";
+// Messages kept at hand for the speaker (JSON text, see saved_messages.h).
+inline constexpr const char* savedMessages = "saved_messages";
+// How this device's display pages look (JSON text, see display_options.h).
+inline constexpr const char* displayOptions = "display_options";
+// JSON text of the map form of the cues last published beside the own controller document.
+inline constexpr const char* publishedCues = "published_cues";
 // The main window's place between starts (JSON text, see app/window_placement.h).
 inline constexpr const char* windowGeometry = "window_geometry";
 

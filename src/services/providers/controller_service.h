@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/controller_model.h"
+#include "models/cues_model.h"
 #include "services/providers/model_ref.h"
 #include "services/database/observer_list.h"
 #include "state/state.h"
@@ -10,13 +11,28 @@
 
 namespace pacelark {
 
-// What other parts hold of a controller document: publishing a timer to it.
+// What other parts hold of a controller document: publishing a timer to it, and the cues beside
+// it for its displays.
 class TimerController {
 public:
     virtual ~TimerController() = default;
     // Writes the record as the whole controller document; returns at once.
-    virtual void set(MTimerControllerPtr controller) = 0;
+    void set(MTimerControllerPtr controller) { publish(std::move(controller), nullptr); }
+    // Writes the record, the cues, or both; both in one commit, so that a display never sees a
+    // new timer under the titles of the last one. Returns at once.
+    virtual void publish(MTimerControllerPtr controller, MCuesPtr cues) = 0;
 };
+
+// Whether the database takes this device's cue writes: Refused when it turned one down (a cloud
+// project whose security rules predate the cue document). Timer writes go on either way.
+enum class CueWrites { Taken, Refused };
+
+class CueWritesState : public state::Notifier<CueWrites> {
+public:
+    CueWrites build() override { return CueWrites::Taken; }
+    void report(CueWrites outcome) { setState(outcome); }
+};
+extern const std::shared_ptr<const state::NotifierProvider<CueWritesState>> cueWritesProvider;
 
 // Arguments of a controller provider: an id (absent: this device's own) and a default record
 // (compared by identity).
@@ -34,8 +50,8 @@ public:
     explicit FirestoreTimerController(ControllerKey key) : key_(std::move(key)) {}
     QCoro::Task<MTimerControllerPtr> build() override;
     // While this device's own id is still loading there is no document yet: the latest record
-    // is held and written as soon as the id is known, so a publish is never dropped.
-    void set(MTimerControllerPtr controller) override;
+    // and cues are held and written as soon as the id is known, so a publish is never dropped.
+    void publish(MTimerControllerPtr controller, MCuesPtr cues) override;
 
     // How the listen on the controller document stands: Connecting until the first load has
     // found the document and started it.
@@ -46,13 +62,21 @@ public:
     }
 
 private:
-    void write(MTimerControllerPtr controller);
+    void write(MTimerControllerPtr controller, MCuesPtr cues);
     void setListenState(db::ListenState next);
+    void reportCueWrites(CueWrites outcome);
     ControllerKey key_;
     db::ListenState listenState_ = db::ListenState::Connecting;
     db::ObserverList<db::ListenState> listenStateObservers_;
     std::optional<ModelDoc<MTimerController>> _doc;
-    MTimerControllerPtr pendingSet_;
+    std::optional<db::DocumentPath> cuesPath_;
+    std::shared_ptr<db::DocumentDatabase> database_;
+    MTimerControllerPtr pendingRecord_;
+    MCuesPtr pendingCues_;
+    // The newest record handed to write, for the one that goes alone when a commit with cues
+    // is refused.
+    MTimerControllerPtr latestRecord_;
+    std::shared_ptr<CueWritesState> cueWrites_;
 };
 
 using TimerControllerProvider = state::AsyncNotifierProvider<FirestoreTimerController>;

@@ -9,6 +9,15 @@ std::optional<db::DocumentPath> controllerPath(const std::string& controllerId)
     return db::DocumentPath::parse("controllers/" + controllerId);
 }
 
+std::optional<db::DocumentPath> cuesPath(const std::string& controllerId)
+{
+    auto controller = controllerPath(controllerId);
+    if (!controller)
+        return std::nullopt;
+    const auto cues = controller->collection("cues");
+    return cues ? cues->document("live") : std::nullopt;
+}
+
 std::optional<db::CollectionPath> schedulesPath(const std::string& controllerId)
 {
     auto controller = controllerPath(controllerId);

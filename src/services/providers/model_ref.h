@@ -123,6 +123,8 @@ private:
 // Typed references; ids are checked to be single path segments, so a typed id can never
 // address another document.
 std::optional<db::DocumentPath> controllerPath(const std::string& controllerId);
+// The controller's live cues for its displays (message, flash, blackout, titles).
+std::optional<db::DocumentPath> cuesPath(const std::string& controllerId);
 std::optional<db::CollectionPath> schedulesPath(const std::string& controllerId);
 std::optional<db::DocumentPath> schedulePath(const std::string& controllerId, const std::string& scheduleId);
 

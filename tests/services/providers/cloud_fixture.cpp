@@ -42,14 +42,42 @@ QCoro::Task<std::optional<db::Json>> ObservedDatabase::get(const db::DocumentPat
     co_return co_await inner_->get(p);
 }
 
+bool ObservedDatabase::denied(const db::DocumentPath& path) const
+{
+    return !denyWritesUnder.empty() && path.str().starts_with(denyWritesUnder);
+}
+
 QCoro::Task<void> ObservedDatabase::set(const db::DocumentPath& path, db::Json content)
 {
+    if (denied(path))
+        return refused();
     return heldWrite([this, path, content = std::move(content)]() mutable { return inner_->set(path, std::move(content)); });
 }
 
 QCoro::Task<void> ObservedDatabase::commit(std::vector<db::DocumentWrite> writes)
 {
+    std::vector<std::string> paths;
+    bool refuse = false;
+    for (const auto& write : writes) {
+        paths.push_back(write.path.str());
+        refuse = refuse || denied(write.path);
+    }
+    commits.push_back(std::move(paths));
+    // As security rules do: one refused write refuses the whole commit.
+    if (refuse)
+        return refused();
     return heldWrite([this, writes = std::move(writes)]() mutable { return inner_->commit(std::move(writes)); });
+}
+
+QCoro::Task<void> ObservedDatabase::refused()
+{
+    ++operations;
+    // Answered from the event loop, as a database would.
+    QTimer t;
+    t.setSingleShot(true);
+    t.start(0);
+    co_await t;
+    throw db::DatabaseError(db::ErrorCode::PermissionDenied, "refused by the test's rules");
 }
 
 QCoro::Task<void> ObservedDatabase::heldWrite(std::function<QCoro::Task<void>()> write)

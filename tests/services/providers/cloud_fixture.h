@@ -30,6 +30,11 @@ public:
     bool silenceListens = false;
     // Writes wait (never reaching the database) while this is set.
     bool holdWrites = false;
+    // Writes to documents whose path starts with this fail with PERMISSION_DENIED, and so does
+    // every commit holding one, as under security rules that do not know them.
+    std::string denyWritesUnder;
+    // The documents of every commit, in order.
+    std::vector<std::vector<std::string>> commits;
     int writesInFlight = 0;
 
     QCoro::Task<std::optional<db::Json>> get(const db::DocumentPath& path) override;
@@ -58,6 +63,8 @@ public:
 
 private:
     QCoro::Task<void> gate();
+    bool denied(const db::DocumentPath& path) const;
+    QCoro::Task<void> refused();
     // Runs a write (set or commit) once holdWrites lets it go, counted while in flight.
     QCoro::Task<void> heldWrite(std::function<QCoro::Task<void>()> write);
     std::unique_ptr<db::DocumentDatabase> inner_;

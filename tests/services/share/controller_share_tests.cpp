@@ -2,6 +2,7 @@
 #include "cloud_fixture.h"
 #include "services/share/client/controller_locations.h"
 #include "services/providers/controller_service.h"
+#include "services/providers/cues_service.h"
 #include "services/share/controller_share.h"
 #include "services/share/share_check.h"
 #include "services/share/client/share_client_database.h"
@@ -130,6 +131,15 @@ TEST(ControllerProvider, FollowsAControllerOnTheLocalNetworkWithoutWritingToIt)
 
     runTask(controller.owner->set(doc("controllers/abc123"), kOtherTimer));
     ASSERT_TRUE(waitUntil([&] { return state::read(*f.container, p).requireValue()->duration() == std::chrono::seconds(5); }));
+
+    // Its cues come the same way.
+    auto cues = followedCuesProvider("abc123");
+    auto cuesSub = state::listen(*f.container, cues, [](auto*, auto&) {});
+    runTask(controller.owner->set(doc("controllers/abc123/cues/live"), {{"title", "Keynote"}}));
+    ASSERT_TRUE(waitUntil([&] {
+        const MCuesPtr heard = state::read(*f.container, cues);
+        return heard && heard->content().title == "Keynote";
+    }));
 
     // A display never writes to a controller it follows, here or there.
     state::readNotifier(*f.container, p)->set(state::read(*f.container, p).requireValue());

@@ -162,8 +162,13 @@ TEST_F(ShareServer, NothingOutsideTheOwnControllerCanBeReadOrHeard)
     write("controllers/other1", {{"duration", 2}});
     write("controllers/other1/schedules/s1", {{"name", "Theirs"}});
     write("controllers/abc1234", {{"duration", 3}});
+    write("controllers/abc123/cues/live", {{"message", "Wrap up"}});
+    write("controllers/abc123/cues/draft", {{"message", "Beside"}});
+    write("controllers/other1/cues/live", {{"message", "Theirs"}});
 
     const std::vector<std::string> outside = {
+        nameOf("controllers/abc123/cues/draft"),
+        nameOf("controllers/other1/cues/live"),
         nameOf("controllers/other1"),
         nameOf("controllers/other1/schedules/s1"),
         nameOf("controllers/abc1234"),
@@ -198,12 +203,16 @@ TEST_F(ShareServer, NothingOutsideTheOwnControllerCanBeReadOrHeard)
     EXPECT_EQ(runQuery(nameOf("controllers/abc123"), "schedules", true).error_code(), grpc::StatusCode::NOT_FOUND);
     EXPECT_EQ(runQuery(nameOf("controllers/abc123"), "other").error_code(), grpc::StatusCode::NOT_FOUND);
     EXPECT_EQ(runQuery(nameOf("controllers/abc123/schedules/s1"), "notes").error_code(), grpc::StatusCode::NOT_FOUND);
+    EXPECT_EQ(runQuery(nameOf("controllers/abc123"), "cues").error_code(), grpc::StatusCode::NOT_FOUND);
 
-    // The own documents stay readable.
-    std::vector<v1::BatchGetDocumentsResponse> found;
-    EXPECT_TRUE(batchGet(nameOf("controllers/abc123/schedules/s1"), &found).ok());
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_TRUE(found[0].has_found());
+    // The own documents stay readable: the timer's cues and the schedules.
+    for (const char* own : {"controllers/abc123/schedules/s1", "controllers/abc123/cues/live"}) {
+        SCOPED_TRACE(own);
+        std::vector<v1::BatchGetDocumentsResponse> found;
+        EXPECT_TRUE(batchGet(nameOf(own), &found).ok());
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_TRUE(found[0].has_found());
+    }
     EXPECT_TRUE(runQuery(nameOf("controllers/abc123"), "schedules").ok());
 }
 

@@ -5,6 +5,8 @@ namespace {
 
 constexpr const char* kControllers = "controllers";
 constexpr const char* kSchedules = "schedules";
+constexpr const char* kCues = "cues";
+constexpr const char* kLiveCues = "live";
 constexpr const char* kNameField = "__name__";
 
 DatabaseError notFound()
@@ -48,6 +50,8 @@ std::optional<DocumentPath> SharedScope::document(std::string_view name) const
     if (segments[0] != kControllers || segments[1] != controllerId_)
         return std::nullopt;
     if (segments.size() == 2 || (segments.size() == 4 && segments[2] == kSchedules))
+        return path;
+    if (segments.size() == 4 && segments[2] == kCues && segments[3] == kLiveCues)
         return path;
     return std::nullopt;
 }

@@ -18,8 +18,8 @@ namespace v1 = google::firestore::v1;
 // address every shared controller under this one name.
 inline constexpr const char* kSharedProjectId = "pacelark-local";
 
-// What one shared controller lets others read: its controller document and the documents of
-// its schedules collection, nothing else. Every name a peer sends is checked here; whatever
+// What one shared controller lets others read: its controller document, its cue document
+// ("cues/live") and the documents of its schedules collection, nothing else. Every name a peer sends is checked here; whatever
 // lies outside (another controller, the controllers collection, a deeper path, another
 // project, a malformed name) is NOT_FOUND, so a peer learns nothing about what exists there.
 class SharedScope {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "models/cues_model.h"
+#include "services/providers/controller_service.h"
+#include "services/preferences/preferences_provider.h"
+#include "state/state.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pacelark {
+
+// The cues this device's controller shows its displays: the message to the speaker, flash,
+// blackout and the titles of the active timer and the next. Views of the own controller in this
+// process follow this state at once; other devices read the cue document, written on every
+// change. The cues last published are kept in the preferences, so that they survive a restart
+// as the document does. Lives for the run.
+class LiveCues : public state::Notifier<MCuesPtr> {
+public:
+    MCuesPtr build() override;
+
+    void showMessage(const std::string& text, bool flash);
+    void hideMessage();
+    // Raises the flash count by one: every display that follows flashes once.
+    void flash();
+    void setBlackout(bool on);
+
+    // The cues with the given titles, made current and stored but not published: for the runner,
+    // which publishes them together with the timer whose titles they are. Null when the titles
+    // are already those.
+    MCuesPtr adoptTitles(std::optional<std::string> title, std::optional<std::string> nextTitle);
+
+private:
+    // Makes `content` current, stores it and, when `publish`, writes it to the cue document.
+    MCuesPtr change(MCues::Content content, bool publish);
+
+    std::shared_ptr<TimerController> controller_;
+    std::shared_ptr<Preferences> publishedText_;
+};
+
+extern const std::shared_ptr<const state::NotifierProvider<LiveCues>> liveCuesProvider;
+
+}  // namespace pacelark

@@ -1,0 +1,29 @@
+#include "services/preferences/display_options.h"
+
+namespace pacelark {
+namespace {
+
+bool flag(const nlohmann::ordered_json& object, const char* name)
+{
+    const auto found = object.find(name);
+    return found != object.end() && found->is_boolean() && found->get<bool>();
+}
+
+}  // namespace
+
+DisplayOptions DisplayOptionsCodec::fromJson(const nlohmann::ordered_json& object)
+{
+    return DisplayOptions{flag(object, recordMembers[0]), flag(object, recordMembers[1])};
+}
+
+nlohmann::ordered_json DisplayOptionsCodec::toJson(const DisplayOptions& options)
+{
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    if (options.neverFlash)
+        object[recordMembers[0]] = true;
+    if (options.showClock)
+        object[recordMembers[1]] = true;
+    return object;
+}
+
+}  // namespace pacelark
