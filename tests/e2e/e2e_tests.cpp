@@ -36,8 +36,8 @@ struct Devices {
     AppProcess display;
 };
 
-// The first start of both devices, through every step a presenter and a display take. Leaves
-// timer 2 selected and everything reset; returns the schedule.
+// The first start of both devices, through every step a presenter and a display take, cues
+// included. Leaves timer 3 selected and everything reset; returns the schedule.
 CreatedSchedule firstStart(Devices& d)
 {
     d.controller.start();
@@ -59,6 +59,7 @@ CreatedSchedule firstStart(Devices& d)
     const auto left = secondsOf(ticking);
     EXPECT_TRUE(left && *left < 300 && *left > 240) << ticking.toStdString();
     followPauseSelectAndResetAll(d.controller, d.display);
+    followCues(d.controller, d.display);
     return schedule;
 }
 
@@ -169,6 +170,15 @@ TEST_F(EndToEnd, TheSecondScreenWindowFollowsTheSchedulePageAndComesBackAfterARe
     const int onWindow = shownSeconds(controller, secondTimer);
     EXPECT_TRUE(onWindow < 300 && onWindow > 240) << ticking.toStdString();
     EXPECT_LE(std::abs(onWindow - shownSeconds(controller, cardPart(0, "cardTime"))), 1);
+    // The cues reach the window too, straight from the schedule page.
+    controller.waitForValue(Selector("displayTitle").inWindow(kSecondScreenWindow), "text",
+                            [](const QString& t) { return t == "Welcome"; }, std::chrono::seconds(5), "the title");
+    controller.key("M");
+    controller.waitForFocus("messageField");
+    controller.type("Mic off");
+    controller.key("Return");
+    controller.waitForValue(Selector("displayMessageText").inWindow(kSecondScreenWindow), "text",
+                            [](const QString& t) { return t == "Mic off"; }, std::chrono::seconds(5), "the message");
 
     controller.click(cardPart(0, "pauseButton"));
     controller.waitForValue(secondTimer, "refreshing", [](const QString& v) { return v == "false"; },

@@ -31,9 +31,11 @@ void expectRingCentredOnTheDisplay(AppProcess& display, const QString& window)
     // A tick after the page has settled, so the ring has been laid out where it now stands.
     waitForTick(display, in("displayTimer"));
     const QRectF area = rectOf(display.waitFor(in("displayArea")));
+    const QRectF timer = rectOf(display.waitFor(in("displayTimer")));
     const QRectF ring = rectOf(display.waitFor(in("timerArc")));
     EXPECT_NEAR(ring.center().x(), area.center().x(), 1.0) << "ring centred across the page";
-    EXPECT_NEAR(ring.center().y(), area.center().y(), 1.0) << "ring centred down the page";
+    // Down the page the titles above and below take their room: centred in what is left.
+    EXPECT_NEAR(ring.center().y(), timer.center().y(), 1.0) << "ring centred down the timer's room";
     // The ring may reach into the page's margin by its stroke, never beyond the margin.
     EXPECT_TRUE(area.adjusted(-64, -64, 64, 64).contains(ring)) << "ring inside the page's content area";
 
@@ -94,6 +96,48 @@ void followPauseSelectAndResetAll(AppProcess& controller, AppProcess& display)
                          std::chrono::seconds(10), "reset");
     expectSameFrozenTime(controller, 1, display);
     EXPECT_EQ(controller.read(cardPart(0, "cardTime"), "text"), "05:00") << "every timer is reset";
+}
+
+void followCues(AppProcess& controller, AppProcess& display)
+{
+    const auto seconds = std::chrono::seconds(10);
+    auto shows = [&](const Selector& item, const QString& text, const char* what) {
+        display.waitForValue(item, "text", [&](const QString& t) { return t == text; }, seconds, what);
+    };
+    shows("displayTitle", "Keynote", "the active timer's title");
+    shows("displayNext", "Next: Questions", "the next title");
+
+    controller.key("M");
+    controller.waitForFocus("messageField");
+    controller.type("Wrap up, please");
+    controller.key("Return");
+    shows("displayMessageText", "Wrap up, please", "the message");
+    controller.key("M");
+    controller.waitForFocus("messageField");
+    controller.key("Escape");
+    display.waitForCount("displayMessage", 0, seconds);
+
+    const struct {
+        const char* key;
+        const char* shown;
+    } nudges[] = {{"=", "11:00"}, {"-", "10:00"}, {"Shift++", "10:10"}, {"Shift+_", "10:00"}};
+    for (const auto& nudge : nudges) {
+        controller.key(nudge.key);
+        shows("displayTimer", nudge.shown, nudge.key);
+    }
+
+    const int flashesBefore = display.read("displayPage", "flashes").toInt();
+    controller.key("F");
+    display.waitForValue("displayPage", "flashes", [&](const QString& n) { return n.toInt() == flashesBefore + 1; },
+                         seconds, "a flash");
+    controller.key("B");
+    display.waitForCount("displayArea", 0, seconds);
+    controller.key("B");
+    display.waitFor("displayArea", seconds);
+
+    controller.key("Down");
+    shows("displayTitle", "Questions", "the third timer's title");
+    display.waitForCount("displayNext", 0, seconds);
 }
 
 }  // namespace pacelark::e2e

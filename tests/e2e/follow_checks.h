@@ -6,7 +6,8 @@
 
 namespace pacelark::e2e {
 
-// The display's ring sits centred on the page's content area and inside it, as its items are
+// The display's ring sits centred across the page's content area, centred down the room the
+// titles leave it, and inside the area, as its items are
 // laid out and as the window draws it (the ring found in a screenshot by its colour). `window`
 // names another top-level window of the app (the second-screen window), empty for the root one.
 // The shown timer runs with more than three quarters of its time left.
@@ -23,5 +24,11 @@ void expectSameFrozenTime(AppProcess& controller, int card, AppProcess& display)
 // reset all, confirmed (the display freezes at its full time, every timer is reset). Leaves
 // timer 2 selected.
 void followPauseSelectAndResetAll(AppProcess& controller, AppProcess& display);
+
+// With the second of three timers (Welcome, Keynote, Questions) selected and reset, the
+// operator's cues reach the display by keys alone: the titles, a message shown and hidden, each
+// kind of nudge, a flash, blackout and back, and the titles again when the third timer becomes
+// active. Leaves the third timer selected.
+void followCues(AppProcess& controller, AppProcess& display);
 
 }  // namespace pacelark::e2e

@@ -52,6 +52,7 @@ TEST_F(LocalNetwork, ADisplayFollowsTheControllerAtItsAddressAndAfterItRestarts)
     EXPECT_EQ(display.route(), "/display/" + id);
     followsTheRunningFirstTimer(display);
     followPauseSelectAndResetAll(controller, display);
+    followCues(controller, display);
 
     // The controller ends and starts again: the display says it is reconnecting meanwhile; the
     // controller shares on the same port, and the display, which kept its page, follows its next

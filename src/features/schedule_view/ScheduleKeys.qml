@@ -5,11 +5,15 @@ import Pacelark.ScheduleView
 
 // The schedule page's keys, for the page to forward its key presses to: Space starts or pauses
 // the active timer, Up and Down select the previous or next timer, R resets the active timer,
-// Ctrl+Shift+R asks to reset all, E opens the editor (own schedules). Keys that a control in
-// focus uses itself (a button's Space, a field's letters) never get here.
+// Ctrl+Shift+R asks to reset all, E opens the editor (own schedules), + and − give the active
+// timer a minute more or less (with Shift ten seconds), M moves to the message field, F flashes
+// the displays and B blacks them out or back. Keys that a control in focus uses itself (a
+// button's Space, a field's letters) never get here.
 Item {
     id: keys
     required property ScheduleViewModel viewModel
+    required property StageCuesViewModel cues
+    signal messageFocusRequested()
     // The page whose keys these are. While it is the page on top and the keyboard focus rests
     // with nothing in particular (the window, or the stack around the page: when the page
     // opens, or after a dialog or menu closes), the page takes it, so its keys work.
@@ -48,6 +52,16 @@ Item {
             if (model.status === AsyncStatus.Ready && model.anyStarted)
                 model.resetAll()
             break
+        case "addMinute": model.nudgeActiveTimer(60); break
+        case "removeMinute": model.nudgeActiveTimer(-60); break
+        case "addTenSeconds": model.nudgeActiveTimer(10); break
+        case "removeTenSeconds": model.nudgeActiveTimer(-10); break
+        case "focusMessage":
+            if (model.status === AsyncStatus.Ready)
+                keys.messageFocusRequested()
+            break
+        case "flash": keys.cues.flash(); break
+        case "toggleBlackout": keys.cues.toggleBlackout(); break
         case "edit":
             if (model.status === AsyncStatus.Ready && model.isOwn)
                 model.edit()

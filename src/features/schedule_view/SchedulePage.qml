@@ -22,23 +22,36 @@ Page {
         sourceId: page.sourceId
         scheduleId: page.scheduleId
     }
+    StageCuesViewModel {
+        id: stageCues
+    }
     ScheduleKeys {
         id: scheduleKeys
         viewModel: scheduleModel
+        cues: stageCues
         page: page
+        onMessageFocusRequested: if (content.item && content.item.focusMessage) content.item.focusMessage()
     }
 
     Loader {
+        id: content
         anchors.fill: parent
         sourceComponent: scheduleModel.status === AsyncStatus.Ready ? timers
                        : scheduleModel.status === AsyncStatus.Error ? failure
                        : loading
     }
 
+    Connections {
+        target: content.item
+        ignoreUnknownSignals: true
+        function onMessageFinished() { page.forceActiveFocus() }
+    }
+
     Component {
         id: timers
         ScheduleTimersView {
             viewModel: scheduleModel
+            cues: stageCues
             showBack: page.showBack
         }
     }

@@ -8,12 +8,16 @@ import Pacelark.Theme
 
 // The loaded schedule: its name in the app bar with reset-all and (for this device's own
 // schedules) edit and the second-screen action, then one card per timer and this device's
-// controller id.
+// controller id, and below them what the operator sends the stage.
 Page {
     id: view
     objectName: "scheduleTimersView"
     required property ScheduleViewModel viewModel
+    required property StageCuesViewModel cues
     property bool showBack: false
+
+    function focusMessage() { stage.focusMessage() }
+    signal messageFinished()
 
     header: AppBar {
         objectName: "scheduleAppBar"
@@ -39,7 +43,10 @@ Page {
     ListView {
         id: list
         objectName: "timerCards"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: stage.top
         topMargin: Metrics.spacingS
         // Room to scroll the last card clear of the unsaved-writes notice.
         bottomMargin: 8 + (unsaved.visible ? unsaved.height + 16 : 0)
@@ -77,6 +84,17 @@ Page {
         }
     }
 
+    // Below the cards, and after them in reading order (Tab reaches it last).
+    StageControls {
+        id: stage
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        viewModel: view.viewModel
+        cues: view.cues
+        onMessageFinished: view.messageFinished()
+    }
+
     // This device's writes (its running timer, its schedules) that have not reached the cloud.
     PendingWritesStatus {
         id: pendingWrites
@@ -85,7 +103,7 @@ Page {
         id: unsaved
         objectName: "notSavedIndicator"
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
+        anchors.bottom: stage.top
         anchors.bottomMargin: Metrics.spacingL
         visible: pendingWrites.pending
         iconName: "cloud_off"

@@ -171,3 +171,13 @@ void ScheduleViewModel::resetActiveTimer()
 }
 
 }  // namespace pacelark
+
+namespace pacelark {
+
+void ScheduleViewModel::nudgeActiveTimer(int seconds)
+{
+    if (status_ == AsyncStatus::Ready && activeIndex_ >= 0 && seconds != 0 && runner_)
+        runDetached(runner_->nudgeActiveTimer(std::chrono::seconds(seconds)));
+}
+
+}  // namespace pacelark

@@ -31,6 +31,8 @@ class ScheduleViewModel : public ViewModel {
     Q_PROPERTY(QString ownId READ ownId NOTIFY changed)
     // Some timer has been started since its last reset.
     Q_PROPERTY(bool anyStarted READ anyStarted NOTIFY changed)
+    // Some timer is active: the nudges have a timer to change.
+    Q_PROPERTY(bool hasActive READ hasActive NOTIFY changed)
     // Roles: record (a timerRecord), name, hasName, active, running, started.
     Q_PROPERTY(pacelark::KeyedRowsModel* cards READ cards CONSTANT)
 public:
@@ -46,6 +48,7 @@ public:
     bool isOwn() const { return isOwn_; }
     QString ownId() const { return QString::fromStdString(ownId_); }
     bool anyStarted() const { return anyStarted_; }
+    bool hasActive() const { return activeIndex_ >= 0; }
     KeyedRowsModel* cards() const { return cards_; }
 
     Q_INVOKABLE void retry();
@@ -68,6 +71,8 @@ public:
     Q_INVOKABLE void selectAdjacentTimer(int step);
     // Resets the active timer when it has been started.
     Q_INVOKABLE void resetActiveTimer();
+    // Gives the active timer `seconds` more (negative: fewer) without resetting it.
+    Q_INVOKABLE void nudgeActiveTimer(int seconds);
 
 signals:
     void idsChanged();

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Pacelark.Controls
 import Pacelark.Settings
 
-// The settings: theme mode, cloud connection, contact and support links, legal pages, version
+// The settings: theme mode, how displays look, cloud connection, contact and support links, legal pages, version
 // and build number.
 Page {
     id: page
@@ -33,6 +33,7 @@ Page {
             width: Math.min(flickable.width - 32, 720)
             x: (flickable.width - width) / 2
             ThemeSection { viewModel: settingsModel }
+            DisplaySection { viewModel: settingsModel }
             CloudSection { viewModel: settingsModel }
             ContactSection { viewModel: settingsModel }
             AboutSection { viewModel: settingsModel }

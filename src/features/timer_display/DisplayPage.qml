@@ -9,7 +9,9 @@ import Pacelark.TimerFace
 
 // One controller's timer, large and live, in the timer's theme: the whole page (app bar,
 // background, timer) changes colour as the timer nears its end and runs over. A toggle at the
-// bottom right (or F11) shows the page full screen; Escape leaves full screen.
+// bottom right (or F11) shows the page full screen; Escape leaves full screen. The controller's
+// cues show around the timer (titles, message); its flash pulses the page between its colours
+// and their reverse, and its blackout turns the page black until it ends.
 ThemedPage {
     id: page
     objectName: "displayPage"
@@ -20,8 +22,36 @@ ThemedPage {
     // A window of its own has no page to go back to, and so no app bar.
     property bool appBar: true
     themeState: display.theme
+    // Swapped for a moment by the controller's flash.
+    property bool inverted: false
+    // Flashes started since the page opened.
+    property int flashes: 0
+    Material.background: inverted ? colors.pageForeground : colors.pageBackground
+    Material.foreground: inverted ? colors.pageBackground : colors.pageForeground
+    background: Rectangle {
+        color: display.blackout ? "black" : page.Material.background
+    }
 
     function setFullScreen(on) { display.setFullScreen(on) }
+
+    // Three pulses, two a second: well under the three a second that is the limit for
+    // flashing content.
+    SequentialAnimation {
+        id: flashPulses
+        loops: 3
+        onStopped: page.inverted = false
+        PropertyAction { target: page; property: "inverted"; value: true }
+        PauseAnimation { duration: 250 }
+        PropertyAction { target: page; property: "inverted"; value: false }
+        PauseAnimation { duration: 250 }
+    }
+    Connections {
+        target: display
+        function onFlashRequested() {
+            page.flashes += 1
+            flashPulses.restart()
+        }
+    }
 
     DisplayViewModel {
         id: display
@@ -33,7 +63,7 @@ ThemedPage {
 
     header: AppBar {
         objectName: "displayAppBar"
-        visible: page.appBar && !display.fullScreen
+        visible: page.appBar && !display.fullScreen && !display.blackout
         showBack: page.StackView.index > 0
     }
 
@@ -60,10 +90,33 @@ ThemedPage {
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.margins: Metrics.spacingL
-        visible: connection.reconnecting && display.status === AsyncStatus.Ready
+        visible: connection.reconnecting && display.status === AsyncStatus.Ready && !display.blackout
         iconName: connection.ended ? "sync_disabled" : "sync_problem"
         text: connection.text
         colors: page.colors
+    }
+
+    // The time of day, when this device's display options ask for it, in the top-right corner
+    // inside the margin around the timer; it changes at each minute's turn.
+    Label {
+        id: clock
+        objectName: "displayClock"
+        property date now: new Date()
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: Metrics.spacingL
+        visible: display.showClock && !display.blackout
+        text: now.toLocaleTimeString(Qt.locale(), Locale.ShortFormat)
+        color: page.Material.foreground
+        opacity: 0.8
+        font.pixelSize: Math.max(Metrics.textBodyLarge, Math.min(page.height * 0.035, 64))
+        Timer {
+            running: clock.visible
+            repeat: true
+            triggeredOnStart: true
+            interval: 1000 * (60 - clock.now.getSeconds()) - clock.now.getMilliseconds() + 20
+            onTriggered: clock.now = new Date()
+        }
     }
 
     Item {
@@ -71,16 +124,22 @@ ThemedPage {
         objectName: "displayArea"
         anchors.fill: parent
         anchors.margins: 64
+        visible: !display.blackout
 
         AsyncSwitch {
             id: content
             anchors.fill: parent
             status: display.status
             ready: Component {
-                TimerDisplay {
-                    objectName: "displayTimer"
-                    controller: display.record
-                    showArc: true
+                StageFace {
+                    record: display.record
+                    title: display.title
+                    nextTitle: display.nextTitle
+                    message: display.message
+                    messageFlash: display.messageFlash
+                    flashAllowed: !display.neverFlash
+                    colors: page.colors
+                    foreground: page.Material.foreground
                 }
             }
             loading: Component {
@@ -97,6 +156,7 @@ ThemedPage {
 
         IconButton {
             objectName: "fullScreenButton"
+            z: 1
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             iconName: display.fullScreen ? "fullscreen_exit" : "fullscreen"
@@ -105,3 +165,4 @@ ThemedPage {
         }
     }
 }
+

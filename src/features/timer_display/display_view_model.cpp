@@ -1,9 +1,12 @@
 #include "features/timer_display/display_view_model.h"
 
+#include "engine/live_cues.h"
 #include "engine/own_timer.h"
 #include "engine/updating_timer.h"
 #include "features/theme/theme_resolver.h"
 #include "services/providers/controller_service.h"
+#include "services/providers/cues_service.h"
+#include "services/preferences/display_options.h"
 #include "services/platform/window_manager.h"
 #include "themes/theme_provider.h"
 
@@ -34,11 +37,15 @@ DisplayViewModel::~DisplayViewModel()
 
 void DisplayViewModel::setControllerId(const QString& id)
 {
+    if (id != controllerId_)
+        seenFlashCount_.reset();  // another controller's flashes so far are not news here
     setInput(controllerId_, id, &DisplayViewModel::controllerIdChanged);
 }
 
 void DisplayViewModel::setOwnController(bool own)
 {
+    if (own != ownController_)
+        seenFlashCount_.reset();
     setInput(ownController_, own, &DisplayViewModel::controllerIdChanged);
 }
 
@@ -114,7 +121,32 @@ void DisplayViewModel::build(state::Ref ref)
     // A retry keeps the error on screen until its fetch has ended. The own controller shows
     // loading until it publishes its first timer.
     status_ = kept && !shown ? AsyncStatus::Loading : AsyncStatus::of(value);
+
+    const DisplayOptions options = ref.watch(displayOptionsProvider);
+    showClock_ = options.showClock;
+    neverFlash_ = options.neverFlash;
+    const bool flash = takeCues(ownController_ ? ref.watch(liveCuesProvider)
+                                               : ref.watch(followedCuesProvider(controllerId_.toStdString())));
     emit changed();
+    if (flash && !neverFlash_)
+        emit flashRequested();
+}
+
+bool DisplayViewModel::takeCues(const MCuesPtr& cues)
+{
+    static const MCues::Content none;
+    const MCues::Content& content = cues ? cues->content() : none;
+    title_ = QString::fromStdString(content.title.value_or(std::string()));
+    nextTitle_ = QString::fromStdString(content.nextTitle.value_or(std::string()));
+    const bool shownMessage = content.messageShown && !content.message.empty();
+    message_ = shownMessage ? QString::fromStdString(content.message) : QString();
+    messageFlash_ = shownMessage && content.messageFlash;
+    blackout_ = content.blackout;
+    if (!cues)
+        return false;
+    const bool flash = seenFlashCount_ && *seenFlashCount_ != content.flashCount;
+    seenFlashCount_ = content.flashCount;
+    return flash;
 }
 
 void DisplayViewModel::retry()

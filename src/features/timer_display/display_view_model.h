@@ -3,6 +3,7 @@
 #include "features/core/async_status.h"
 #include "features/timer_face/timer_record.h"
 #include "features/core/view_model.h"
+#include "models/cues_model.h"
 #include "models/timing.h"
 #include "services/platform/screen_wake_lock.h"
 #include "services/platform/window_modes.h"
@@ -37,6 +38,17 @@ class DisplayViewModel : public ViewModel {
     Q_PROPERTY(pacelark::TimerRecord record READ record NOTIFY changed)
     Q_PROPERTY(QVariant theme READ theme NOTIFY changed)
     Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY fullScreenChanged)
+    // The cues the controller publishes: titles of the active timer and the next, the message to
+    // the speaker (empty: none), whether it flashes, blackout. Empty and off while it publishes
+    // none, as an older controller.
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString nextTitle READ nextTitle NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool messageFlash READ messageFlash NOTIFY changed)
+    Q_PROPERTY(bool blackout READ blackout NOTIFY changed)
+    // This device's display options.
+    Q_PROPERTY(bool showClock READ showClock NOTIFY changed)
+    Q_PROPERTY(bool neverFlash READ neverFlash NOTIFY changed)
 public:
     explicit DisplayViewModel(QObject* parent = nullptr);
     ~DisplayViewModel() override;
@@ -51,6 +63,13 @@ public:
     const TimerRecord& record() const { return record_; }
     QVariant theme() const { return theme_; }
     bool fullScreen() const { return fullScreen_; }
+    QString title() const { return title_; }
+    QString nextTitle() const { return nextTitle_; }
+    QString message() const { return message_; }
+    bool messageFlash() const { return messageFlash_; }
+    bool blackout() const { return blackout_; }
+    bool showClock() const { return showClock_; }
+    bool neverFlash() const { return neverFlash_; }
 
     Q_INVOKABLE void toggleFullScreen();
     Q_INVOKABLE void setFullScreen(bool on);
@@ -62,6 +81,8 @@ signals:
     void viewChanged();
     void changed();
     void fullScreenChanged();
+    // The controller pressed Flash since this page had its first cues (never with Never flash).
+    void flashRequested();
 
 protected:
     void build(state::Ref ref) override;
@@ -72,6 +93,8 @@ private:
     void onVisibilityChanged(QWindow::Visibility visibility);
     // The flag alone, as the window shows it.
     void setFullScreenShown(bool on);
+    // Takes the cues (null: none heard yet) and says whether they ask for a flash.
+    bool takeCues(const MCuesPtr& cues);
 
     QString controllerId_;
     bool ownController_ = false;
@@ -85,6 +108,16 @@ private:
     std::optional<Timing> shownPhase_;
     ThemeStatePtr shownUserTheme_;
     bool fullScreen_ = false;
+    QString title_;
+    QString nextTitle_;
+    QString message_;
+    bool messageFlash_ = false;
+    bool blackout_ = false;
+    bool showClock_ = false;
+    bool neverFlash_ = false;
+    // The flash count of the first cues heard and after; none before them, so that a page that
+    // opens after a flash does not flash.
+    std::optional<std::int64_t> seenFlashCount_;
 };
 
 }  // namespace pacelark

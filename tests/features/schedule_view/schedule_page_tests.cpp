@@ -413,3 +413,91 @@ TEST(SchedulePage, SaysNotSavedToTheCloudWhileOwnWritesWait)
     device.cloud.database->pretendPendingWrites(0);
     EXPECT_TRUE(waitUntil([&] { return notice() == nullptr; }));
 }
+
+// The operator's cues from the schedule page: M types a message (letters that are also keys stay
+// text), Enter shows it and Escape hides it, F flashes, B blacks out and back, + and − (Shift: ten
+// seconds) nudge the active timer; the saved messages can be sent, added and removed.
+TEST(SchedulePage, TheStageControlsAndTheirKeysSendTheCues)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"A", 300}, {"B", 600}});
+    PageScene scene(schedulePage("own001", "s1"), {720, 720}, true);
+    ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+    auto cues = [&] { return device.cloud.fetch("controllers/own001/cues/live").value_or(db::Json::object()); };
+    QQuickItem* field = scene.find("messageField");
+    ASSERT_NE(field, nullptr);
+
+    scene.key(Qt::Key_M);
+    ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
+    scene.type("Bring it home, fast");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return cues().value("message", "") == "Bring it home, fast"; }));
+    EXPECT_EQ(cues().value("message_shown", false), true);
+    EXPECT_FALSE(cues().contains("flash_count")) << "the F typed was text";
+    EXPECT_FALSE(cues().contains("blackout")) << "the B typed was text";
+    EXPECT_EQ(textOf(scene.find("shownMessage")), QString::fromUtf8("On the displays: \u201cBring it home, fast\u201d"));
+
+    // The page has its keys back.
+    scene.key(Qt::Key_F);
+    ASSERT_TRUE(waitUntil([&] { return cues().value("flash_count", 0) == 1; }));
+    scene.key(Qt::Key_B);
+    ASSERT_TRUE(waitUntil([&] { return cues().value("blackout", false); }));
+    EXPECT_TRUE(scene.find("blackoutButton")->property("checked").toBool());
+    EXPECT_EQ(textOf(scene.find("stageStatus")), "The displays are blacked out.");
+    scene.key(Qt::Key_B);
+    ASSERT_TRUE(waitUntil([&] { return !cues().contains("blackout"); }));
+
+    scene.key(Qt::Key_M);
+    ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !cues().contains("message_shown"); }));
+    EXPECT_EQ(textOf(scene.find("shownMessage")), "") << "nothing on the displays, nothing said";
+
+    // Nudges: nothing is active yet; then on A, paused at 05:00 on the frozen clock.
+    EXPECT_FALSE(scene.find("addMinuteButton")->isEnabled());
+    scene.key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return cards(scene)[0].button == "pause"; }));
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* shown;
+    } nudges[] = {
+        {Qt::Key_Equal, {}, "06:00"},
+        {Qt::Key_Minus, {}, "05:00"},
+        {Qt::Key_Plus, Qt::ShiftModifier, "05:10"},  // "+" on a keyboard where it takes Shift
+        {Qt::Key_Underscore, Qt::ShiftModifier, "05:00"},
+        {Qt::Key_Plus, Qt::KeypadModifier, "06:00"},
+        {Qt::Key_Minus, Qt::KeypadModifier, "05:00"},
+    };
+    for (const auto& n : nudges) {
+        SCOPED_TRACE(n.shown);
+        scene.key(n.key, n.modifiers);
+        ASSERT_TRUE(waitUntil([&] { return cards(scene)[0].time == n.shown; })) << cards(scene)[0].time.toStdString();
+    }
+    scene.click(scene.find("addMinuteButton"));
+    ASSERT_TRUE(waitUntil([&] { return cards(scene)[0].time == "06:00"; }));
+
+    // Saved messages: a preset is sent from the menu; a typed one is kept, then removed.
+    scene.click(scene.find("savedMessagesButton"));
+    QQuickItem* preset = scene.waitFor("savedMessage");
+    ASSERT_NE(preset, nullptr);
+    const QString presetText = textOf(preset);
+    scene.click(preset);
+    ASSERT_TRUE(waitUntil([&] { return cues().value("message", "") == presetText.toStdString(); }));
+
+    scene.key(Qt::Key_M);
+    ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
+    scene.type("Last slide");
+    scene.click(scene.find("savedMessagesButton"));
+    scene.click(scene.waitFor("saveMessage"));
+    ASSERT_TRUE(waitUntil([&] {
+        return device.cloud.preferences->getString("saved_messages").value_or("").find("Last slide") != std::string::npos;
+    }));
+    scene.click(scene.find("savedMessagesButton"));
+    ASSERT_TRUE(waitUntil([&] { return scene.findAll("savedMessage").size() > 0 && textOf(scene.findAll("savedMessage").last()) == "Last slide"; }));
+    scene.click(PageScene::findIn(scene.findAll("savedMessage").last(), "removeSavedMessage"));
+    ASSERT_TRUE(waitUntil([&] {
+        return device.cloud.preferences->getString("saved_messages").value_or("").find("Last slide") == std::string::npos;
+    }));
+}

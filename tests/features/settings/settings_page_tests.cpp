@@ -93,7 +93,7 @@ TEST(SettingsPage, ShowsItsSectionsAndTilesInOrder)
     QStringList titles;
     for (const auto& section : sections)
         titles << section.second;
-    EXPECT_EQ(titles, (QStringList{"Theme", "Cloud connection", "Contact & Support", "About"}));
+    EXPECT_EQ(titles, (QStringList{"Theme", "Display", "Cloud connection", "Contact & Support", "About"}));
 
     struct Tile {
         const char* name;

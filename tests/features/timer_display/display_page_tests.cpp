@@ -6,11 +6,13 @@
 #include "models/controller_model.h"
 #include "services/share/client/controller_locations.h"
 #include "services/preferences/preference_keys.h"
+#include "services/preferences/preferences_provider.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"
 #include "themes/app_theme.h"
 
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@ using namespace std::chrono_literals;
 using pacelark::testing::DisplayFixture;
 using pacelark::testing::FakeClock;
 using pacelark::testing::QmlScene;
+using pacelark::testing::runTask;
 using pacelark::testing::waitUntil;
 
 namespace {
@@ -42,6 +45,17 @@ bool showsFamily(const DisplayFixture& display, ThemeFamily family, ThemeMode mo
 {
     const ThemeStatePtr theme = shownTheme(display);
     return theme && theme->theme()->family() == family && theme->mode() == mode;
+}
+
+QString textOf(QQuickItem* item)
+{
+    return item ? item->property("text").toString() : QString("<missing>");
+}
+
+bool shown(const DisplayFixture& display, const char* name)
+{
+    QQuickItem* item = display.find(name);
+    return item && item->isVisible();
 }
 
 // Waits until the page has faded to the form's page background.
@@ -344,4 +358,54 @@ TEST(DisplayPage, SaysReconnectingWhileTheListenIsLostAndKeepsCounting)
         display.cloud.database->announceListenState(db::ListenState::Live);
         EXPECT_TRUE(waitUntil([&] { return indicator() == nullptr; })) << "gone once live again";
     }
+}
+
+// The controller's cues around the timer: nothing of them without a cue document (an older
+// controller's display is unchanged); title, "Next: …" and the message when published, the
+// digits shrinking to make room and never covered; blackout; flashes only for presses after the
+// page's first cues, and never with "Never flash".
+TEST(DisplayPage, ShowsTheControllersCuesAroundTheTimer)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    const std::string cuesDoc = kDoc + "/cues/live";
+    display.cloud.put(kDoc, timer(5min));
+    display.cloud.put(cuesDoc, {{"flash_count", 4}, {"from_a_newer_version", true}});
+    display.open("abc123", {1280, 720});
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "05:00"; }));
+    QSignalSpy flashes(display.viewModel(), &DisplayViewModel::flashRequested);
+    for (const char* cue : {"displayTitle", "displayNext", "displayMessage", "displayClock"})
+        EXPECT_FALSE(shown(display, cue)) << cue;
+    const qreal fullHeight = display.find("displayTimer")->height();
+
+    display.cloud.put(cuesDoc, {{"title", "Keynote"}, {"next_title", "Questions"}, {"message", "Wrap up"},
+                                {"message_shown", true}, {"flash_count", 4}});
+    ASSERT_TRUE(waitUntil([&] { return shown(display, "displayMessage"); }));
+    EXPECT_EQ(textOf(display.find("displayTitle")), "Keynote");
+    EXPECT_EQ(textOf(display.find("displayNext")), "Next: Questions");
+    EXPECT_EQ(textOf(display.find("displayMessageText")), "Wrap up");
+    QQuickItem* digits = display.find("displayTimer");
+    ASSERT_TRUE(waitUntil([&] { return digits->height() < fullHeight; })) << "the digits make room";
+    const QRectF timerBox = digits->mapRectToScene(digits->boundingRect());
+    for (const char* cue : {"displayTitle", "displayNext", "displayMessage"}) {
+        QQuickItem* item = display.find(cue);
+        EXPECT_FALSE(item->mapRectToScene(item->boundingRect()).intersects(timerBox)) << cue << " covers the digits";
+        EXPECT_LT(item->height(), digits->height()) << cue;
+    }
+    EXPECT_EQ(flashes.count(), 0) << "a press from before the page opened";
+    QmlScene::saveShot(display.scene->grab(), "display-cues");
+
+    display.cloud.put(cuesDoc, {{"flash_count", 5}, {"blackout", true}});
+    ASSERT_TRUE(waitUntil([&] { return flashes.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !shown(display, "displayArea"); }));
+    EXPECT_FALSE(shown(display, "displayMessage"));
+    EXPECT_FALSE(shown(display, "displayAppBar")) << "the whole window goes black";
+
+    runTask(state::readNotifier(*display.cloud.container, preferencesProvider("display_options"))
+                ->set(R"({"never_flash":true,"show_clock":true})"));
+    display.cloud.put(cuesDoc, {{"flash_count", 6}});
+    ASSERT_TRUE(waitUntil([&] { return shown(display, "displayArea"); }));
+    ASSERT_TRUE(waitUntil([&] { return shown(display, "displayClock"); }));
+    pacelark::testing::drainEvents();
+    EXPECT_EQ(flashes.count(), 1) << "never on this display";
 }

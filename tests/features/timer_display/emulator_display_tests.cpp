@@ -1,6 +1,7 @@
 // Two devices on the Firestore emulator: the official Node client plays the controller and
 // writes its timer; this process shows it on the display page and follows a pause.
 #include "display_fixture.h"
+#include "engine/live_cues.h"
 #include "emulator_process.h"
 #include "models/controller_model.h"
 #include "services/database/open_database.h"
@@ -70,4 +71,61 @@ TEST(DisplayPageOnTheEmulator, ShowsTheTimerAnotherClientRunsAndFollowsItsPause)
                       MTimerController(10min, std::nullopt, started - 3min, started));
     ASSERT_TRUE(waitUntil([&] { return display.timerText() == "07:00"; }, 30s)) << display.timerText().toStdString();
     EXPECT_FALSE(display.find("displayTimer")->property("refreshing").toBool()) << "paused";
+}
+
+// The cue document between two clients of the database: the official client reads the one our
+// controller writes (types intact: booleans, integers, texts), and our display follows the one the
+// official client writes. A document of the old form (no cue document) leaves the display as it
+// was.
+TEST(DisplayPageOnTheEmulator, TheCueDocumentTravelsBothWaysWithTheOfficialClient)
+{
+    std::unique_ptr<EmulatorProcess> emulator;
+    try {
+        emulator = std::make_unique<EmulatorProcess>();
+    } catch (const std::exception& error) {
+        GTEST_FAIL() << error.what();
+    }
+    DisplayFixture display;
+    display.cloud.database = std::make_shared<pacelark::testing::ObservedDatabase>(
+        db::openDatabase(db::CloudOptions{}, emulator->hostPort()));
+    display.cloud.inUse.kind = db::DatabaseInUse::Kind::emulator;
+    display.startOver();
+
+    // Ours, as a controller: what the official client reads.
+    pacelark::testing::runTask(display.cloud.preferences->setString("controller_id", "ours42"));
+    auto cues = state::listen(*display.cloud.container, liveCuesProvider, [](auto*, auto&) {});
+    auto live = state::readNotifier(*display.cloud.container, liveCuesProvider);
+    live->showMessage("Wrap up ✓", true);
+    live->flash();
+    live->setBlackout(true);
+    const db::Json expected = {{"map",
+                                {{"message", {{"string", "Wrap up ✓"}}},
+                                 {"message_shown", {{"boolean", true}}},
+                                 {"message_flash", {{"boolean", true}}},
+                                 {"flash_count", {{"integer", "1"}}},
+                                 {"blackout", {{"boolean", true}}}}}};
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto theirs = pacelark::testing::runPeerClient(
+                *emulator, {"get", db::kEmulatorProjectId, "controllers/ours42/cues/live"});
+            return nlohmann::json::parse(theirs) == nlohmann::json::parse(expected.dump());
+        },
+        30s));
+
+    // Theirs, as a controller: what our display shows.
+    writeAsController(*emulator, "controllers/stage42", MTimerController(10min));
+    display.open("stage42");
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "10:00"; }, 30s));
+    EXPECT_FALSE(display.find("displayTitle")->isVisible()) << "no cue document: the display as before";
+    const db::Json theirCues = {{"map",
+                                 {{"title", {{"string", "Keynote"}}},
+                                  {"message", {{"string", "Mic off"}}},
+                                  {"message_shown", {{"boolean", true}}},
+                                  {"flash_count", {{"integer", "3"}}}}}};
+    ASSERT_EQ(pacelark::testing::runPeerClient(*emulator, {"set", db::kEmulatorProjectId, "controllers/stage42/cues/live",
+                                                           QString::fromStdString(theirCues.dump())}),
+              "done");
+    ASSERT_TRUE(waitUntil([&] { return display.find("displayMessage")->isVisible(); }, 30s));
+    EXPECT_EQ(display.find("displayMessageText")->property("text").toString(), "Mic off");
+    EXPECT_EQ(display.find("displayTitle")->property("text").toString(), "Keynote");
 }

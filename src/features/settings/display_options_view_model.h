@@ -1,0 +1,42 @@
+#pragma once
+
+#include "features/core/view_model.h"
+
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace pacelark {
+
+struct DisplayOptionsCodec;
+template <typename Codec>
+class JsonSetting;
+
+// How this device's display pages look: whether they flash when the controller says so, and
+// whether they show the time of day. Changes show at once and are stored on the device.
+class DisplayOptionsViewModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool neverFlash READ neverFlash WRITE setNeverFlash NOTIFY changed)
+    Q_PROPERTY(bool showClock READ showClock WRITE setShowClock NOTIFY changed)
+public:
+    explicit DisplayOptionsViewModel(QObject* parent = nullptr);
+
+    bool neverFlash() const { return neverFlash_; }
+    void setNeverFlash(bool on);
+    bool showClock() const { return showClock_; }
+    void setShowClock(bool on);
+
+signals:
+    void changed();
+
+protected:
+    void build(state::Ref ref) override;
+
+private:
+    std::shared_ptr<JsonSetting<DisplayOptionsCodec>> setting_;
+    bool neverFlash_ = false;
+    bool showClock_ = false;
+};
+
+}  // namespace pacelark
