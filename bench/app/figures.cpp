@@ -21,6 +21,12 @@ const std::vector<std::string>& summaryLabels()
         "command to display p95 ms (embedded)",
         "command to display p50 ms (local network)",
         "command to display p95 ms (local network)",
+        "cue to display p50 ms (emulator)",
+        "cue to display p95 ms (emulator)",
+        "cue to display p50 ms (embedded)",
+        "cue to display p95 ms (embedded)",
+        "cue to display p50 ms (local network)",
+        "cue to display p95 ms (local network)",
         "command to second window p50 ms",
     };
     return labels;

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QThread>
 
+#include <functional>
+
 #include <optional>
 
 namespace pacelark::bench {
@@ -52,19 +54,18 @@ void peakMemoryAgainstFloor(e2e::AppProcess& app, const FloorFigures& floor, con
         figures.add("peak RSS over floor MiB (" + recordAs + ")", ours - floor.peakRssMiB);
 }
 
-std::vector<double> clickToFrameLatenciesMs(e2e::AppProcess& controller, e2e::AppProcess& watcher,
-                                            const QJsonObject& watch, int commands, bool firstStarts)
+namespace {
+
+// Clicks `button(i)` `commands` times and gives for each click the time from its release to the
+// first frame of `watcher` in which the watched property reads `expected(i)`.
+std::vector<double> clickToWatchedFrameMs(e2e::AppProcess& controller, e2e::AppProcess& watcher, int commands,
+                                          const std::function<e2e::Selector(int)>& button,
+                                          const std::function<QString(int)>& expected)
 {
-    QJsonObject request = watch;
-    request.insert("op", "watch");
-    request.insert("prop", "refreshing");
-    watcher.request(request);
     watcher.request({{"op", "frames"}});
     std::vector<double> latencies;
     for (int i = 0; i < commands; ++i) {
-        const bool start = (i % 2 == 0) == firstStarts;
-        const qint64 clicked = controller.click(e2e::cardPart(0, start ? "playButton" : "pauseButton"));
-        const QString expected = start ? "true" : "false";
+        const qint64 clicked = controller.click(button(i));
         QElapsedTimer waited;
         waited.start();
         std::optional<qint64> shown;
@@ -74,7 +75,7 @@ std::vector<double> clickToFrameLatenciesMs(e2e::AppProcess& controller, e2e::Ap
             for (const auto& event : watcher.request({{"op", "frames"}}).value("events").toArray()) {
                 const auto e = event.toObject();
                 const auto ns = static_cast<qint64>(e.value("ns").toDouble());
-                if (!shown && e.value("value").toString() == expected && ns >= clicked)
+                if (!shown && e.value("value").toString() == expected(i) && ns >= clicked)
                     shown = ns;
             }
             if (!shown)
@@ -82,6 +83,34 @@ std::vector<double> clickToFrameLatenciesMs(e2e::AppProcess& controller, e2e::Ap
         }
         latencies.push_back(static_cast<double>(*shown - clicked) / 1e6);
     }
+    return latencies;
+}
+
+}  // namespace
+
+std::vector<double> clickToFrameLatenciesMs(e2e::AppProcess& controller, e2e::AppProcess& watcher,
+                                            const QJsonObject& watch, int commands, bool firstStarts)
+{
+    QJsonObject request = watch;
+    request.insert("op", "watch");
+    request.insert("prop", "refreshing");
+    watcher.request(request);
+    auto starts = [firstStarts](int i) { return (i % 2 == 0) == firstStarts; };
+    return clickToWatchedFrameMs(
+        controller, watcher, commands,
+        [&](int i) { return e2e::cardPart(0, starts(i) ? "playButton" : "pauseButton"); },
+        [&](int i) { return starts(i) ? QString("true") : QString("false"); });
+}
+
+std::vector<double> cueLatenciesMs(e2e::AppProcess& controller, e2e::AppProcess& display, int commands)
+{
+    display.request({{"op", "watch"}, {"name", "displayArea"}, {"index", 0}, {"prop", "visible"}});
+    // Blackout on and off in turn: the display's timer area hides and shows again.
+    const auto latencies = clickToWatchedFrameMs(
+        controller, display, commands, [](int) { return e2e::Selector("blackoutButton"); },
+        [](int i) { return i % 2 == 0 ? QString("false") : QString("true"); });
+    if (commands % 2 == 1)
+        controller.click("blackoutButton");
     return latencies;
 }
 
@@ -96,6 +125,9 @@ void recordCommandLatencies(e2e::AppProcess& controller, e2e::AppProcess& displa
     const auto latencies = commandLatenciesMs(controller, display, commands);
     figures.add("command to display p50 ms (" + database + ")", percentile(latencies, 0.50));
     figures.add("command to display p95 ms (" + database + ")", percentile(latencies, 0.95));
+    const auto cues = cueLatenciesMs(controller, display, commands);
+    figures.add("cue to display p50 ms (" + database + ")", percentile(cues, 0.50));
+    figures.add("cue to display p95 ms (" + database + ")", percentile(cues, 0.95));
 }
 
 double cpuPerWallSecond(e2e::AppProcess& app, double seconds)

@@ -32,7 +32,12 @@ std::vector<double> clickToFrameLatenciesMs(e2e::AppProcess& controller, e2e::Ap
 // The same for the display's timer, the controller's first card running at the start.
 std::vector<double> commandLatenciesMs(e2e::AppProcess& controller, e2e::AppProcess& display, int commands);
 
-// Records p50 and p95 of `commands` latencies as "command to display p50/p95 ms (<database>)".
+// The same for a cue: blackout on and off in turn, to the display's frame that hides or shows
+// its timer.
+std::vector<double> cueLatenciesMs(e2e::AppProcess& controller, e2e::AppProcess& display, int commands);
+
+// Records p50 and p95 of `commands` latencies as "command to display p50/p95 ms (<database>)",
+// and of as many cues as "cue to display p50/p95 ms (<database>)".
 void recordCommandLatencies(e2e::AppProcess& controller, e2e::AppProcess& display, int commands,
                             const std::string& database, RunFigures& figures);
 

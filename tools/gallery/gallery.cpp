@@ -263,6 +263,17 @@ int main(int argc, char** argv)
             runtime->router->go("/display");
             pump(200);
         }
+        // The speaker's view of a talk with its title, what comes next and a message.
+        wait(database->set(doc("controllers/demo01"), runningTimer(1800, 700)));
+        wait(database->set(doc("controllers/demo01/cues/live"),
+                           {{"message", "Five minutes to go: please take one more question"},
+                            {"message_shown", true},
+                            {"title", "Keynote: Building for the Stage"},
+                            {"next_title", "Questions"}}));
+        shoot(*runtime, "/display/demo01", out + "/display-cues-" + mode + ".png");
+        wait(database->remove(doc("controllers/demo01/cues/live")));
+        runtime->router->go("/display");
+        pump(200);
         shootSecondScreen(*runtime, out + "/second-screen-" + mode + ".png");
         shootCloudDialog(*runtime, out + "/cloud-connection-" + mode + ".png");
     }
