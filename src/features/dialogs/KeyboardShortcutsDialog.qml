@@ -48,7 +48,9 @@ AppDialog {
                                 text: modelData.keys
                                 font.pixelSize: Metrics.textBody
                                 font.family: "monospace"
+                                wrapMode: Text.Wrap
                                 Layout.preferredWidth: 150
+                                Layout.maximumWidth: 150
                             }
                             Label {
                                 objectName: "shortcutAction"

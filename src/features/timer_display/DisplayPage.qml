@@ -153,16 +153,17 @@ ThemedPage {
             }
             onRetry: display.retry()
         }
+    }
 
-        IconButton {
-            objectName: "fullScreenButton"
-            z: 1
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            iconName: display.fullScreen ? "fullscreen_exit" : "fullscreen"
-            tooltip: display.fullScreen ? "Exit full screen" : "Full screen"
-            onClicked: display.toggleFullScreen()
-        }
+    // In the corner of the margin around the timer, so it never covers a message.
+    IconButton {
+        objectName: "fullScreenButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Metrics.spacingS
+        visible: !display.blackout
+        iconName: display.fullScreen ? "fullscreen_exit" : "fullscreen"
+        tooltip: display.fullScreen ? "Exit full screen" : "Full screen"
+        onClicked: display.toggleFullScreen()
     }
 }
-

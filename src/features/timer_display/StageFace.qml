@@ -31,6 +31,7 @@ Item {
         spacing: face.height * 0.02
 
         Label {
+            id: titleLabel
             objectName: "displayTitle"
             Layout.fillWidth: true
             visible: face.title.length > 0
@@ -49,12 +50,17 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: face.height * 0.4
+            // The ring reaches beyond the timer's square: room for it next to the texts.
+            Layout.topMargin: titleLabel.visible ? ringRoom : 0
+            Layout.bottomMargin: nextLabel.visible || band.visible ? ringRoom : 0
+            readonly property real ringRoom: 24
             controller: face.record
             showArc: true
             color: face.foreground
         }
 
         Label {
+            id: nextLabel
             objectName: "displayNext"
             Layout.fillWidth: true
             visible: face.nextTitle.length > 0

@@ -255,5 +255,34 @@ TEST(SettingsPage, TheListTakesTheDarkColoursWhenTheThemeInEffectIsDark)
     EXPECT_EQ(shot.pixelColor(4, shot.height() - 4).rgb(), dark.listBackground.rgb());
 }
 
+// The display options: a click on a row or on its switch turns the option on or off, the row
+// shows it and the device keeps it, other members of the stored text left as they were.
+TEST(SettingsPage, TheDisplayOptionsTurnOnAndOffAndAreKept)
+{
+    SettingsFixture f({{"display_options", std::string(R"({"from_a_newer_version":1})")}});
+    auto switchOf = [&](const char* tile) {
+        for (QQuickItem* child : f.scene->items()) {
+            if (child->objectName() == "tileSwitch" && f.item(tile)->isAncestorOf(child))
+                return child;
+        }
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    ASSERT_NE(switchOf("showClockTile"), nullptr);
+    EXPECT_FALSE(switchOf("showClockTile")->property("checked").toBool());
+
+    f.scene->click(f.item("showClockTile"));
+    ASSERT_TRUE(waitUntil([&] { return switchOf("showClockTile")->property("checked").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return f.store->getString("display_options").value_or("").find("show_clock") != std::string::npos; }));
+    EXPECT_EQ(*f.store->getString("display_options"), R"({"show_clock":true,"from_a_newer_version":1})");
+
+    f.scene->click(switchOf("neverFlashTile"));
+    ASSERT_TRUE(waitUntil([&] { return switchOf("neverFlashTile")->property("checked").toBool(); }));
+    f.scene->click(f.item("showClockTile"));
+    ASSERT_TRUE(waitUntil([&] { return !switchOf("showClockTile")->property("checked").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return f.store->getString("display_options") == std::optional<std::string>(R"({"never_flash":true,"from_a_newer_version":1})");
+    }));
+}
+
 }  // namespace
 }  // namespace pacelark
