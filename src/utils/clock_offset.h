@@ -50,7 +50,7 @@ public:
     enum class Outcome {
         Ignored,        // round trip negative or too long
         Added,          // part of the recent exchanges
-        JumpSuspected,  // far from the estimate; held until the next sample
+        JumpSuspected,  // far from the estimate; held until a second far one agrees with it
         JumpConfirmed,  // a second far sample agreed: the estimate restarted from both
     };
 
