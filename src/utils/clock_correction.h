@@ -18,7 +18,7 @@ public:
     // a second or more apart for ten seconds or more.
     static constexpr Duration kSlewLimit = std::chrono::seconds(1);
     // While slewing, the applied offset moves by at most a tenth of the elapsed time: the
-    // corrected clock runs at most 10 % slow or fast, so a shown second lasts 0.9 to 1.1 s,
+    // corrected clock runs at most 10 % slow or fast, so a shown second lasts 0.91 to 1.11 s,
     // never repeats and is never skipped, and the largest slew is done within 10 s.
     static constexpr int kSlewDivisor = 10;
 
