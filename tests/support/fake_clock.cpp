@@ -25,12 +25,14 @@ private:
 FakeClock::FakeClock(Instant start) : now_(start)
 {
     clock::setNow([this] { return now_; });
+    clock::setSteadyNow([this] { return steady_; });
     TimerScheduler::setInstance(this);
 }
 
 FakeClock::~FakeClock()
 {
     clock::setNow(nullptr);
+    clock::setSteadyNow(nullptr);
     TimerScheduler::setInstance(nullptr);
 }
 
@@ -56,13 +58,17 @@ void FakeClock::cancel(const std::shared_ptr<Pending>& p)
 void FakeClock::advance(Duration by)
 {
     const Instant target = now_ + by;
+    const SteadyInstant steadyTarget = steady_ + std::max(by, Duration::zero());
     while (!pending_.empty() && pending_.begin()->first <= target) {
         auto p = pending_.begin()->second;
         pending_.erase(pending_.begin());
+        // A timer due before now (the clock was set forward) fires without time passing.
+        steady_ = std::min(steadyTarget, steady_ + std::max(p->due - now_, Duration::zero()));
         now_ = p->due;
         p->fire();
     }
     now_ = target;
+    steady_ = steadyTarget;
 }
 
 bool FakeClock::fireNextEarly()

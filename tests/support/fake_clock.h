@@ -10,8 +10,9 @@
 
 namespace pacelark::testing {
 
-// Installs a controllable clock and one-shot timer scheduler for the lifetime of the object.
-// Timers fire only when the test advances time.
+// Installs a controllable clock, monotonic clock and one-shot timer scheduler for the lifetime
+// of the object. Timers fire only when the test advances time; advancing moves both clocks,
+// setting moves only the local one (as when the user sets the computer's clock).
 class FakeClock final : public TimerScheduler {
 public:
     explicit FakeClock(Instant start = Instant(std::chrono::seconds(1'700'000'000)));
@@ -20,6 +21,7 @@ public:
     FakeClock& operator=(const FakeClock&) = delete;
 
     Instant now() const { return now_; }
+    SteadyInstant steadyNow() const { return steady_; }
     // Moves the clock forward, firing due timers in order at their moments.
     void advance(Duration by);
     // Sets the clock without firing anything (a clock set back or forward by the user).
@@ -42,6 +44,7 @@ private:
     };
     friend class FakeTimerHandle;
     Instant now_;
+    SteadyInstant steady_{std::chrono::seconds(1000)};
     std::multimap<Instant, std::shared_ptr<Pending>> pending_;
     void cancel(const std::shared_ptr<Pending>& p);
 };
