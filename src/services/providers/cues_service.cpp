@@ -51,7 +51,7 @@ MCuesPtr FollowedCues::build()
 void FollowedCues::follow(MCuesPtr cues)
 {
     try {
-        if (state() && state()->content() == cues->content() && state()->toMap() == cues->toMap())
+        if (state() && state()->toMap() == cues->toMap())
             return;  // the same cues again (a reconnect): nothing to redraw
     } catch (const std::logic_error&) {
     }

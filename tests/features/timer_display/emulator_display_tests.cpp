@@ -44,21 +44,30 @@ void writeAsController(const EmulatorProcess& emulator, const std::string& path,
     ASSERT_EQ(answer, "done");
 }
 
+// A display page of this process over its own emulator.
+class DisplayPageOnTheEmulator : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        try {
+            emulator = std::make_unique<EmulatorProcess>();
+        } catch (const std::exception& error) {
+            GTEST_FAIL() << error.what();
+        }
+        display.cloud.database = std::make_shared<pacelark::testing::ObservedDatabase>(
+            db::openDatabase(db::CloudOptions{}, emulator->hostPort()));
+        display.cloud.inUse.kind = db::DatabaseInUse::Kind::emulator;
+        display.startOver();
+    }
+
+    std::unique_ptr<EmulatorProcess> emulator;
+    DisplayFixture display;
+};
+
 }  // namespace
 
-TEST(DisplayPageOnTheEmulator, ShowsTheTimerAnotherClientRunsAndFollowsItsPause)
+TEST_F(DisplayPageOnTheEmulator, ShowsTheTimerAnotherClientRunsAndFollowsItsPause)
 {
-    std::unique_ptr<EmulatorProcess> emulator;
-    try {
-        emulator = std::make_unique<EmulatorProcess>();
-    } catch (const std::exception& error) {
-        GTEST_FAIL() << error.what();
-    }
-    DisplayFixture display;
-    display.cloud.database = std::make_shared<pacelark::testing::ObservedDatabase>(
-        db::openDatabase(db::CloudOptions{}, emulator->hostPort()));
-    display.cloud.inUse.kind = db::DatabaseInUse::Kind::emulator;
-    display.startOver();
 
     const Instant started = clock::now();
     writeAsController(*emulator, "controllers/stage42", MTimerController(10min, std::nullopt, started));
@@ -77,19 +86,8 @@ TEST(DisplayPageOnTheEmulator, ShowsTheTimerAnotherClientRunsAndFollowsItsPause)
 // controller writes (types intact: booleans, integers, texts), and our display follows the one the
 // official client writes. A document of the old form (no cue document) leaves the display as it
 // was.
-TEST(DisplayPageOnTheEmulator, TheCueDocumentTravelsBothWaysWithTheOfficialClient)
+TEST_F(DisplayPageOnTheEmulator, TheCueDocumentTravelsBothWaysWithTheOfficialClient)
 {
-    std::unique_ptr<EmulatorProcess> emulator;
-    try {
-        emulator = std::make_unique<EmulatorProcess>();
-    } catch (const std::exception& error) {
-        GTEST_FAIL() << error.what();
-    }
-    DisplayFixture display;
-    display.cloud.database = std::make_shared<pacelark::testing::ObservedDatabase>(
-        db::openDatabase(db::CloudOptions{}, emulator->hostPort()));
-    display.cloud.inUse.kind = db::DatabaseInUse::Kind::emulator;
-    display.startOver();
 
     // Ours, as a controller: what the official client reads.
     pacelark::testing::runTask(display.cloud.preferences->setString("controller_id", "ours42"));
