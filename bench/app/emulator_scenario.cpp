@@ -32,7 +32,8 @@ void measureOverEmulator(const Settings& settings, RunFigures& figures)
     QTemporaryDir root;
     testing::EmulatorProcess emulator;
     AppProcess controller("controller", {root.path() + "/controller", emulator.hostPort(), {}});
-    AppProcess display("display", {root.path() + "/display", emulator.hostPort(), {}});
+    // The display's clock runs 5 s fast: it counts on the cloud database's clock all the same.
+    AppProcess display("display", {root.path() + "/display", emulator.hostPort(), {}, {}, std::chrono::seconds(5)});
 
     const FloorFigures controllerFloor = startAgainstFloor(controller, "controller", "controller", figures);
     const auto schedule = createScheduleOnFirstStart(
@@ -43,6 +44,7 @@ void measureOverEmulator(const Settings& settings, RunFigures& figures)
     connectDisplayOnFirstStart(display, schedule.controllerId);
 
     recordCommandLatencies(controller, display, settings.commands, "emulator", figures);
+    recordClockAgreement(controller, display, 20, "emulator", figures);
 
     if (settings.commands % 2 == 1)
         controller.click(cardPart(0, "playButton"));

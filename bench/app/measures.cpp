@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QThread>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <optional>
@@ -137,6 +139,24 @@ double cpuPerWallSecond(e2e::AppProcess& app, double seconds)
     wall.start();
     QThread::msleep(static_cast<unsigned long>(seconds * 1000));
     return (app.cpuSeconds() - before) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
+}
+
+void recordClockAgreement(e2e::AppProcess& controller, e2e::AppProcess& display, int readings,
+                          const std::string& database, RunFigures& figures)
+{
+    double corrected = 0, uncorrected = 0, uncertainty = 0;
+    for (int i = 0; i < readings; ++i) {
+        const e2e::AppClock c = controller.clock();
+        const e2e::AppClock d = display.clock();
+        corrected = std::max(corrected, std::abs(static_cast<double>(d.gapUs() - c.gapUs())) / 1000);
+        uncorrected = std::max(uncorrected, std::abs(static_cast<double>(d.localGapUs() - c.localGapUs())) / 1000);
+        uncertainty = std::max(uncertainty, static_cast<double>(c.boundUs() + d.boundUs()) / 1000);
+        QThread::msleep(2000 / static_cast<unsigned long>(std::max(readings, 1)));
+    }
+    const std::string label = "display vs controller time left, clocks 5 s apart, max |difference| ms";
+    figures.add(label + " (" + database + ")", corrected);
+    figures.add(label + " (" + database + ", uncorrected)", uncorrected);
+    figures.add("clock reading uncertainty ms (" + database + ")", uncertainty);
 }
 
 }  // namespace pacelark::bench

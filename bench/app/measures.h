@@ -41,6 +41,13 @@ std::vector<double> cueLatenciesMs(e2e::AppProcess& controller, e2e::AppProcess&
 void recordCommandLatencies(e2e::AppProcess& controller, e2e::AppProcess& display, int commands,
                             const std::string& database, RunFigures& figures);
 
+// Reads both apps' corrected clocks `readings` times over about two seconds and records the
+// largest difference as "display vs controller time left, clocks 5 s apart, max |difference| ms
+// (<database>)" (the display is started with its clock 5 s off), beside the same for their own
+// clocks ("… uncorrected") and the widest uncertainty of a reading.
+void recordClockAgreement(e2e::AppProcess& controller, e2e::AppProcess& display, int readings,
+                          const std::string& database, RunFigures& figures);
+
 // CPU seconds the process uses per wall-clock second over the next `seconds`.
 double cpuPerWallSecond(e2e::AppProcess& app, double seconds);
 

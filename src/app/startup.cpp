@@ -39,6 +39,7 @@ AppRuntime::~AppRuntime()
     container.reset();
     if (preferences)
         preferences->finishWrites();
+    clockSync.reset();
     // Closed with the run (once what it still runs has let go), not kept for a later run.
     database = {};
 }
@@ -95,6 +96,12 @@ QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud)
     auto preferences = co_await PreferencesStore::openDefault();
     const AppInfo info = readAppInfo();
     auto runtime = makeRuntime(std::move(preferences), info, std::move(database));
+    // Every device counts on the cloud database's clock, so that a display whose clock is off
+    // shows what the controller shows. On this computer alone there is only one clock.
+    if (!runtime->database.embedded()) {
+        runtime->clockSync = std::make_unique<db::ClockSync>(*runtime->database.database, "the cloud database's");
+        runtime->clockSync->install();
+    }
     // A controller shared on the local network is shared again from the start, whatever page opens.
     state::read(*runtime->container, controllerShareProvider);
     showRootWindow(*runtime);

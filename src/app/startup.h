@@ -5,6 +5,7 @@
 #include "app/second_screen/second_screen_window.h"
 #include "app/window_geometry.h"
 #include "services/app_info/app_info.h"
+#include "services/database/clock_sync.h"
 #include "services/database/open_database.h"
 #include "services/providers/default_database.h"
 #include "services/preferences/preferences_store.h"
@@ -24,6 +25,8 @@ struct AppRuntime {
 
     std::shared_ptr<PreferencesStore> preferences;
     RunDatabase database;
+    // Keeps the process's clock on the cloud database's (none for the embedded database).
+    std::unique_ptr<db::ClockSync> clockSync;
     AppInfo appInfo;
     std::unique_ptr<state::Container> container;
     std::unique_ptr<RouteSaver> routeSaver;

@@ -88,12 +88,18 @@ protected:
     QString root = freshTempDir();
 };
 
+// The controller's clock runs 5 s fast and the display's 5 s slow: both count on the cloud
+// database's clock, so the display still shows what the controller shows, and the controller's
+// documents hold true instants (its clock agrees with this computer's, which the emulator keeps).
 TEST_F(EndToEnd, FirstStartThenRestartOverTheCloudDatabase)
 {
     EmulatorProcess emulator(root + "/emulator-state.json");
-    Devices d({root + "/controller", emulator.hostPort(), {}}, {root + "/display", emulator.hostPort(), {}});
+    Devices d({root + "/controller", emulator.hostPort(), {}, {}, std::chrono::seconds(5)},
+              {root + "/display", emulator.hostPort(), {}, {}, std::chrono::seconds(-5)});
     const CreatedSchedule schedule = firstStart(d);
     runThirdTimer(d);
+    expectOnOneClock(d.controller, nullptr);
+    expectOnOneClock(d.controller, &d.display);
 
     // Both devices end and start again: each opens where it was, and the timer kept running.
     d.controller.quit();
@@ -111,6 +117,7 @@ TEST_F(EndToEnd, FirstStartThenRestartOverTheCloudDatabase)
     const int onController = shownSeconds(d.controller, cardPart(2, "cardTime"));
     EXPECT_LE(std::abs(onDisplay - onController), 1) << "both show the same running timer";
     EXPECT_LT(onDisplay, 900 - 1) << "the time that ran before the restart is not given back";
+    expectOnOneClock(d.controller, &d.display);
     d.controller.quit();
     d.display.quit();
 }

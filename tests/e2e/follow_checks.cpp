@@ -6,11 +6,13 @@
 #include "support/temp_dirs.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonObject>
 #include <QRectF>
 #include <QThread>
 
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -138,6 +140,27 @@ void followCues(AppProcess& controller, AppProcess& display)
     controller.key("Down");
     shows("displayTitle", "Questions", "the third timer's title");
     display.waitForCount("displayNext", 0, seconds);
+}
+
+void expectOnOneClock(AppProcess& a, AppProcess* b)
+{
+    constexpr qint64 kFrameUs = 20'000;
+    // A reading whose round trip took longer than this (a busy machine) says too little.
+    constexpr qint64 kUsableBoundUs = 10'000;
+    qint64 last = 0;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        const AppClock first = a.clock();
+        const AppClock second = b ? b->clock() : AppClock{};
+        last = first.gapUs() - second.gapUs();
+        if (first.boundUs() <= kUsableBoundUs && second.boundUs() <= kUsableBoundUs
+            && std::abs(last) <= kFrameUs + first.boundUs() + second.boundUs())
+            return;
+        QThread::msleep(200);
+    } while (waited.elapsed() < 15'000);
+    ADD_FAILURE() << a.label().toStdString() << (b ? " and " + b->label().toStdString() : std::string(" and this computer"))
+                  << " count on clocks " << last / 1000.0 << " ms apart";
 }
 
 }  // namespace pacelark::e2e

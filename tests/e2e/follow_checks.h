@@ -31,4 +31,10 @@ void followPauseSelectAndResetAll(AppProcess& controller, AppProcess& display);
 // active. Leaves the third timer selected.
 void followCues(AppProcess& controller, AppProcess& display);
 
+// The clocks the two apps count on agree within a frame (20 ms), whatever their own clocks say:
+// each app's corrected clock is read between two readings of this process's clock, and the two
+// are compared once both readings are exact enough. `b` empty: `a` agrees with this computer's
+// clock (which the emulator on it keeps too). Waits up to 15 s for the apps to have measured.
+void expectOnOneClock(AppProcess& a, AppProcess* b);
+
 }  // namespace pacelark::e2e

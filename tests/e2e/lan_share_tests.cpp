@@ -41,16 +41,19 @@ protected:
     QString root = freshTempDir();
 };
 
+// The display's clock is 10 minutes fast and the controller's 5 s slow: the display counts on
+// its controller's clock, which its share's answers carry.
 TEST_F(LocalNetwork, ADisplayFollowsTheControllerAtItsAddressAndAfterItRestarts)
 {
-    AppProcess controller("controller", {root + "/controller", {}, {}, {}});
-    AppProcess display("display", {root + "/display", {}, {}, {}});
+    AppProcess controller("controller", {root + "/controller", {}, {}, {}, std::chrono::seconds(-5)});
+    AppProcess display("display", {root + "/display", {}, {}, {}, std::chrono::minutes(10)});
     const auto [id, port] = startSharedController(controller);
 
     display.start();
     connectDisplayOnFirstStart(display, id + "@127.0.0.1:" + QString::number(port));
     EXPECT_EQ(display.route(), "/display/" + id);
     followsTheRunningFirstTimer(display);
+    expectOnOneClock(controller, &display);
     followPauseSelectAndResetAll(controller, display);
     followCues(controller, display);
 
@@ -71,6 +74,7 @@ TEST_F(LocalNetwork, ADisplayFollowsTheControllerAtItsAddressAndAfterItRestarts)
                          [](const QString& t) { return secondsOf(t) && *secondsOf(t) > 600 && *secondsOf(t) < 900; },
                          std::chrono::seconds(30), "the third timer counting after the restart");
     display.waitForCount("reconnectingIndicator", 0);
+    expectOnOneClock(controller, &display);
     controller.click(cardPart(2, "pauseButton"));
     expectSameFrozenTime(controller, 2, display);
     controller.quit();

@@ -64,7 +64,7 @@ void FakeClock::advance(Duration by)
         pending_.erase(pending_.begin());
         // A timer due before now (the clock was set forward) fires without time passing.
         steady_ = std::min(steadyTarget, steady_ + std::max(p->due - now_, Duration::zero()));
-        now_ = p->due;
+        now_ = std::max(now_, p->due);
         p->fire();
     }
     now_ = target;

@@ -19,4 +19,14 @@ SettingsSection {
         colors: section.colors
         onClicked: dialog.createObject(section).open()
     }
+
+    SettingsTile {
+        objectName: "clockOffsetTile"
+        visible: cloud.clockNote.length > 0
+        iconName: "schedule"
+        title: "Clock"
+        value: cloud.clockNote
+        colors: section.colors
+        pressable: false
+    }
 }

@@ -1,5 +1,6 @@
 #include "features/settings/cloud_connection_view_model.h"
 
+#include "services/database/clock_sync.h"
 #include "services/cloud_setup/cloud_config_text.h"
 #include "services/cloud_setup/connection_check.h"
 #include "services/platform/app_restart.h"
@@ -58,6 +59,15 @@ QCoro::Task<void> checkThenSave(QPointer<CloudConnectionViewModel> self, state::
 
 CloudConnectionViewModel::CloudConnectionViewModel(QObject* parent) : ViewModel(parent)
 {
+    const auto readClock = [this] {
+        const QString note = QString::fromStdString(db::ClockSync::installedDescription());
+        if (note != clockNote_) {
+            clockNote_ = note;
+            emit clockNoteChanged();
+        }
+    };
+    readClock();
+    clockWatch_ = db::ClockSync::watchInstalled(readClock);
 }
 
 void CloudConnectionViewModel::build(state::Ref ref)

@@ -3,6 +3,7 @@
 #include "features/core/view_model.h"
 #include "services/cloud_setup/cloud_connection.h"
 #include "services/database/open_database.h"
+#include "services/database/document_database.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -26,6 +27,9 @@ class CloudConnectionViewModel : public ViewModel {
     // The stored project with its API key masked; empty when none is stored.
     Q_PROPERTY(QString storedSummary READ storedSummary NOTIFY changed)
     Q_PROPERTY(bool restartChangesDatabase READ restartChangesDatabase NOTIFY changed)
+    // How far this computer's clock is from the one the app counts on, when that is more than
+    // half a second; else empty.
+    Q_PROPERTY(QString clockNote READ clockNote NOTIFY clockNoteChanged)
 
     // The pasted text, read as it is typed.
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -48,6 +52,7 @@ public:
     bool hasStored() const { return hasStored_; }
     QString storedSummary() const { return storedSummary_; }
     bool restartChangesDatabase() const { return restartChangesDatabase_; }
+    QString clockNote() const { return clockNote_; }
     QString text() const { return text_; }
     void setText(const QString& text);
     QString reading() const { return reading_; }
@@ -68,6 +73,7 @@ signals:
     void changed();
     void textChanged();
     void outcomeChanged();
+    void clockNoteChanged();
 
 protected:
     void build(state::Ref ref) override;
@@ -88,6 +94,8 @@ private:
     bool checking_ = false;
     QString outcome_;
     bool succeeded_ = false;
+    QString clockNote_;
+    db::ListenRegistration clockWatch_;
 };
 
 }  // namespace pacelark

@@ -2,6 +2,7 @@
 
 #include "services/database/database_error.h"
 #include "services/database/document_path.h"
+#include "utils/clock_offset.h"
 
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
@@ -115,6 +116,19 @@ public:
         (void)onChange;
         return {};
     }
+
+    // Calls onSample with each exchange that told the server's clock (see ClockSample), from
+    // the event loop, until the registration ends. A database on this computer has no other
+    // clock: it never calls.
+    virtual ListenRegistration watchClockSamples(std::function<void(const ClockSample&)> onSample)
+    {
+        (void)onSample;
+        return {};
+    }
+    // Asks the server's clock once more with a cheap read (never a write) of a document this
+    // object has already read, listened to or written; nothing before there is one, while such
+    // a read is on its way, or for a database on this computer.
+    virtual void sampleClock() {}
 };
 
 }  // namespace pacelark::db

@@ -1,5 +1,7 @@
 #include "automation_server.h"
 
+#include "utils/clock.h"
+
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -250,6 +252,12 @@ QJsonObject AutomationServer::handle(const QJsonObject& request)
         QQuickItem* focused = target->activeFocusItem();
         return {{"ok", true}, {"name", focused ? focused->objectName() : QString()},
                 {"type", focused ? QString::fromLatin1(focused->metaObject()->className()) : QString()}};
+    }
+    if (op == "clock") {
+        // The app's corrected clock and its own, in microseconds since the epoch (exact in a
+        // JSON number for the next few centuries).
+        const auto us = [](Instant at) { return static_cast<double>(at.time_since_epoch().count()); };
+        return {{"ok", true}, {"now", us(clock::now())}, {"local", us(clock::localNow())}};
     }
     if (op == "info")
         return {{"ok", true}, {"graphicsApi", graphicsApiName(window_->rendererInterface()->graphicsApi())}};

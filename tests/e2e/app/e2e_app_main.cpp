@@ -4,9 +4,11 @@
 #include "app/app_main.h"
 #include "automation_server.h"
 #include "support/sanitizer_defaults.h"
+#include "utils/clock.h"
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +18,13 @@ int main(int argc, char** argv)
     if (!socketPath || !*socketPath) {
         std::fprintf(stderr, "PACELARK_AUTOMATION_SOCKET is not set\n");
         return 2;
+    }
+    // A computer whose clock is off by this much (tests of the app's one clock).
+    if (const char* skew = std::getenv("PACELARK_TEST_CLOCK_SKEW_MS"); skew && *skew) {
+        const auto by = std::chrono::milliseconds(std::strtoll(skew, nullptr, 10));
+        pacelark::clock::setNow([by] {
+            return std::chrono::time_point_cast<pacelark::Duration>(std::chrono::system_clock::now() + by);
+        });
     }
     return pacelark::runApp(argc, argv, [socketPath](pacelark::AppRuntime& runtime) {
         auto* window = qobject_cast<QQuickWindow*>(runtime.engine->rootObjects().constFirst());

@@ -100,6 +100,10 @@ void AppProcess::start()
         environment.insert("FIRESTORE_EMULATOR_HOST", QString::fromStdString(*setup_.emulator));
     if (setup_.databaseFile)
         environment.insert("PACELARK_DATABASE_FILE", *setup_.databaseFile);
+    if (setup_.clockSkew.count() != 0)
+        environment.insert("PACELARK_TEST_CLOCK_SKEW_MS", QString::number(setup_.clockSkew.count()));
+    else
+        environment.remove("PACELARK_TEST_CLOCK_SKEW_MS");
     environment.insert("DBUS_SYSTEM_BUS_ADDRESS", setup_.systemBus.value_or("unix:path=" + setup_.root + "/no-system-bus"));
     if (!environment.contains("QT_QPA_PLATFORM") && !environment.contains("DISPLAY"))
         environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -236,6 +240,19 @@ QString AppProcess::read(const Selector& selector, const QString& property)
     auto r = selectorRequest("read", selector);
     r["prop"] = property;
     return request(r).value("value").toString();
+}
+
+AppClock AppProcess::clock()
+{
+    const auto ours = [] {
+        using namespace std::chrono;
+        return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    };
+    const qint64 asked = ours();
+    const QJsonObject answer = request({{"op", "clock"}});
+    const qint64 answered = ours();
+    return {static_cast<qint64>(answer.value("now").toDouble()), static_cast<qint64>(answer.value("local").toDouble()),
+            asked, answered};
 }
 
 QString AppProcess::waitForValue(const Selector& selector, const QString& property,

@@ -39,6 +39,22 @@ struct AppSetup {
     // DBUS_SYSTEM_BUS_ADDRESS: where discovery finds its DNS-SD service. Without one the app
     // has no system bus, so nothing of the machine's own network leaks into a test.
     std::optional<QString> systemBus;
+    // How far the app's own clock is set off from this computer's (PACELARK_TEST_CLOCK_SKEW_MS).
+    std::chrono::milliseconds clockSkew{0};
+};
+
+// The app's clocks at one moment, microseconds since the epoch: the one it counts on
+// (corrected to its database's) and its own, read between two readings of this process's clock.
+struct AppClock {
+    qint64 now = 0;
+    qint64 local = 0;
+    qint64 askedAt = 0;
+    qint64 answeredAt = 0;
+
+    // How far the app's clock is from this process's, and how exactly that is known.
+    qint64 gapUs() const { return now - (askedAt + answeredAt) / 2; }
+    qint64 localGapUs() const { return local - (askedAt + answeredAt) / 2; }
+    qint64 boundUs() const { return (answeredAt - askedAt + 1) / 2; }
 };
 
 // One running instance of the app built with its automation socket, driven from the test's
@@ -61,6 +77,7 @@ public:
     bool running() const;
     qint64 pid() const;
     qint64 startedNs() const { return startedNs_; }
+    const QString& label() const { return label_; }
 
     // One request; throws if the app answers with a failure.
     QJsonObject request(QJsonObject request);
@@ -74,6 +91,7 @@ public:
     // Waits for the item, then clicks its centre; returns the monotonic time of the release.
     qint64 click(const Selector& selector, Ms timeout = kWait);
     QString read(const Selector& selector, const QString& property);
+    AppClock clock();
     // Waits until the property's text satisfies `accept`; returns that text.
     QString waitForValue(const Selector& selector, const QString& property,
                          const std::function<bool(const QString&)>& accept, Ms timeout = kWait,

@@ -2,6 +2,7 @@
 // address when it moves.
 #include "database_test_support.h"
 #include "fake_firestore_server.h"
+#include "services/database/clock_sync.h"
 #include "services/share/client/share_client_database.h"
 #include "services/share/server/shared_scope.h"
 #include "share_fixture.h"
@@ -212,6 +213,33 @@ TEST(ShareClientDatabase, KeepsNoMoreFromAPeerThanAControllerSends)
         EXPECT_TRUE(recorder.events.empty());
         EXPECT_TRUE(recorder.errors.empty());
     }
+}
+
+// The controller's clock is what its share stamps its answers with; a display whose own clock
+// is off learns by how much, from the reads it makes anyway.
+TEST(ShareClientDatabase, ADisplayLearnsHowFarItsClockIsFromTheControllers)
+{
+    // One process plays both: the controller's clock (its "now") runs 5 s ahead of the local
+    // clock that the display times its exchanges with.
+    struct Ahead final : clock::Correction {
+        Duration appliedOffset() const override { return -std::chrono::seconds(5); }
+    };
+    clock::setCorrection(std::make_shared<Ahead>());
+    struct Restore {
+        ~Restore() { clock::setCorrection(nullptr); }
+    } restore;
+
+    SharedController share;
+    runTask(share.owner->set(doc("controllers/abc123"), {{"duration", 1}}));
+    db::share::ShareClientDatabase peer(share.hostPort());
+    db::ClockSync sync(peer, "the controller's");
+    DocumentRecorder recorder;
+    const auto listen = peer.listen(doc("controllers/abc123"), recorder.onEvent(), recorder.onError());
+    ASSERT_TRUE(waitUntil([&] { return sync.estimate().has_value(); }));
+    const auto estimate = *sync.estimate();
+    EXPECT_LE(estimate.errorBound, std::chrono::milliseconds(500));
+    EXPECT_LE(std::chrono::abs(estimate.offset + std::chrono::seconds(5)), estimate.errorBound + std::chrono::milliseconds(1));
+    EXPECT_EQ(sync.description(), "This computer's clock is 5.0 s behind the controller's. Pacelark corrects for it.");
 }
 
 }  // namespace

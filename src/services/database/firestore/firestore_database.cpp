@@ -48,6 +48,8 @@ FirestoreDatabase::FirestoreDatabase(const FirestoreEndpoint& endpoint, Firestor
             // Writes still go out; they just do not outlive this run.
         }
     }
+    // The answers come back through the client, which is shut down before the observers go.
+    rpc_->setClockSampleHandler([this](const ClockSample& sample) { clockObservers_.notify(sample); });
     writes_ = std::make_unique<WriteQueue>(
         [rpc = rpc_.get()](const WriteBatch& batch, std::function<void(std::optional<DatabaseError>)> done) {
             rpc->commit(batch, std::move(done));
@@ -87,6 +89,27 @@ void FirestoreDatabase::retryNow()
             session->retryNow();
     }
     writes_->retryNow();
+    sampleClock();
+}
+
+ListenRegistration FirestoreDatabase::watchClockSamples(std::function<void(const ClockSample&)> onSample)
+{
+    return clockObservers_.add(std::move(onSample));
+}
+
+void FirestoreDatabase::sampleClock()
+{
+    // One read at a time, and none that nobody hears.
+    if (!clockProbe_ || *clockProbeInFlight_ || clockObservers_.empty())
+        return;
+    *clockProbeInFlight_ = true;
+    rpc_->getDocument(*clockProbe_, [inFlight = clockProbeInFlight_](auto&&...) { *inFlight = false; });
+}
+
+void FirestoreDatabase::noteClockProbe(const std::string& name)
+{
+    if (!clockProbe_)
+        clockProbe_ = name;
 }
 
 ListenRegistration FirestoreDatabase::watchPendingWrites(std::function<void(std::size_t)> onChange)
@@ -130,6 +153,7 @@ QCoro::Task<std::optional<Json>> FirestoreDatabase::get(const DocumentPath& path
 
 QCoro::Task<std::optional<Json>> FirestoreDatabase::fetch(std::string name)
 {
+    noteClockProbe(name);
     Deferred<std::optional<v1::Document>> result;
     rpc_->getDocument(name, [result](std::optional<DatabaseError> error, std::optional<v1::Document> document) mutable {
         settle(result, std::move(error), std::move(document));
@@ -162,6 +186,8 @@ QCoro::Task<void> FirestoreDatabase::commit(std::vector<DocumentWrite> writes)
         batch.push_back(writeOf(write.path, write.content));
     if (batch.empty())
         co_return;
+    const auto& first = batch.front();
+    noteClockProbe(first.has_update() ? first.update().name() : first.delete_());
     auto taken = writes_->enqueue(std::move(batch));
     co_await taken;
 }
@@ -227,6 +253,7 @@ ListenRegistration FirestoreDatabase::listen(const DocumentPath& path, std::func
 {
     v1::Target target;
     target.mutable_documents()->add_documents(documentName(path));
+    noteClockProbe(documentName(path));
     return startSession(
         std::move(target),
         [name = documentName(path), onEvent = std::move(onEvent)](const ListenSession::Snapshot& snapshot) {
@@ -264,6 +291,8 @@ ListenRegistration FirestoreDatabase::startSession(v1::Target target,
     auto followState = [this, onState = std::move(onState)](ListenState state) {
         if (state == ListenState::Reconnecting)
             followNetworkFromNowOn();
+        else if (state == ListenState::Live)
+            sampleClock();  // a listen (re)connected: the connection is fresh, the clock may have moved
         if (onState)
             onState(state);
     };

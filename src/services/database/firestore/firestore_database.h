@@ -72,8 +72,13 @@ public:
     // commit still waiting counts once, however many documents it writes.
     std::size_t pendingWrites() const override;
     ListenRegistration watchPendingWrites(std::function<void(std::size_t)> onChange) override;
+    // The server's clock is heard in the read time of reads and the commit time of commits.
+    ListenRegistration watchClockSamples(std::function<void(const ClockSample&)> onSample) override;
+    // Reads the first document this object read, listened to or wrote. Also done whenever a
+    // listen goes live and when the network comes back.
+    void sampleClock() override;
     // The network is back: every listen waiting to reconnect and every write waiting to be sent
-    // again tries now, its backoff started over.
+    // again tries now, its backoff started over, and the server's clock is asked again.
     void retryNow();
     // Whether the platform's network reachability is being followed (see followNetwork).
     bool followsNetwork() const { return network_ != nullptr; }
@@ -91,6 +96,8 @@ private:
                                     std::function<void(std::exception_ptr)> onError, ListenStateCallback onState);
     // Tells the pending-writes observers on the next event-loop turn, once per turn.
     void pendingWritesChanged();
+    // The document sampleClock reads: the first one this object touched, which it may read.
+    void noteClockProbe(const std::string& name);
     // Something waits to retry: from now on a network coming back retries at once.
     void followNetworkFromNowOn();
 
@@ -104,6 +111,9 @@ private:
     QObject context_;  // queued notices die with the database
     bool followNetwork_ = false;
     std::unique_ptr<NetworkRestoredWatch> network_;
+    ObserverList<ClockSample> clockObservers_;
+    std::optional<std::string> clockProbe_;
+    std::shared_ptr<bool> clockProbeInFlight_ = std::make_shared<bool>(false);
 };
 
 }  // namespace pacelark::db::firestore

@@ -1,6 +1,7 @@
 #include "services/database/firestore/rpc_client.h"
 
 #include <chrono>
+#include <cstdint>
 
 namespace pacelark::db::firestore {
 namespace {
@@ -108,6 +109,35 @@ struct CommitCall {
     v1::CommitResponse response;
 };
 
+// The server's time in an answer. Nothing for a time no clock could show (from a server that
+// is wrong or hostile): it would overflow the conversion.
+std::optional<Instant> instantOf(const google::protobuf::Timestamp& time)
+{
+    constexpr std::int64_t kTenThousandYears = 10'000LL * 366 * 24 * 3600;
+    if (time.seconds() > kTenThousandYears || time.seconds() < -kTenThousandYears || time.nanos() < 0
+        || time.nanos() >= 1'000'000'000)
+        return std::nullopt;
+    return Instant(std::chrono::seconds(time.seconds()) + std::chrono::microseconds(time.nanos() / 1000));
+}
+
+// Passes on one exchange that told the server's time; on the UI thread, as the answer arrives.
+template <typename Samples>
+void tellClock(const Samples& samples, Instant sent, std::optional<Instant> server)
+{
+    if (server && *samples)
+        (*samples)(ClockSample{sent, *server, clock::localNow()});
+}
+
+template <typename Response>
+std::optional<Instant> readTimeOf(const std::vector<Response>& responses)
+{
+    for (const auto& response : responses) {
+        if (response.has_read_time())
+            return instantOf(response.read_time());
+    }
+    return std::nullopt;
+}
+
 std::optional<DatabaseError> errorOf(const grpc::Status& status)
 {
     if (status.ok())
@@ -207,6 +237,11 @@ void RpcClient::shutdown()
     rpc_.registry->cancelAllAndWait(std::chrono::seconds(5));
 }
 
+void RpcClient::setClockSampleHandler(std::function<void(const ClockSample&)> handler)
+{
+    *clockSamples_ = std::move(handler);
+}
+
 void RpcClient::resetConnectBackoff()
 {
     grpc::experimental::ChannelResetConnectionBackoff(channel_.get());
@@ -220,7 +255,10 @@ void RpcClient::getDocument(const std::string& name,
     request.add_documents(name);
     using Reader = CollectingReader<v1::BatchGetDocumentsRequest, v1::BatchGetDocumentsResponse>;
     Reader::start(rpc_, &v1::Firestore::Stub::async_interface::BatchGetDocuments, request,
-                  [name, done = std::move(done)](grpc::Status status, std::vector<v1::BatchGetDocumentsResponse> responses) {
+                  [name, done = std::move(done), samples = clockSamples_,
+                   sent = clock::localNow()](grpc::Status status, std::vector<v1::BatchGetDocumentsResponse> responses) {
+                      if (status.ok())
+                          tellClock(samples, sent, readTimeOf(responses));
                       if (!status.ok())
                           return done(errorFromStatus(status), std::nullopt);
                       for (auto& response : responses) {
@@ -238,7 +276,10 @@ void RpcClient::runQuery(const v1::RunQueryRequest& request,
 {
     using Reader = CollectingReader<v1::RunQueryRequest, v1::RunQueryResponse>;
     Reader::start(rpc_, &v1::Firestore::Stub::async_interface::RunQuery, request,
-                  [done = std::move(done)](grpc::Status status, std::vector<v1::RunQueryResponse> responses) {
+                  [done = std::move(done), samples = clockSamples_,
+                   sent = clock::localNow()](grpc::Status status, std::vector<v1::RunQueryResponse> responses) {
+                      if (status.ok())
+                          tellClock(samples, sent, readTimeOf(responses));
                       std::vector<v1::Document> documents;
                       for (auto& response : responses) {
                           if (response.has_document())
@@ -254,9 +295,11 @@ void RpcClient::count(const v1::RunAggregationQueryRequest& request,
     using Reader = CollectingReader<v1::RunAggregationQueryRequest, v1::RunAggregationQueryResponse>;
     const std::string alias = request.structured_aggregation_query().aggregations(0).alias();
     Reader::start(rpc_, &v1::Firestore::Stub::async_interface::RunAggregationQuery, request,
-                  [alias, done = std::move(done)](grpc::Status status, std::vector<v1::RunAggregationQueryResponse> responses) {
+                  [alias, done = std::move(done), samples = clockSamples_,
+                   sent = clock::localNow()](grpc::Status status, std::vector<v1::RunAggregationQueryResponse> responses) {
                       if (!status.ok())
                           return done(errorFromStatus(status), 0);
+                      tellClock(samples, sent, readTimeOf(responses));
                       // No count at all (no result, no value, a null) counts nothing.
                       std::int64_t count = 0;
                       for (const auto& response : responses) {
@@ -277,9 +320,15 @@ void RpcClient::commit(const WriteBatch& batch, std::function<void(std::optional
     rpc_.prepare(call->context, false);
     rpc_.registry->add(std::shared_ptr<grpc::ClientContext>(call, &call->context));
     rpc_.stub->async()->Commit(&call->context, &call->request, &call->response,
-                               [call, mailbox = rpc_.mailbox, registry = rpc_.registry,
-                                done = std::move(done)](grpc::Status status) {
-                                   mailbox->post([done, status] { done(errorOf(status)); });
+                               [call, mailbox = rpc_.mailbox, registry = rpc_.registry, done = std::move(done),
+                                samples = clockSamples_, sent = clock::localNow()](grpc::Status status) {
+                                   const auto server = status.ok() && call->response.has_commit_time()
+                                       ? instantOf(call->response.commit_time())
+                                       : std::nullopt;
+                                   mailbox->post([done, status, samples, sent, server] {
+                                       tellClock(samples, sent, server);
+                                       done(errorOf(status));
+                                   });
                                    registry->remove(&call->context);
                                });
 }

@@ -4,6 +4,7 @@
 #include "services/database/firestore/firestore_endpoint.h"
 #include "services/database/firestore/write_journal_format.h"
 #include "services/database/wire/main_thread_mailbox.h"
+#include "utils/clock_offset.h"
 
 #include <google/firestore/v1/firestore.grpc.pb.h>
 #include <grpcpp/grpcpp.h>
@@ -89,14 +90,21 @@ public:
     void count(const v1::RunAggregationQueryRequest& request,
                std::function<void(std::optional<DatabaseError>, std::int64_t)> done);
 
+    // Hears the server's clock in the answers (the read time of a read, the commit time of a
+    // commit), each with the local instants its call left and its answer arrived.
+    void setClockSampleHandler(std::function<void(const ClockSample&)> handler);
+
     // Drops every answer still to come and cancels the calls in flight.
     void shutdown();
     // The network is back: the channel tries to connect at once, not after its pause.
     void resetConnectBackoff();
 
 private:
+    using ClockSamples = std::shared_ptr<std::function<void(const ClockSample&)>>;
+
     std::shared_ptr<grpc::Channel> channel_;
     RpcContext rpc_;
+    ClockSamples clockSamples_ = std::make_shared<std::function<void(const ClockSample&)>>();
 };
 
 }  // namespace pacelark::db::firestore

@@ -2,6 +2,7 @@
 
 #include "services/database/backoff.h"
 #include "services/database/firestore/firestore_database.h"
+#include "services/database/observer_list.h"
 #include "services/share/client/share_endpoint.h"
 #include "utils/one_shot_timer.h"
 
@@ -51,9 +52,14 @@ public:
         : address_(std::move(hostPort)), resolve_(std::move(resolve)), events_(std::move(events)), timing_(timing),
           lookups_(timing.lookups), current_(connect(address_))
     {
+        hearClock();
     }
 
     DocumentDatabase& current() { return *current_; }
+    ListenRegistration watchClockSamples(std::function<void(const ClockSample&)> onSample)
+    {
+        return clockObservers_.add(std::move(onSample));
+    }
     const std::string& address() const { return address_; }
 
     ListenRegistration follow(std::shared_ptr<Follow> follow)
@@ -76,6 +82,12 @@ private:
     {
         return std::make_unique<firestore::FirestoreDatabase>(sharedControllerEndpoint(hostPort),
                                                          firestore::FirestoreOptions{timing_.client});
+    }
+
+    // The controller's clock, through whichever address it is at now.
+    void hearClock()
+    {
+        clockFeed_ = current_->watchClockSamples([this](const ClockSample& sample) { clockObservers_.notify(sample); });
     }
 
     void attach(Follow& follow)
@@ -210,7 +222,9 @@ private:
             follow->retry.reset();
             follow->inner.cancel();
         }
+        clockFeed_.cancel();
         current_ = std::move(next);
+        hearClock();
         address_ = hostPort;
         for (auto& [id, follow] : follows_)
             attach(*follow);
@@ -224,7 +238,9 @@ private:
     ShareClientTiming timing_;
     Backoff lookups_;
     Duration wait_ = timing_.lookupAfter;
+    ObserverList<ClockSample> clockObservers_;  // before current_: outlives its answers
     std::unique_ptr<DocumentDatabase> current_;
+    ListenRegistration clockFeed_;
     std::map<std::uint64_t, std::shared_ptr<Follow>> follows_;  // after current_: gone before it
     std::uint64_t nextFollow_ = 1;
     std::unique_ptr<OneShotTimer> lookup_;
@@ -299,6 +315,16 @@ ListenRegistration ShareClientDatabase::listenAll(const CollectionPath& path,
 QCoro::Task<std::int64_t> ShareClientDatabase::count(const CollectionPath& path)
 {
     return state_->current().count(path);
+}
+
+ListenRegistration ShareClientDatabase::watchClockSamples(std::function<void(const ClockSample&)> onSample)
+{
+    return state_->watchClockSamples(std::move(onSample));
+}
+
+void ShareClientDatabase::sampleClock()
+{
+    state_->current().sampleClock();
 }
 
 }  // namespace pacelark::db::share

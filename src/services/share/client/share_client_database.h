@@ -62,6 +62,9 @@ public:
                                  std::function<void(std::exception_ptr)> onError,
                                  ListenStateCallback onState = {}) override;
     QCoro::Task<std::int64_t> count(const CollectionPath& path) override;
+    // The controller's clock, heard from its share's answers (each stamped with its read time).
+    ListenRegistration watchClockSamples(std::function<void(const ClockSample&)> onSample) override;
+    void sampleClock() override;
 
     class State;
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "services/database/document_database.h"
+#include "utils/clock_correction.h"
+#include "utils/one_shot_timer.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pacelark::db {
+
+// Keeps a clock correction on one database's clock: every exchange the database reports feeds
+// the estimate, and cheap reads ask again now and then. Once installed, the process's "now" is
+// that database's time, so that every device counts on one clock whatever its own says. A
+// database on this computer reports nothing and leaves the offset at zero. UI thread only.
+class ClockSync {
+public:
+    struct Timing {
+        // After the first answer, a few more reads a little apart: the first exchange of a new
+        // connection is slow (it sets the connection up), and a shorter round trip bounds the
+        // error more tightly.
+        int startReads = 2;
+        Duration startSpacing = std::chrono::seconds(1);
+        // Clocks drift apart slowly: a read every few minutes keeps up.
+        Duration refreshEvery = std::chrono::minutes(5);
+        // How often the local clock is held against the monotonic one. When they move apart,
+        // the local clock was set or the computer woke (the monotonic clock stands still in
+        // sleep): the server is asked at once rather than at the next refresh.
+        Duration jumpCheckEvery = std::chrono::seconds(5);
+        Duration jumpTolerance = std::chrono::seconds(1);
+    };
+
+    // `serverName` names the other clock in the settings' sentence, possessive: "the cloud
+    // database's". The database must outlive this object.
+    ClockSync(DocumentDatabase& database, std::string serverName, Timing timing);
+    ClockSync(DocumentDatabase& database, std::string serverName) : ClockSync(database, std::move(serverName), Timing{}) {}
+    ~ClockSync();
+    ClockSync(const ClockSync&) = delete;
+    ClockSync& operator=(const ClockSync&) = delete;
+
+    // Makes this the process's correction. The newest installed one is in use; when it goes,
+    // the one installed before it is in use again.
+    void install();
+
+    const std::optional<ClockOffsetEstimator::Estimate>& estimate() const { return corrector_->estimate(); }
+    // The settings' sentence ("This computer's clock is 4.2 s ahead of …"): empty while the
+    // difference is small or not known.
+    std::string description() const;
+
+    // The sentence of the correction in use, empty without one.
+    static std::string installedDescription();
+    // Calls onChange whenever the correction in use or its sentence may have changed.
+    static ListenRegistration watchInstalled(std::function<void()> onChange);
+
+private:
+    void heard(const ClockSample& sample);
+    void sampleSoon();
+    void armRefresh(Duration after);
+    void checkForJump();
+
+    DocumentDatabase& database_;
+    std::string serverName_;
+    Timing timing_;
+    std::shared_ptr<ClockCorrector> corrector_ = std::make_shared<ClockCorrector>();
+    ListenRegistration samples_;
+    int startReadsLeft_ = -1;  // -1 until the first answer
+    Duration localMinusSteady_{};
+    std::unique_ptr<OneShotTimer> refresh_;
+    std::unique_ptr<OneShotTimer> soon_;
+    std::unique_ptr<OneShotTimer> jumpCheck_;
+};
+
+}  // namespace pacelark::db
