@@ -27,6 +27,10 @@ const std::vector<std::string>& summaryLabels()
         "cue to display p95 ms (embedded)",
         "cue to display p50 ms (local network)",
         "cue to display p95 ms (local network)",
+        "display vs controller time left, clocks 5 s apart, max |difference| ms (emulator)",
+        "display vs controller time left, clocks 5 s apart, max |difference| ms (local network)",
+        "clock reading uncertainty ms (emulator)",
+        "clock reading uncertainty ms (local network)",
         "command to second window p50 ms",
     };
     return labels;

@@ -56,9 +56,12 @@ void LiveCues::setBlackout(bool on)
     change(std::move(content), true);
 }
 
-MCuesPtr LiveCues::adoptTitles(std::optional<std::string> title, std::optional<std::string> nextTitle)
+MCuesPtr LiveCues::adoptEntry(std::optional<std::string> title, std::optional<std::string> nextTitle,
+                              const PhaseThresholds& thresholds)
 {
     MCues::Content content = state()->content();
+    content.warningThreshold = thresholds.warning;
+    content.finalThreshold = thresholds.final;
     content.title = title ? std::optional(std::string(cutToCodePoints(*title, MCues::kMaxTitleLength))) : std::nullopt;
     content.nextTitle = nextTitle ? std::optional(std::string(cutToCodePoints(*nextTitle, MCues::kMaxTitleLength))) : std::nullopt;
     return change(std::move(content), false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/cues_model.h"
+#include "models/timer_options.h"
 #include "services/providers/controller_service.h"
 #include "services/preferences/preferences_provider.h"
 #include "state/state.h"
@@ -26,10 +27,11 @@ public:
     void flash();
     void setBlackout(bool on);
 
-    // The cues with the given titles, made current and stored but not published: for the runner,
-    // which publishes them together with the timer whose titles they are. Null when the titles
-    // are already those.
-    MCuesPtr adoptTitles(std::optional<std::string> title, std::optional<std::string> nextTitle);
+    // The cues with the given titles and the active entry's phase thresholds, made current and
+    // stored but not published: for the runner, which publishes them together with the timer
+    // they describe. Null when the cues already say that.
+    MCuesPtr adoptEntry(std::optional<std::string> title, std::optional<std::string> nextTitle,
+                        const PhaseThresholds& thresholds);
 
 private:
     // Makes `content` current, stores it and, when `publish`, writes it to the cue document.

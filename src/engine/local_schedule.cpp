@@ -1,6 +1,7 @@
 #include "engine/local_schedule.h"
 
 #include "models/json_text.h"
+#include "utils/detached_task.h"
 #include "services/providers/schedule_service.h"
 #include "services/preferences/preference_keys.h"
 
@@ -48,13 +49,13 @@ ScheduleState reconcile(const MSchedule& schedule, const std::optional<ScheduleS
             Duration duration = profile->duration();
             if (old->remainingDuration() && *old->remainingDuration() > duration)
                 duration = std::max(old->duration(), *old->remainingDuration());
-            next.timers.push_back(TimerState{std::make_shared<const MTimerController>(
-                                                 duration, old->remainingDuration(), old->started(), old->stopped()),
+            next.timers.push_back(TimerState{MTimerController(duration, old->remainingDuration(), old->started(),
+                                                              old->stopped())
+                                                 .withThresholds(profile->options().thresholds),
                                              profile->name()});
         } else {
-            next.timers.push_back(TimerState{std::make_shared<const MTimerController>(profile->duration(), std::nullopt,
-                                                                                      std::nullopt, std::nullopt),
-                                             profile->name()});
+            next.timers.push_back(
+                TimerState{idle(profile->duration())->withThresholds(profile->options().thresholds), profile->name()});
         }
     }
     // An index past the list is lowered to the last timer; a negative one (which no command
@@ -82,12 +83,35 @@ QCoro::Task<ScheduleState> LocalSchedule::build()
 
     ScheduleState next = reconcile(*schedule, stored);
     entryDurations_.clear();
-    for (const auto& profile : schedule->timers())
+    entryOptions_.clear();
+    for (const auto& profile : schedule->timers()) {
         entryDurations_.push_back(profile->duration());
+        entryOptions_.push_back(profile->options());
+    }
     // A lost reconciliation is made again from the schedule at the next load.
     if (!stored || !(next == *stored))
-        storeLater(stored_->set(next));
+        runDetached(storeReconciled(stored, next));
+    armAtZero(next);
     co_return next;
+}
+
+QCoro::Task<void> LocalSchedule::storeReconciled(std::optional<ScheduleState> from, ScheduleState next)
+{
+    auto self = shared_from_this();
+    auto guard = co_await commands_.lock();
+    // A rebuild may have started from a stored state that a command has replaced since; the
+    // command's state is newer and stays.
+    std::optional<ScheduleState> now;
+    try {
+        now = self->stored_->state();
+    } catch (const std::logic_error&) {
+        co_return;  // gone with its page: the next load reconciles again
+    }
+    const auto text = [](const std::optional<ScheduleState>& s) { return s ? toJsonText(s->asMap()) : std::string(); };
+    if (text(now) != text(from))
+        co_return;
+    auto stored = self->stored_;
+    co_await stored->set(std::move(next));
 }
 
 ScheduleState LocalSchedule::valueState() const
@@ -121,7 +145,8 @@ void LocalSchedule::publish(const ScheduleState& state, std::size_t index)
     MTimerControllerPtr record = state.timers[index].timer;
     const std::optional<std::string> nextTitle
         = index + 1 < state.timers.size() ? state.timers[index + 1].name : std::nullopt;
-    MCuesPtr cues = cues_ ? cues_->adoptTitles(state.timers[index].name, nextTitle) : nullptr;
+    MCuesPtr cues
+        = cues_ ? cues_->adoptEntry(state.timers[index].name, nextTitle, entryOptions(index).thresholds) : nullptr;
     // Kept before the write starts: the store's copy changes at once, the file soon after.
     // A lost write only leaves start-up's repair of a lost publish without its record; the
     // publish itself goes on.
@@ -132,18 +157,122 @@ void LocalSchedule::publish(const ScheduleState& state, std::size_t index)
     if (published_)
         published_->publish(record);
     controller_->publish(std::move(record), std::move(cues));
+    armAtZero(state);
 }
 
-QCoro::Task<void> LocalSchedule::startTimer(int index)
+const TimerOptions& LocalSchedule::entryOptions(std::size_t index) const
 {
-    return run([index](ScheduleState& s) -> std::optional<int> {
+    static const TimerOptions none;
+    return index < entryOptions_.size() ? entryOptions_[index] : none;
+}
+
+MTimerControllerPtr LocalSchedule::idleEntry(const ScheduleState& state, std::size_t index) const
+{
+    return idle(entryDuration(state, index))->withThresholds(entryOptions(index).thresholds);
+}
+
+void LocalSchedule::armAtZero(const ScheduleState& state)
+{
+    atZero_.reset();
+    const MTimerControllerPtr active = state.activeTimer();
+    if (!runs(active))
+        return;
+    const auto index = static_cast<std::size_t>(*state.activeIndex);
+    const AtZero action = entryOptions(index).atZero;
+    if (action == AtZero::overtime || (action == AtZero::next && index + 1 >= state.timers.size()))
+        return;  // the last entry of a schedule falls back to overtime
+    // Armed for the exact instant; the action itself is computed from the record, not from when
+    // the event loop got to it.
+    std::weak_ptr<LocalSchedule> weak = weak_from_this();
+    atZero_ = TimerScheduler::instance().start(active->remaining(), [weak] {
+        if (auto self = weak.lock())
+            runDetached(self->reachZero());
+    });
+}
+
+QCoro::Task<void> LocalSchedule::reachZero()
+{
+    auto self = shared_from_this();
+    // Named, not a temporary: GCC 12 destroys temporaries inside co_await expressions twice.
+    Command change = [self](ScheduleState& s) -> std::optional<int> {
+        if (!applyActionsAtZero(s, self->entryOptions_, self->entryDurations_, clock::now()))
+            return std::nullopt;
+        return s.activeIndex;
+    };
+    auto running = self->run(std::move(change));
+    co_await running;
+}
+
+bool applyActionsAtZero(ScheduleState& state, const std::vector<TimerOptions>& options,
+                        const std::vector<Duration>& entryDurations, Instant now)
+{
+    bool changed = false;
+    // Each step moves to a later entry or stops: at most one step per entry.
+    for (std::size_t steps = 0; steps < state.timers.size() && state.activeIndex; ++steps) {
+        const auto index = static_cast<std::size_t>(*state.activeIndex);
+        if (index >= state.timers.size() || index >= options.size())
+            break;
+        const MTimerControllerPtr timer = state.timers[index].timer;
+        if (!runs(timer))
+            break;
+        const Instant zero = *timer->started() + timer->remainingDuration().value_or(timer->duration());
+        if (zero > now)
+            break;
+        const AtZero action = options[index].atZero;
+        const bool hasNext = index + 1 < state.timers.size();
+        if (action == AtZero::overtime || (action == AtZero::next && !hasNext))
+            break;
+        // Stopped at the zero instant: exactly nothing left, as it would have been written then.
+        state.timers[index].timer = timer->copyWith(std::nullopt, zero);
+        changed = true;
+        if (action == AtZero::hold)
+            break;
+        const std::size_t next = index + 1;
+        const Duration length = next < entryDurations.size() ? entryDurations[next] : state.timers[next].timer->duration();
+        const PhaseThresholds thresholds = next < options.size() ? options[next].thresholds : PhaseThresholds{};
+        state.timers[next].timer = MTimerController(length, std::nullopt, zero, std::nullopt).withThresholds(thresholds);
+        state.activeIndex = static_cast<int>(next);
+    }
+    return changed;
+}
+
+QCoro::Task<void> LocalSchedule::startTimer(int index, PassedHardOut passed)
+{
+    return run([this, index, passed](ScheduleState& s) -> std::optional<int> {
         checkIndex(s, index);
         if (runs(s.activeTimer()))
             s.setActiveTimer(s.activeTimer()->paused());
-        s.timers[static_cast<size_t>(index)].timer = s.timers[static_cast<size_t>(index)].timer->playing();
+        const auto at = static_cast<size_t>(index);
+        MTimerControllerPtr& timer = s.timers[at].timer;
+        const TimerOptions& options = entryOptions(at);
+        const Instant now = clock::now();
+        const std::optional<Instant> end = options.hardOut && !runs(timer)
+            ? std::optional(nearestOccurrence(*options.hardOut, now))
+            : std::nullopt;
+        if (!end || (*end <= now && passed == PassedHardOut::fullLength)) {
+            timer = end ? idleEntry(s, at)->playing() : timer->playing();
+        } else {
+            // The end stays where the time of day puts it, from reset and on resuming alike. The
+            // ring keeps the entry's length (a late start shows as time already gone), growing
+            // only when the end is further away than that.
+            const Duration left = *end - now;
+            const Duration length = std::max(timer->started() ? timer->duration() : entryDuration(s, at), left);
+            timer = MTimerController(length, left, now, std::nullopt).withThresholds(options.thresholds);
+        }
         s.activeIndex = index;
         return index;
     });
+}
+
+bool LocalSchedule::hardOutPassed(int index) const
+{
+    const ScheduleState s = valueState();
+    if (index < 0 || index >= static_cast<int>(s.timers.size()))
+        return false;
+    const auto at = static_cast<size_t>(index);
+    const TimerOptions& options = entryOptions(at);
+    const Instant now = clock::now();
+    return options.hardOut && !runs(s.timers[at].timer) && nearestOccurrence(*options.hardOut, now) <= now;
 }
 
 QCoro::Task<void> LocalSchedule::stopTimer()
@@ -170,7 +299,7 @@ QCoro::Task<void> LocalSchedule::resetTimer(int index)
     return run([this, index](ScheduleState& s) -> std::optional<int> {
         checkIndex(s, index);
         const auto at = static_cast<size_t>(index);
-        s.timers[at].timer = idle(entryDuration(s, at));
+        s.timers[at].timer = idleEntry(s, at);
         if (s.activeIndex == index)
             return index;
         return std::nullopt;
@@ -181,7 +310,7 @@ QCoro::Task<void> LocalSchedule::resetAll()
 {
     return run([this](ScheduleState& s) -> std::optional<int> {
         for (std::size_t i = 0; i < s.timers.size(); ++i)
-            s.timers[i].timer = idle(entryDuration(s, i));
+            s.timers[i].timer = idleEntry(s, i);
         return s.activeIndex;
     });
 }

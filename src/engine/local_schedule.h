@@ -9,6 +9,7 @@
 #include "services/preferences/preferences_provider.h"
 #include "state/state.h"
 #include "utils/async_mutex.h"
+#include "utils/one_shot_timer.h"
 
 #include <memory>
 #include <string>
@@ -30,7 +31,19 @@ public:
 
     QCoro::Task<ScheduleState> build() override;
 
-    QCoro::Task<void> startTimer(int index);
+    // What a start does when the entry's hard-out time has already passed.
+    enum class PassedHardOut {
+        countOvertime,  // runs in overtime since that time
+        fullLength,     // a normal timer of the entry's duration
+    };
+
+    // Starts (or resumes) the timer. One with a hard-out time runs until that time of day: from
+    // reset and on resuming alike, so a pause does not lengthen the slot.
+    QCoro::Task<void> startTimer(int index, PassedHardOut passed = PassedHardOut::countOvertime);
+    // Whether starting the timer now would find its hard-out time passed (the page asks what to do).
+    bool hardOutPassed(int index) const;
+    // The programme options of the entry at `index` (the defaults past the end).
+    const TimerOptions& entryOptions(std::size_t index) const;
     QCoro::Task<void> stopTimer();
     QCoro::Task<void> resetTimer(int index);
     QCoro::Task<void> resetAll();
@@ -52,6 +65,14 @@ private:
     Duration entryDuration(const ScheduleState& state, std::size_t index) const;
     // Publishes the timer at `index` with the titles of its entry and the next.
     void publish(const ScheduleState& state, std::size_t index);
+    // The entry's timer as a reset leaves it.
+    MTimerControllerPtr idleEntry(const ScheduleState& state, std::size_t index) const;
+    // Arms the active timer's action at zero (hold, or start the next entry), or carries it out at
+    // once when zero has passed while nothing ran it (the app was closed).
+    void armAtZero(const ScheduleState& state);
+    QCoro::Task<void> reachZero();
+    // Stores the state a build reconciled from `from`, unless a command stored another since.
+    QCoro::Task<void> storeReconciled(std::optional<ScheduleState> from, ScheduleState next);
 
     std::string sourceId_;
     std::string scheduleId_;
@@ -64,13 +85,23 @@ private:
     std::shared_ptr<LiveCues> cues_;
     // The entries' own durations, which a reset restores (a nudge may have grown a timer's).
     std::vector<Duration> entryDurations_;
+    std::vector<TimerOptions> entryOptions_;
+    std::unique_ptr<OneShotTimer> atZero_;
     AsyncMutex commands_;
 };
 
 using LocalScheduleProvider = state::AsyncNotifierProvider<LocalSchedule>;
 extern const state::Family<std::pair<std::string, std::string>, LocalScheduleProvider> localScheduleProvider;
 
-// The running state reconciled with the schedule's timers, by position.
+// The running state reconciled with the schedule's timers, by position; each record carries its
+// entry's phase thresholds.
 ScheduleState reconcile(const MSchedule& schedule, const std::optional<ScheduleState>& stored);
+
+// Carries out the actions at zero that are due at `now` for the active timer, in order: one
+// that holds stops at exactly zero; one that starts the next entry stops at zero and the next
+// one starts at that very instant, which may in turn be due. `options` are the entries'. Returns
+// whether anything changed.
+bool applyActionsAtZero(ScheduleState& state, const std::vector<TimerOptions>& options,
+                        const std::vector<Duration>& entryDurations, Instant now);
 
 }  // namespace pacelark

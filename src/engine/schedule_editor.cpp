@@ -271,4 +271,17 @@ void ScheduleEditor::setTimerDuration(int index, Duration duration)
     });
 }
 
+void ScheduleEditor::setTimerOptions(int index, TimerOptions options)
+{
+    apply([index, options](const MSchedulePtr& s) -> MSchedulePtr {
+        checkIndex(*s, index);
+        const auto& timer = s->timers()[static_cast<size_t>(index)];
+        if (timer->options() == options)
+            return nullptr;
+        auto timers = s->timers();
+        timers[static_cast<size_t>(index)] = timer->copyWith(std::nullopt, std::nullopt, options);
+        return withTimers(s, std::move(timers));
+    });
+}
+
 }  // namespace pacelark

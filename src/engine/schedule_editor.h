@@ -56,6 +56,7 @@ public:
     void reorder(int oldIndex, int newIndex);
     void setTimerName(int index, const std::string& name);
     void setTimerDuration(int index, Duration duration);
+    void setTimerOptions(int index, TimerOptions options);
 
     bool hasLoaded() const { return loaded_; }
 

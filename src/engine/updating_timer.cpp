@@ -1,6 +1,7 @@
 #include "engine/updating_timer.h"
 
 #include "services/providers/controller_service.h"
+#include "services/providers/cues_service.h"
 
 namespace pacelark {
 
@@ -43,7 +44,16 @@ namespace {
 QCoro::Task<MTimerControllerPtr> followController(state::Ref ref, std::optional<std::string> id)
 {
     const auto controller = defaultTimerControllerProvider(id);
-    const MTimerControllerPtr record = co_await ref.watchFuture(controller);
+    MTimerControllerPtr record = co_await ref.watchFuture(controller);
+    // Another controller's entry may move the looks' thresholds; they come with its cues. Without
+    // them (an older controller) the looks change as they always did.
+    if (id && record) {
+        const MCuesPtr cues = ref.watch(followedCuesProvider(*id));
+        const PhaseThresholds thresholds
+            = cues ? PhaseThresholds{cues->content().warningThreshold, cues->content().finalThreshold} : PhaseThresholds{};
+        if (thresholds != record->thresholds())
+            record = record->withThresholds(thresholds);
+    }
     co_return ref.watch(updatingTimerProvider(record));
 }
 

@@ -64,11 +64,25 @@ nlohmann::ordered_json MTimerController::toMap() const
     return map;
 }
 
+MTimerControllerPtr MTimerController::make(Duration duration, std::optional<Duration> remaining,
+                                           std::optional<Instant> started, std::optional<Instant> stopped) const
+{
+    auto record = std::make_shared<MTimerController>(duration, remaining, started, stopped);
+    record->thresholds_ = thresholds_;
+    return record;
+}
+
+MTimerControllerPtr MTimerController::withThresholds(PhaseThresholds thresholds) const
+{
+    auto record = std::make_shared<MTimerController>(duration_, remainingDuration_, started_, stopped_);
+    record->thresholds_ = std::move(thresholds);
+    return record;
+}
+
 MTimerControllerPtr MTimerController::copyWith(std::optional<Duration> duration,
                                                std::optional<Instant> stopped) const
 {
-    return std::make_shared<const MTimerController>(duration.value_or(duration_), remainingDuration_,
-                                                    started_, stopped ? stopped : stopped_);
+    return make(duration.value_or(duration_), remainingDuration_, started_, stopped ? stopped : stopped_);
 }
 
 Duration MTimerController::elapsed() const
@@ -91,18 +105,27 @@ std::optional<Duration> MTimerController::timeUntilNextChange() const
     if (!isRunning())
         return std::nullopt;
     const Instant now = clock::now();
-    switch (timingAt(now)) {
-    case Timing::under: {
-        // The phase turns "close" when a fifth of the full duration is left.
-        const auto fifth = static_cast<std::int64_t>(std::llround(static_cast<double>(duration_.count()) * 0.2));
-        return saturatingSub(remainingAt(now).count(), fifth);
+    const Look look = lookAt(now);
+    if (look == Look::overtime)
+        return std::nullopt;
+    const Duration left = remainingAt(now);
+    Duration next = left;  // to zero
+    if (timingAt(now) == Timing::under)
+        next = std::min(next, saturatingSub(left.count(), warningPoint().count()));
+    if (thresholds_.final && look != Look::final) {
+        const Duration toFinal = saturatingSub(left.count(), thresholds_.final->count());
+        if (toFinal > Duration::zero())
+            next = std::min(next, toFinal);
     }
-    case Timing::close:
-        return remainingAt(now);
-    case Timing::over:
-        break;
-    }
-    return std::nullopt;
+    return next;
+}
+
+Duration MTimerController::warningPoint() const
+{
+    if (thresholds_.warning)
+        return *thresholds_.warning;
+    // A fifth of the full duration, never of the remaining duration at the last start.
+    return Duration(static_cast<std::int64_t>(std::llround(static_cast<double>(duration_.count()) * 0.2)));
 }
 
 MTimerControllerPtr MTimerController::paused() const
@@ -113,7 +136,7 @@ MTimerControllerPtr MTimerController::paused() const
 MTimerControllerPtr MTimerController::playing() const
 {
     const Instant now = clock::now();
-    return std::make_shared<const MTimerController>(duration_, remainingAt(now), now, std::nullopt);
+    return make(duration_, remainingAt(now), now, std::nullopt);
 }
 
 MTimerControllerPtr MTimerController::nudged(Duration delta) const
@@ -129,12 +152,11 @@ MTimerControllerPtr MTimerController::nudgedAt(Duration delta, Instant now) cons
         newLeft = Duration::zero();
     const Duration newDuration = std::max(duration_, newLeft);
     if (isRunning())
-        return std::make_shared<const MTimerController>(newDuration, newLeft, now, std::nullopt);
+        return make(newDuration, newLeft, now, std::nullopt);
     // Paused or idle: the time already run (if any) stays as it is, so the stored remaining
     // duration moves by what the time left moves.
     const Duration moved = saturatingSub(newLeft.count(), left.count());
-    return std::make_shared<const MTimerController>(
-        newDuration, saturatingAdd(remainingDuration_.value_or(duration_), moved), started_, stopped_);
+    return make(newDuration, saturatingAdd(remainingDuration_.value_or(duration_), moved), started_, stopped_);
 }
 
 Duration MTimerController::elapsedAt(Instant now) const
@@ -155,9 +177,21 @@ Timing MTimerController::timingAt(Instant now) const
     const std::int64_t left = wholeMilliseconds(remainingAt(now));
     if (left < 1)
         return Timing::over;
+    if (thresholds_.warning)
+        return left > wholeMilliseconds(*thresholds_.warning) ? Timing::under : Timing::close;
     // A fifth of the full duration, never of the remaining duration at the last start.
     const double fifth = static_cast<double>(wholeMilliseconds(duration_)) * 0.2;
     return static_cast<double>(left) > fifth ? Timing::under : Timing::close;
+}
+
+Look MTimerController::lookAt(Instant now) const
+{
+    const Timing timing = timingAt(now);
+    if (timing == Timing::over)
+        return Look::overtime;
+    if (thresholds_.final && wholeMilliseconds(remainingAt(now)) <= wholeMilliseconds(*thresholds_.final))
+        return Look::final;
+    return timing == Timing::close ? Look::warning : Look::standard;
 }
 
 }  // namespace pacelark

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/model.h"
+#include "models/timer_options.h"
 #include "models/timing.h"
 #include "utils/clock.h"
 
@@ -11,6 +12,10 @@ namespace pacelark {
 
 class MTimerController;
 using MTimerControllerPtr = std::shared_ptr<const MTimerController>;
+
+// How a timer looks at a moment: its phase, and the last moments before zero that its entry
+// may mark with the overtime colours while the digits are still positive.
+enum class Look { standard, warning, final, overtime };
 
 // One countdown timer as it runs: the content of a controller document. It never ticks;
 // every reader derives the time left from the stored fields and its own clock.
@@ -27,6 +32,12 @@ public:
     // "duration", "remaining_duration", "started", "stopped", absent fields as null.
     nlohmann::ordered_json toMap() const override;
 
+    // The same record with the phase thresholds of its schedule entry, which the runner and a
+    // display learn beside the document (they are not part of it). Every record made from this
+    // one keeps them.
+    MTimerControllerPtr withThresholds(PhaseThresholds thresholds) const;
+    const PhaseThresholds& thresholds() const { return thresholds_; }
+
     // The same record with `duration` and/or `stopped` replaced; nothing can be cleared.
     MTimerControllerPtr copyWith(std::optional<Duration> duration = std::nullopt,
                                  std::optional<Instant> stopped = std::nullopt) const;
@@ -42,13 +53,17 @@ public:
     Duration elapsed() const;
     Duration remaining() const;
     Timing timingState() const;
-    // Time until timingState() changes by itself; absent when the timer does not run or is over.
+    // Time until the look (lookAt) changes by itself; absent when the timer does not run or is
+    // over.
     std::optional<Duration> timeUntilNextChange() const;
 
     // The same at a given reading of the clock, for a reader that needs several values of one
     // moment.
     Duration remainingAt(Instant now) const;
+    // Warning from the warning threshold on (a fifth of the duration without one), over below
+    // one millisecond left.
     Timing timingAt(Instant now) const;
+    Look lookAt(Instant now) const;
 
     // Frozen at now: `stopped` set to now, all else kept.
     MTimerControllerPtr paused() const;
@@ -65,11 +80,16 @@ public:
 
 private:
     Duration elapsedAt(Instant now) const;
+    // The time left at which the warning phase starts.
+    Duration warningPoint() const;
+    MTimerControllerPtr make(Duration duration, std::optional<Duration> remaining, std::optional<Instant> started,
+                             std::optional<Instant> stopped) const;
 
     Duration duration_;
     std::optional<Duration> remainingDuration_;
     std::optional<Instant> started_;
     std::optional<Instant> stopped_;
+    PhaseThresholds thresholds_;
 };
 
 }  // namespace pacelark

@@ -10,7 +10,8 @@ namespace pacelark {
 namespace {
 
 constexpr std::string_view kKnownMembers[] = {"message", "message_shown", "message_flash", "flash_count",
-                                              "blackout", "title", "next_title"};
+                                              "blackout", "title", "next_title", "warning_threshold",
+                                              "final_threshold"};
 
 // The member whose value the map form cannot carry, or nullptr when the content fits.
 const char* misfit(const MCues::Content& content)
@@ -23,6 +24,10 @@ const char* misfit(const MCues::Content& content)
         return "title";
     if (content.nextTitle && codePointCount(*content.nextTitle) > MCues::kMaxTitleLength)
         return "next_title";
+    if (content.warningThreshold && *content.warningThreshold < Duration::zero())
+        return "warning_threshold";
+    if (content.finalThreshold && *content.finalThreshold < Duration::zero())
+        return "final_threshold";
     return nullptr;
 }
 
@@ -54,6 +59,8 @@ MCuesPtr MCues::fromMap(const nlohmann::ordered_json& map)
     content.blackout = optionalBool(map, "blackout").value_or(false);
     content.title = optionalText(map, "title");
     content.nextTitle = optionalText(map, "next_title");
+    content.warningThreshold = optionalMilliseconds(map, "warning_threshold");
+    content.finalThreshold = optionalMilliseconds(map, "final_threshold");
     if (const char* key = misfit(content))
         throw RangeError(misfitMessage(key));
     return std::make_shared<const MCues>(std::move(content), unknownMembersOf(map, kKnownMembers));
@@ -77,6 +84,10 @@ nlohmann::ordered_json MCues::toMap() const
         map["title"] = *content_.title;
     if (content_.nextTitle)
         map["next_title"] = *content_.nextTitle;
+    if (content_.warningThreshold)
+        map["warning_threshold"] = map_fields::toMilliseconds(*content_.warningThreshold);
+    if (content_.finalThreshold)
+        map["final_threshold"] = map_fields::toMilliseconds(*content_.finalThreshold);
     map_fields::appendMembers(map, unknownMembers_);
     return map;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/model.h"
+#include "utils/clock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,10 @@ public:
         // none; at most kMaxTitleLength code points.
         std::optional<std::string> title;
         std::optional<std::string> nextTitle;
+        // "warning_threshold", "final_threshold" (ms before zero): the active entry's, absent
+        // when it has none. Never negative.
+        std::optional<Duration> warningThreshold;
+        std::optional<Duration> finalThreshold;
 
         friend bool operator==(const Content&, const Content&) = default;
     };
@@ -45,12 +50,12 @@ public:
 
     MCues();
     // Throws std::invalid_argument for content the map form cannot carry (an over-long text, a
-    // negative count). `unknownMembers` are map members this version does not know; any named
+    // negative count or threshold). `unknownMembers` are map members this version does not know; any named
     // like a member above are dropped.
     explicit MCues(Content content, nlohmann::ordered_json unknownMembers = nlohmann::ordered_json::object());
 
     // Reads the cue document; absent and null members hold their defaults. Throws TypeError for
-    // a value of the wrong type, RangeError for an over-long text or a negative count.
+    // a value of the wrong type, RangeError for an over-long text, a negative count or threshold.
     static MCuesPtr fromMap(const nlohmann::ordered_json& map);
     // The members that differ from their defaults in the order listed in Content, then the
     // unknown members as read.

@@ -59,7 +59,9 @@ ThemeStatePtr makeThemeState(std::shared_ptr<const AppTheme> theme, ThemeMode mo
 ThemeStatePtr themeFromTimer(const MTimerController& controller, const ThemeStatePtr& state,
                              bool forceLightOnWarning)
 {
-    return themeForTiming(controller.timingState(), state, forceLightOnWarning);
+    const Instant now = clock::now();
+    const Timing looks = controller.lookAt(now) == Look::final ? Timing::over : controller.timingAt(now);
+    return themeForTiming(looks, state, forceLightOnWarning);
 }
 
 ThemeStatePtr themeForTiming(Timing timing, const ThemeStatePtr& state, bool forceLightOnWarning)

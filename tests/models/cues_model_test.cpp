@@ -119,6 +119,8 @@ TEST(CuesMapFormTest, RejectsWrongTypesNegativeCountsAndOverLongTexts)
         {R"({"message":")" + repeated("é", 201) + R"("})", Expect::range},
         {R"({"title":")" + repeated("a", 501) + R"("})", Expect::range},
         {R"({"next_title":")" + repeated("😀", 501) + R"("})", Expect::range},
+        {R"({"warning_threshold":"60000"})", Expect::type},
+        {R"({"final_threshold":-1})", Expect::range},
     };
     for (const auto& [text, expected] : cases)
         expectDecodeError([&] { MCues::fromMap(ordered_json::parse(text)); }, expected, text.substr(0, 60));

@@ -7,8 +7,8 @@ import Pacelark.Controls
 import Pacelark.ScheduleEditor
 import Pacelark.Theme
 
-// One timer of the editor: its duration and name fields (side by side when there is room),
-// a delete button and a drag handle. The fields keep what is typed; leaving a field or
+// One timer of the editor: its duration and name fields (side by side when there is room), a
+// line with its programme options, an options button, a delete button and a drag handle. The fields keep what is typed; leaving a field or
 // pressing Enter commits it to this row's timer.
 Item {
     id: row
@@ -16,6 +16,8 @@ Item {
     required property string rowKey
     required property string durationText
     required property string nameText
+    // The timer's programme options in a line; empty without any.
+    required property string optionsSummary
     required property ScheduleEditorViewModel viewModel
     // Vertical displacement while a row is being dragged.
     property real shift: 0
@@ -57,60 +59,81 @@ Item {
             anchors.fill: parent
             spacing: Metrics.spacingL
 
-            GridLayout {
-                id: fields
-                objectName: "timerFields"
-                readonly property bool sideBySide: width > 300
-                columns: sideBySide ? 2 : 1
-                columnSpacing: 16
-                rowSpacing: 16
+            ColumnLayout {
+                spacing: Metrics.spacingS
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
+                GridLayout {
+                    id: fields
+                    objectName: "timerFields"
+                    readonly property bool sideBySide: width > 300
+                    columns: sideBySide ? 2 : 1
+                    columnSpacing: 16
+                    rowSpacing: 16
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
 
-                ScheduleTextField {
-                    id: durationField
-                    objectName: "durationField"
-                    text: row.durationText
-                    placeholderText: "HH:MM:SS"
-                    horizontalAlignment: TextInput.AlignRight
-                    inputMethodHints: Qt.ImhPreferNumbers
-                    surroundColor: AppColors.current.surfaceContainerLow
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    onTextEdited: {
-                        const masked = row.viewModel.maskDuration(text)
-                        if (masked !== text) {
-                            const cursor = row.viewModel.maskedCursorPosition(text, cursorPosition)
-                            text = masked
-                            cursorPosition = cursor
+                    ScheduleTextField {
+                        id: durationField
+                        objectName: "durationField"
+                        text: row.durationText
+                        placeholderText: "HH:MM:SS"
+                        horizontalAlignment: TextInput.AlignRight
+                        inputMethodHints: Qt.ImhPreferNumbers
+                        surroundColor: AppColors.current.surfaceContainerLow
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        onTextEdited: {
+                            const masked = row.viewModel.maskDuration(text)
+                            if (masked !== text) {
+                                const cursor = row.viewModel.maskedCursorPosition(text, cursorPosition)
+                                text = masked
+                                cursorPosition = cursor
+                            }
+                            row.viewModel.keepDurationText(row.rowKey, text)
                         }
-                        row.viewModel.keepDurationText(row.rowKey, text)
+                        onAccepted: row.viewModel.commitDuration(row.rowKey, text)
+                        onActiveFocusChanged: {
+                            if (activeFocus)
+                                Qt.callLater(selectAll)
+                            else
+                                row.viewModel.commitDuration(row.rowKey, text)
+                        }
                     }
-                    onAccepted: row.viewModel.commitDuration(row.rowKey, text)
-                    onActiveFocusChanged: {
-                        if (activeFocus)
-                            Qt.callLater(selectAll)
-                        else
-                            row.viewModel.commitDuration(row.rowKey, text)
+                    ScheduleTextField {
+                        id: nameField
+                        objectName: "timerNameField"
+                        text: row.nameText
+                        label: "Timer Name"
+                        surroundColor: AppColors.current.surfaceContainerLow
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        onTextEdited: row.viewModel.keepNameText(row.rowKey, text)
+                        onAccepted: row.viewModel.commitName(row.rowKey, text)
+                        onActiveFocusChanged: {
+                            if (activeFocus)
+                                Qt.callLater(selectAll)
+                            else
+                                row.viewModel.commitName(row.rowKey, text)
+                        }
                     }
                 }
-                ScheduleTextField {
-                    id: nameField
-                    objectName: "timerNameField"
-                    text: row.nameText
-                    label: "Timer Name"
-                    surroundColor: AppColors.current.surfaceContainerLow
+                Label {
+                    objectName: "timerOptionsSummary"
+                    visible: row.optionsSummary.length > 0
+                    text: row.optionsSummary
+                    color: AppColors.current.onSurfaceVariant
+                    font.pixelSize: Metrics.textCaption
+                    elide: Text.ElideRight
                     Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    onTextEdited: row.viewModel.keepNameText(row.rowKey, text)
-                    onAccepted: row.viewModel.commitName(row.rowKey, text)
-                    onActiveFocusChanged: {
-                        if (activeFocus)
-                            Qt.callLater(selectAll)
-                        else
-                            row.viewModel.commitName(row.rowKey, text)
-                    }
                 }
+            }
+            IconButton {
+                objectName: "timerOptionsButton"
+                iconName: "tune"
+                tooltip: "Timer options: warning, final, end time, at zero"
+                Layout.alignment: Qt.AlignVCenter
+                onClicked: optionsDialog.createObject(row, { viewModel: row.viewModel, rowKey: row.rowKey }).open()
             }
             IconButton {
                 objectName: "deleteTimerButton"
@@ -151,5 +174,10 @@ Item {
                 }
             }
         }
+    }
+
+    Component {
+        id: optionsDialog
+        TimerOptionsDialog {}
     }
 }

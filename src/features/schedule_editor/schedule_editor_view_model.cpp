@@ -2,6 +2,7 @@
 
 #include "features/core/app_scope.h"
 #include "features/schedule_editor/duration_mask.h"
+#include "features/schedule_editor/timer_options_form.h"
 #include "utils/duration_formatter.h"
 
 #include <any>
@@ -25,7 +26,7 @@ MSchedulePtr initialScheduleOf(const std::any& extra)
 }  // namespace
 
 ScheduleEditorViewModel::ScheduleEditorViewModel(QObject* parent)
-    : ViewModel(parent), rows_(new KeyedRowsModel({"durationText", "nameText"}, this))
+    : ViewModel(parent), rows_(new KeyedRowsModel({"durationText", "nameText", "optionsSummary"}, this))
 {
 }
 
@@ -58,6 +59,16 @@ int ScheduleEditorViewModel::maskedCursorPosition(const QString& text, int curso
     return pacelark::maskedCursorPosition(text, cursor);
 }
 
+QString ScheduleEditorViewModel::maskTimeOfDay(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c.isDigit() && digits.size() < 4)
+            digits += c;
+    }
+    return digits.size() > 2 ? digits.left(2) + ":" + digits.mid(2) : digits;
+}
+
 void ScheduleEditorViewModel::build(state::Ref ref)
 {
     const EditorKey key{sourceId_, scheduleId_, initial_};
@@ -84,7 +95,10 @@ void ScheduleEditorViewModel::build(state::Ref ref)
             durationTexts_.insert(key, QString::fromStdString(DurationFormatter::formatHHMMSS(timer.duration())));
         if (!nameTexts_.contains(key))
             nameTexts_.insert(key, QString::fromStdString(timer.name().value_or(std::string())));
-        rows.push_back({key, {{"durationText", durationTexts_.value(key)}, {"nameText", nameTexts_.value(key)}}});
+        rows.push_back({key,
+                        {{"durationText", durationTexts_.value(key)},
+                         {"nameText", nameTexts_.value(key)},
+                         {"optionsSummary", QString::fromStdString(optionsSummary(timer.options()))}}});
     }
     rows_->setRows(std::move(rows));
     emit rebuilt();
@@ -166,6 +180,33 @@ bool ScheduleEditorViewModel::moveTimer(int oldIndex, int gap)
     }
     keys_.moved(*before, oldIndex, gap);
     return true;
+}
+
+QVariantMap ScheduleEditorViewModel::timerOptions(const QString& rowKey) const
+{
+    const int position = positionNow(rowKey);
+    if (position < 0)
+        return {};
+    const TimerOptionsTexts texts = optionsTexts(current()->timers()[static_cast<size_t>(position)]->options());
+    return {{"warning", QString::fromStdString(texts.warning)},
+            {"final", QString::fromStdString(texts.final)},
+            {"hardOut", QString::fromStdString(texts.hardOut)},
+            {"atZero", static_cast<int>(texts.atZero)}};
+}
+
+QString ScheduleEditorViewModel::saveTimerOptions(const QString& rowKey, const QString& warning, const QString& final,
+                                                  const QString& hardOut, int atZero)
+{
+    const int position = positionNow(rowKey);
+    if (position < 0)
+        return "This timer is gone.";
+    const AtZero action = atZero == 1 ? AtZero::hold : atZero == 2 ? AtZero::next : AtZero::overtime;
+    const TimerOptionsTexts texts{warning.toStdString(), final.toStdString(), hardOut.toStdString(), action};
+    const auto read = readOptionsTexts(texts, current()->timers()[static_cast<size_t>(position)]->duration());
+    if (const auto* problem = std::get_if<std::string>(&read))
+        return QString::fromStdString(*problem);
+    editor_->setTimerOptions(position, std::get<TimerOptions>(read));
+    return {};
 }
 
 }  // namespace pacelark

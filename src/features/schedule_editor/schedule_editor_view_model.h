@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -45,6 +46,8 @@ public:
 
     Q_INVOKABLE static QString maskDuration(const QString& text);
     Q_INVOKABLE static int maskedCursorPosition(const QString& text, int cursor);
+    // Digits typed into a time of day, shown as HH:MM.
+    Q_INVOKABLE static QString maskTimeOfDay(const QString& text);
 
     Q_INVOKABLE void setScheduleName(const QString& name);
     // Remember what the user typed into a row's field.
@@ -59,6 +62,14 @@ public:
     // Moves the timer at `oldIndex` into the gap `gap` (0 before the first row, the row count
     // after the last), positions as of the latest build. False when nothing was moved.
     Q_INVOKABLE bool moveTimer(int oldIndex, int gap);
+
+    // The row's options as its dialog shows them: "warning", "final", "hardOut" (texts) and
+    // "atZero" (0 overtime, 1 hold, 2 next). Empty when the timer is gone.
+    Q_INVOKABLE QVariantMap timerOptions(const QString& rowKey) const;
+    // Takes the dialog's texts for the row's timer: an empty answer when they were taken, else
+    // why not, in words for the dialog.
+    Q_INVOKABLE QString saveTimerOptions(const QString& rowKey, const QString& warning, const QString& final,
+                                         const QString& hardOut, int atZero);
 
 signals:
     void inputsChanged();

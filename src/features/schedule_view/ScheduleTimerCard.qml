@@ -19,6 +19,8 @@ ThemeScope {
     required property bool active
     required property bool running
     required property bool started
+    // "ends 10:45" for a timer that ends at a time of day; else empty.
+    required property string endsAt
     property ScheduleViewModel viewModel
     // Width of the time column, shared by every card so that names line up and stay put.
     property real timeColumnWidth: 0
@@ -114,6 +116,16 @@ ThemeScope {
                 Layout.fillWidth: true
                 Layout.leftMargin: Metrics.spacingL
                 Layout.rightMargin: Metrics.spacingL
+                Layout.alignment: Qt.AlignBaseline
+            }
+            Label {
+                objectName: "cardEndsAt"
+                visible: card.endsAt.length > 0
+                text: card.endsAt
+                color: card.contentColor
+                opacity: 0.8
+                font.pixelSize: Metrics.textBody
+                Layout.rightMargin: Metrics.spacingS
                 Layout.alignment: Qt.AlignBaseline
             }
             IconButton {

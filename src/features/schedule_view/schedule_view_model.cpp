@@ -12,6 +12,22 @@
 namespace pacelark {
 namespace {
 
+// A slot whose end time has passed: counted as overtime since then, or run for its length.
+QCoro::Task<void> askAndStart(std::shared_ptr<LocalSchedule> runner, int index, QString endsAt)
+{
+    DialogOptions options;
+    options.emplace_back(QStringLiteral("Count the overtime"), QVariant(0));
+    options.emplace_back(QStringLiteral("Full length"), QVariant(1));
+    const QString message = QStringLiteral("This timer was to end at ") + endsAt
+        + QStringLiteral(", which has passed. Count the overtime since then, or start it for its full length?");
+    const auto chosen = co_await DialogService::instance().showOptionsDialog(message, std::move(options),
+                                                                             QStringLiteral("End time passed"));
+    if (!chosen)
+        co_return;
+    co_await runner->startTimer(index, chosen->toInt() == 1 ? LocalSchedule::PassedHardOut::fullLength
+                                                            : LocalSchedule::PassedHardOut::countOvertime);
+}
+
 QCoro::Task<void> confirmAndResetAll(std::shared_ptr<LocalSchedule> runner)
 {
     const bool confirmed = co_await DialogService::instance().showConfirmationDialog();
@@ -23,7 +39,7 @@ QCoro::Task<void> confirmAndResetAll(std::shared_ptr<LocalSchedule> runner)
 
 ScheduleViewModel::ScheduleViewModel(QObject* parent)
     : ViewModel(parent),
-      cards_(new KeyedRowsModel({"record", "name", "hasName", "active", "running", "started"}, this))
+      cards_(new KeyedRowsModel({"record", "name", "hasName", "active", "running", "started", "endsAt"}, this))
 {
 }
 
@@ -97,7 +113,10 @@ void ScheduleViewModel::publishCards(const ScheduleState& state)
                          {"hasName", entry.name.has_value()},
                          {"active", state.activeIndex == position},
                          {"running", entry.timer->isRunning()},
-                         {"started", entry.timer->started().has_value()}}});
+                         {"started", entry.timer->started().has_value()},
+                         {"endsAt", runner_ && runner_->entryOptions(i).hardOut
+                                        ? QString::fromStdString("ends " + runner_->entryOptions(i).hardOut->text())
+                                        : QString()}}});
     }
     cards_->setRows(std::move(rows));
 }
@@ -109,8 +128,14 @@ void ScheduleViewModel::retry()
 
 void ScheduleViewModel::startTimer(int index)
 {
-    if (runner_)
-        runDetached(runner_->startTimer(index));
+    if (!runner_)
+        return;
+    if (runner_->hardOutPassed(index)) {
+        const auto& hardOut = runner_->entryOptions(static_cast<std::size_t>(index)).hardOut;
+        runDetached(askAndStart(runner_, index, QString::fromStdString(hardOut ? hardOut->text() : std::string())));
+        return;
+    }
+    runDetached(runner_->startTimer(index));
 }
 
 void ScheduleViewModel::stopTimer()

@@ -24,7 +24,8 @@ void TimerCardModel::build(state::Ref ref)
 
 void TimerCardModel::publishTheme(const MTimerController& record, const ThemeStatePtr& user)
 {
-    const Timing phase = record.timingState();
+    const Instant now = clock::now();
+    const Timing phase = record.lookAt(now) == Look::final ? Timing::over : record.timingAt(now);
     if (phase_ == phase && user_ == user)
         return;
     phase_ = phase;

@@ -105,13 +105,16 @@ void DisplayViewModel::build(state::Ref ref)
     const auto& kept = value.valueOrNull();
     const MTimerControllerPtr shown = kept ? *kept : nullptr;
     if (shown) {
-        const Timing phase = shown->timingAt(clock::now());
+        const Instant now = clock::now();
+        const Timing phase = shown->timingAt(now);
         record_ = TimerRecord(shown, phase);
-        // The same theme object while the phase and the user's theme stay, so that a new record
+        // The last moments an entry marks as final wear the overtime colours over positive digits.
+        const Timing looks = shown->lookAt(now) == Look::final ? Timing::over : phase;
+        // The same theme object while the look and the user's theme stay, so that a new record
         // in the warning phase does not start the theme's fade again.
-        if (phase != shownPhase_ || userTheme != shownUserTheme_ || !theme_.isValid())
-            theme_ = themeStateToQml(themeForTiming(phase, userTheme));
-        shownPhase_ = phase;
+        if (looks != shownPhase_ || userTheme != shownUserTheme_ || !theme_.isValid())
+            theme_ = themeStateToQml(themeForTiming(looks, userTheme));
+        shownPhase_ = looks;
     } else {
         record_ = TimerRecord();
         theme_ = themeStateToQml(userTheme);

@@ -351,3 +351,63 @@ TEST(ScheduleEditorPage, WhileTheScheduleCannotBeReadABannerSaysChangesAreNotSav
     EXPECT_TRUE(scene.showsRows(4));
     EXPECT_TRUE(waitUntil([&] { return scene.find("unsavedBanner") == nullptr; }));
 }
+
+// Each timer's programme options, in a dialog from its row: typed through the duration and
+// time-of-day masks, refused with a reason when they make no sense for the timer, and shown in a
+// line under the row once taken.
+TEST(ScheduleEditorPage, TimerOptionsAreSetInTheirDialogAndRefusedWhenTheyMakeNoSense)
+{
+    ControllerDevice device;
+    putTalks(device);
+    EditorScene scene(device);
+    ASSERT_TRUE(scene.showsRows(3));
+    EXPECT_EQ(scene.field(1, "timerOptionsSummary"), nullptr) << "no options, no line";
+
+    const auto fill = [&](const char* name, const QString& text) {
+        QQuickItem* item = scene.find(name);
+        scene.click(item);
+        EXPECT_TRUE(waitUntil([&] { return item && item->hasActiveFocus(); })) << name;
+        scene.type(text);
+    };
+    scene.click(scene.field(1, "timerOptionsButton"));
+    ASSERT_TRUE(scene.waitFor("warningField"));
+    fill("warningField", "500");
+    EXPECT_EQ(textOf(scene.find("warningField")), "5:00");
+    fill("finalField", "100");
+    fill("hardOutField", "10451");
+    EXPECT_EQ(textOf(scene.find("hardOutField")), "10:45") << "four digits at most";
+    scene.click(scene.find("atZeroOption2"));
+    scene.click(scene.find("dialogButton_Save"));
+    ASSERT_TRUE(waitUntil([&] { return scene.find("warningField") == nullptr; })) << "closed";
+    ASSERT_TRUE(waitUntil([&] { return scene.document() && scene.document()->at("timers").at(1).contains("at_zero"); }));
+    EXPECT_EQ(nlohmann::json::parse(scene.document()->at("timers").at(1).dump()),
+              nlohmann::json::parse(R"({"name":"Keynote","duration":1800000,"warning_threshold":300000,"final_threshold":60000,"hard_out":"10:45","at_zero":"next"})"));
+    EXPECT_TRUE(waitUntil([&] {
+        return textOf(scene.field(1, "timerOptionsSummary")) == "warns at 05:00 · final at 01:00 · ends 10:45 · then the next timer";
+    }));
+
+    // The 5-minute intro cannot warn at 10 minutes: the dialog says so and stays open.
+    struct Refusal {
+        const char* field;
+        const char* typed;
+        const char* reason;
+    };
+    const Refusal refusals[] = {
+        {"warningField", "1000", "The warning time is longer than the timer (05:00)."},
+        {"finalField", "200", "The final time would come before the warning (at 01:00): make it shorter."},
+        {"hardOutField", "2561", "The end time is not a time of day: type it as HH:MM, from 00:00 to 23:59."},
+    };
+    for (const auto& r : refusals) {
+        scene.click(scene.field(0, "timerOptionsButton"));
+        ASSERT_TRUE(scene.waitFor("warningField"));
+        fill(r.field, r.typed);
+        scene.key(Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return textOf(scene.find("timerOptionsProblem")) == r.reason; }))
+            << r.field << ": " << textOf(scene.find("timerOptionsProblem")).toStdString();
+        EXPECT_NE(scene.find("warningField"), nullptr) << "still open";
+        scene.key(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return scene.find("warningField") == nullptr; }));
+    }
+    EXPECT_EQ(nlohmann::json::parse(scene.document()->at("timers").at(0).dump()),
+              nlohmann::json::parse(R"({"name":"Intro","duration":300000})"));
+}

@@ -1,0 +1,138 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Pacelark.Controls
+import Pacelark.Dialogs
+import Pacelark.ScheduleEditor
+import Pacelark.Theme
+
+// The programme options of one timer: when it warns and turns final, a time of day it ends at,
+// and what happens at zero. "Save" takes them only when they make sense for the timer, and says
+// why not otherwise; the dialog stays open with what was typed.
+AppDialog {
+    id: dialog
+    objectName: "timerOptionsDialog"
+    required property ScheduleEditorViewModel viewModel
+    required property string rowKey
+    property string problem
+    title: "Timer Options"
+    width: Math.min(480, parent ? parent.width - 2 * margins : 480)
+
+    readonly property var initial: viewModel.timerOptions(rowKey)
+
+    component DurationField: ScheduleTextField {
+        placeholderText: "HH:MM:SS"
+        horizontalAlignment: TextInput.AlignRight
+        inputMethodHints: Qt.ImhPreferNumbers
+        surroundColor: dialog.surfaceColor
+        Layout.fillWidth: true
+        onTextEdited: {
+            const masked = dialog.viewModel.maskDuration(text)
+            if (masked !== text) {
+                const cursor = dialog.viewModel.maskedCursorPosition(text, cursorPosition)
+                text = masked
+                cursorPosition = cursor
+            }
+        }
+        onAccepted: dialog.save()
+    }
+
+    contentItem: Flickable {
+        implicitHeight: fields.implicitHeight + 8
+        contentHeight: fields.implicitHeight + 8
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: fields
+            y: 8
+            width: parent.width
+            spacing: Metrics.spacingL
+
+            Label {
+                text: "Leave a time empty for the usual: the warning at a fifth of the time left, the overtime colours at zero."
+                wrapMode: Text.Wrap
+                color: AppColors.current.onSurfaceVariant
+                Layout.fillWidth: true
+            }
+            DurationField {
+                id: warningField
+                objectName: "warningField"
+                label: "Warning at (time left)"
+                text: dialog.initial.warning || ""
+                // Typing can start as soon as the dialog appears.
+                focus: true
+            }
+            DurationField {
+                id: finalField
+                objectName: "finalField"
+                label: "Final at (time left)"
+                text: dialog.initial.final || ""
+            }
+            ScheduleTextField {
+                id: hardOutField
+                objectName: "hardOutField"
+                label: "Ends at (time of day)"
+                placeholderText: "HH:MM"
+                text: dialog.initial.hardOut || ""
+                inputMethodHints: Qt.ImhPreferNumbers
+                surroundColor: dialog.surfaceColor
+                Layout.fillWidth: true
+                onTextEdited: {
+                    const masked = dialog.viewModel.maskTimeOfDay(text)
+                    if (masked !== text)
+                        text = masked
+                }
+                onAccepted: dialog.save()
+            }
+            Label {
+                text: "At zero"
+                font.pixelSize: Metrics.textCaption
+                color: AppColors.current.onSurfaceVariant
+            }
+            ColumnLayout {
+                spacing: 0
+                ButtonGroup { id: atZeroGroup }
+                Repeater {
+                    model: ["Count into overtime", "Hold at zero", "Start the next timer"]
+                    RadioButton {
+                        required property int index
+                        required property string modelData
+                        objectName: "atZeroOption" + index
+                        text: modelData
+                        ButtonGroup.group: atZeroGroup
+                        checked: (dialog.initial.atZero || 0) === index
+                        Keys.onReturnPressed: dialog.save()
+                        Keys.onEnterPressed: dialog.save()
+                    }
+                }
+            }
+            Label {
+                objectName: "timerOptionsProblem"
+                visible: dialog.problem.length > 0
+                text: dialog.problem
+                wrapMode: Text.Wrap
+                color: AppColors.current.error
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    footer: DialogButtonRow {
+        labels: ["Cancel", "Save"]
+        onChosen: index => index === 0 ? dialog.close() : dialog.save()
+    }
+
+    function save() {
+        let atZero = 0
+        for (let i = 0; i < atZeroGroup.buttons.length; ++i) {
+            if (atZeroGroup.buttons[i].checked)
+                atZero = atZeroGroup.buttons[i].index
+        }
+        problem = viewModel.saveTimerOptions(rowKey, warningField.text, finalField.text, hardOutField.text, atZero)
+        if (problem.length === 0)
+            close()
+    }
+}

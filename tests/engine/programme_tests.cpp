@@ -1,0 +1,220 @@
+// Timers shaped like a programme: what the runner does at zero (hold, or start the next entry at
+// that very instant), a slot that ends at a time of day, and the entries' thresholds going out
+// with the timer.
+#include "cloud_fixture.h"
+#include "engine/live_cues.h"
+#include "engine/local_schedule.h"
+#include "support/fake_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+using namespace pacelark;
+using namespace std::chrono_literals;
+using pacelark::testing::CloudFixture;
+using pacelark::testing::drainEvents;
+using pacelark::testing::FakeClock;
+using pacelark::testing::runTask;
+using pacelark::testing::waitAdvancing;
+using pacelark::testing::waitUntil;
+
+namespace {
+
+const std::string kTimerDoc = "controllers/own001";
+const std::string kCuesDoc = "controllers/own001/cues/live";
+const Instant kStart{std::chrono::seconds(1'700'000'000)};
+
+MTimerControllerPtr runningFrom(Instant started, Duration length)
+{
+    return std::make_shared<const MTimerController>(length, std::nullopt, started, std::nullopt);
+}
+
+struct ZeroCase {
+    const char* what;
+    std::vector<AtZero> actions;  // three 3-second entries
+    Duration sinceStart;          // of the first, which runs
+    // Expected: the active entry, and for each entry when it started and stopped (relative to
+    // kStart; nullopt: not).
+    int active;
+    std::vector<std::optional<Duration>> started;
+    std::vector<std::optional<Duration>> stopped;
+};
+
+TEST(ActionsAtZero, HoldStopsAtZeroAndNextStartsTheNextEntryAtThatInstant)
+{
+    const ZeroCase cases[] = {
+        {"not yet zero", {AtZero::hold, AtZero::hold, AtZero::hold}, 2999ms, 0, {0s, {}, {}}, {{}, {}, {}}},
+        {"overtime counts on", {AtZero::overtime, AtZero::hold, AtZero::hold}, 10s, 0, {0s, {}, {}}, {{}, {}, {}}},
+        {"hold, at zero", {AtZero::hold, AtZero::hold, AtZero::hold}, 3s, 0, {0s, {}, {}}, {3s, {}, {}}},
+        {"hold, found long after", {AtZero::hold, AtZero::next, AtZero::hold}, 1h, 0, {0s, {}, {}}, {3s, {}, {}}},
+        {"next, at zero", {AtZero::next, AtZero::hold, AtZero::hold}, 3s, 1, {0s, 3s, {}}, {3s, {}, {}}},
+        {"next, then hold, found long after", {AtZero::next, AtZero::hold, AtZero::hold}, 1h, 1, {0s, 3s, {}},
+         {3s, 6s, {}}},
+        {"a chain runs through while closed", {AtZero::next, AtZero::next, AtZero::next}, 7500ms, 2,
+         {0s, 3s, 6s}, {3s, 6s, {}}},
+        {"the last entry falls back to overtime", {AtZero::next, AtZero::next, AtZero::next}, 1h, 2, {0s, 3s, 6s},
+         {3s, 6s, {}}},
+    };
+    for (const auto& c : cases) {
+        ScheduleState state{"Block", {}, 0};
+        std::vector<TimerOptions> options;
+        for (AtZero action : c.actions) {
+            options.push_back(TimerOptions{{}, std::nullopt, action});
+            state.timers.push_back({std::make_shared<const MTimerController>(3s), std::nullopt});
+        }
+        state.timers[0].timer = runningFrom(kStart, 3s);
+        const bool changed = applyActionsAtZero(state, options, {3s, 3s, 3s}, kStart + c.sinceStart);
+        EXPECT_EQ(state.activeIndex, c.active) << c.what;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto& timer = *state.timers[i].timer;
+            const auto since = [](const std::optional<Instant>& at) {
+                return at ? std::optional<Duration>(*at - kStart) : std::nullopt;
+            };
+            EXPECT_EQ(since(timer.started()), c.started[i]) << c.what << ", entry " << i;
+            EXPECT_EQ(since(timer.stopped()), c.stopped[i]) << c.what << ", entry " << i;
+            if (timer.stopped()) {
+                EXPECT_EQ(timer.remainingAt(kStart + c.sinceStart), Duration::zero()) << c.what << ": stopped at exactly zero";
+            }
+        }
+        EXPECT_EQ(changed, c.stopped[0].has_value()) << c.what;
+    }
+}
+
+db::Json entry(const char* name, int seconds, db::Json options = db::Json::object())
+{
+    db::Json map = {{"name", name}, {"duration", seconds * 1000}};
+    for (const auto& [key, value] : options.items())
+        map[key] = value;
+    return map;
+}
+
+struct Runner {
+    Runner(CloudFixture& f, db::Json timers) : f(f), provider(localScheduleProvider({"own001", "s1"}))
+    {
+        runTask(f.preferences->setString("controller_id", "own001"));
+        f.put("controllers/own001/schedules/s1", {{"name", "Block"}, {"timers", std::move(timers)}});
+        sub = state::listen(*f.container, provider, [](auto*, auto&) {});
+        cuesSub = state::listen(*f.container, liveCuesProvider, [](auto*, auto&) {});
+        EXPECT_TRUE(waitUntil([&] { return state::read(*f.container, provider).isData(); }));
+        // The first open stores its idle timers; commands come after, as a user's would.
+        EXPECT_TRUE(waitUntil([&] { return f.preferences->getString("schedule/own001/s1").has_value(); }));
+    }
+    std::shared_ptr<LocalSchedule> holder() { return state::readNotifier(*f.container, provider); }
+    ScheduleState value()
+    {
+        drainEvents();
+        EXPECT_TRUE(waitUntil([&] { return state::read(*f.container, provider).isData(); }));
+        return state::read(*f.container, provider).requireValue();
+    }
+    MTimerControllerPtr published() const
+    {
+        const auto doc = f.fetch(kTimerDoc);
+        return doc ? MTimerController::fromMap(*doc) : nullptr;
+    }
+    CloudFixture& f;
+    std::shared_ptr<const LocalScheduleProvider> provider;
+    state::Subscription sub;
+    state::Subscription cuesSub;
+};
+
+// A block of short talks runs by itself: at each zero the next entry starts at that very
+// instant, its record and titles in one commit; the last one holds at zero.
+TEST(ProgrammeRunner, ABlockOfShortTimersRunsByItselfWithoutDrift)
+{
+    FakeClock clock;
+    CloudFixture f;
+    Runner r(f, db::Json::array({entry("One", 3, {{"at_zero", "next"}, {"warning_threshold", 1000}}),
+                                 entry("Two", 3, {{"at_zero", "next"}}), entry("Three", 3, {{"at_zero", "hold"}})}));
+    runTask(r.holder()->startTimer(0));
+    ASSERT_TRUE(waitUntil([&] { return f.database->writesInFlight == 0 && r.published(); }));
+    const Instant started = *r.published()->started();
+    EXPECT_EQ(*f.fetch(kCuesDoc), db::Json({{"next_title", "Two"}, {"title", "One"}, {"warning_threshold", 1000}}));
+    EXPECT_EQ(r.value().timers[0].timer->timingAt(started + 1999ms), Timing::under);
+    EXPECT_EQ(r.value().timers[0].timer->timingAt(started + 2s), Timing::close) << "the entry's own warning";
+
+    // The clock moves on in steps, so the event loop gets to each zero late; the next timer
+    // starts at the zero instant all the same.
+    ASSERT_TRUE(waitAdvancing(clock, [&] { return r.value().activeIndex == 1; }, 70ms));
+    ScheduleState s = r.value();
+    EXPECT_EQ(s.timers[0].timer->stopped(), started + 3s);
+    EXPECT_EQ(s.timers[1].timer->started(), started + 3s);
+    ASSERT_TRUE(waitUntil([&] { return f.database->writesInFlight == 0; }));
+    EXPECT_EQ(r.published()->started(), started + 3s);
+    EXPECT_EQ(f.database->commits.back(), (std::vector<std::string>{kTimerDoc, kCuesDoc}));
+    EXPECT_EQ(*f.fetch(kCuesDoc), db::Json({{"next_title", "Three"}, {"title", "Two"}}));
+
+    ASSERT_TRUE(waitAdvancing(clock, [&] { return r.value().timers[2].timer->stopped().has_value(); }, 70ms));
+    s = r.value();
+    EXPECT_EQ(s.timers[2].timer->started(), started + 6s);
+    EXPECT_EQ(s.timers[2].timer->stopped(), started + 9s) << "held at exactly zero";
+    ASSERT_TRUE(waitUntil([&] { return f.database->writesInFlight == 0 && r.published()->stopped(); }));
+    EXPECT_EQ(r.published()->remainingAt(clock.now()), Duration::zero());
+}
+
+// A controller closed across zero does at the next start what it would have done then.
+TEST(ProgrammeRunner, AControllerClosedAcrossZeroCatchesUpWhenItStarts)
+{
+    FakeClock clock;
+    CloudFixture f;
+    Instant started;
+    {
+        Runner r(f, db::Json::array({entry("One", 3, {{"at_zero", "next"}}), entry("Two", 3, {{"at_zero", "hold"}})}));
+        runTask(r.holder()->startTimer(0));
+        ASSERT_TRUE(waitUntil([&] { return f.database->writesInFlight == 0 && r.published(); }));
+        started = *r.published()->started();
+    }
+    f.container = std::make_unique<state::Container>(f.overrides());
+    clock.set(clock.now() + 1h);
+    Runner again(f, db::Json::array({entry("One", 3, {{"at_zero", "next"}}), entry("Two", 3, {{"at_zero", "hold"}})}));
+    ASSERT_TRUE(waitAdvancing(clock, [&] { return again.value().timers[1].timer->stopped().has_value(); }));
+    const ScheduleState s = again.value();
+    EXPECT_EQ(s.timers[1].timer->started(), started + 3s);
+    EXPECT_EQ(s.timers[1].timer->stopped(), started + 6s);
+    ASSERT_TRUE(waitUntil([&] { return f.database->writesInFlight == 0 && again.published()->stopped(); }));
+    EXPECT_EQ(again.published()->stopped(), started + 6s);
+}
+
+// A slot that ends at a time of day: started from reset it runs until then, resumed it still
+// ends then; one whose time has passed counts its overtime since, or runs a normal length.
+TEST(ProgrammeRunner, AHardOutEndsTheSlotAtItsTimeOfDay)
+{
+    FakeClock clock;
+    CloudFixture f;
+    // 25 minutes from now on the local clock, whatever the zone.
+    const Instant end = clock.now() + 25min;
+    const Instant endMinute = Instant(std::chrono::floor<std::chrono::minutes>(end.time_since_epoch()));
+    const std::time_t endSeconds = std::chrono::system_clock::to_time_t(std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(endMinute.time_since_epoch())));
+    std::tm local{};
+    localtime_r(&endSeconds, &local);
+    const std::string hardOut = TimeOfDay{local.tm_hour, local.tm_min}.text();
+    Runner r(f, db::Json::array({entry("Panel", 45 * 60, {{"hard_out", hardOut}}), entry("Next", 60)}));
+
+    EXPECT_FALSE(r.holder()->hardOutPassed(0));
+    runTask(r.holder()->startTimer(0));
+    ScheduleState s = r.value();
+    EXPECT_EQ(s.timers[0].timer->remaining(), endMinute - clock.now());
+    EXPECT_EQ(s.timers[0].timer->duration(), Duration(45min)) << "a late start shows as time already gone";
+
+    clock.advance(5min);
+    runTask(r.holder()->stopTimer());
+    clock.advance(3min);
+    runTask(r.holder()->startTimer(0));
+    s = r.value();
+    EXPECT_EQ(*s.timers[0].timer->started() + *s.timers[0].timer->remainingDuration(), endMinute)
+        << "a pause does not lengthen the slot";
+
+    runTask(r.holder()->resetTimer(0));
+    clock.advance(30min);
+    EXPECT_TRUE(r.holder()->hardOutPassed(0));
+    runTask(r.holder()->startTimer(0, LocalSchedule::PassedHardOut::countOvertime));
+    s = r.value();
+    EXPECT_EQ(s.timers[0].timer->remaining(), endMinute - clock.now());
+    EXPECT_EQ(s.timers[0].timer->timingState(), Timing::over);
+    runTask(r.holder()->resetTimer(0));
+    runTask(r.holder()->startTimer(0, LocalSchedule::PassedHardOut::fullLength));
+    EXPECT_EQ(r.value().timers[0].timer->remaining(), Duration(45min));
+}
+
+}  // namespace
