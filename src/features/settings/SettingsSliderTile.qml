@@ -21,9 +21,17 @@ Control {
 
     Layout.fillWidth: true
     leftPadding: Metrics.spacingL
-    rightPadding: Metrics.spacingL
+    // The level's right edge lines up with the switches of the rows above.
+    rightPadding: Metrics.spacingL + Metrics.spacingS
     topPadding: Metrics.spacingM
     bottomPadding: Metrics.spacingXxs
+
+    // Keyboard focus shows on the row, as on the other tiles.
+    background: Rectangle {
+        color: tile.colors ? tile.colors.leadingIcon : "transparent"
+        opacity: slider.visualFocus ? 0.08 : 0
+        Behavior on opacity { NumberAnimation { duration: 120 } }
+    }
 
     contentItem: RowLayout {
         spacing: Metrics.spacingL
