@@ -26,7 +26,7 @@ metainfo=$(grep -E '^/usr/share/metainfo/[^/]+\.metainfo\.xml$' "$work/contents"
 
 # Dependencies: the shared libraries (found by dpkg-shlibdeps) and the QML modules.
 depends=$(dpkg-deb --field "$deb" Depends)
-for package in libc6 libqt6core6 libqt6quick6 libqt6dbus6 libssl3 libsqlite3-0 \
+for package in libc6 libqt6core6 libqt6quick6 libqt6dbus6 libqt6multimedia6 libssl3 libsqlite3-0 \
                qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates; do
   [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] || fail "Depends lacks $package: $depends"
 done

@@ -1,7 +1,7 @@
 import QtQuick
 import Pacelark.Settings
 
-// How this device shows a controller's timer: flashing allowed or not, and a clock.
+// How this device shows a controller's timer: flashing allowed or not, a clock, and a chime.
 SettingsSection {
     id: section
     property SettingsViewModel viewModel
@@ -27,5 +27,14 @@ SettingsSection {
         colors: section.colors
         on: options.showClock
         onSwitched: on => options.showClock = on
+    }
+    SettingsSwitchTile {
+        objectName: "displayChimeTile"
+        iconName: "notifications"
+        title: "Chime on this display"
+        description: "At the wrap-up and at zero, at the volume set under Sound."
+        colors: section.colors
+        on: options.chime
+        onSwitched: on => options.chime = on
     }
 }

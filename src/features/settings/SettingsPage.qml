@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Pacelark.Controls
 import Pacelark.Settings
 
-// The settings: theme mode, how displays look, cloud connection, contact and support links, legal pages, version
+// The settings: theme mode, how displays look, the chime, cloud connection, contact and support links, legal pages, version
 // and build number.
 Page {
     id: page
@@ -34,6 +34,7 @@ Page {
             x: (flickable.width - width) / 2
             ThemeSection { viewModel: settingsModel }
             DisplaySection { viewModel: settingsModel }
+            SoundSection { viewModel: settingsModel }
             CloudSection { viewModel: settingsModel }
             ContactSection { viewModel: settingsModel }
             AboutSection { viewModel: settingsModel }

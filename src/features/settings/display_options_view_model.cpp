@@ -14,6 +14,7 @@ void DisplayOptionsViewModel::build(state::Ref ref)
     setting_ = ref.readNotifier(displayOptionsProvider);
     neverFlash_ = options.neverFlash;
     showClock_ = options.showClock;
+    chime_ = options.chime;
     emit changed();
 }
 
@@ -33,6 +34,16 @@ void DisplayOptionsViewModel::setShowClock(bool on)
         return;
     DisplayOptions next = setting_->state();
     next.showClock = on;
+    // As for flashing: a lost write only leaves the option as it was at the next start.
+    setting_->showAndStoreLater(next);
+}
+
+void DisplayOptionsViewModel::setChime(bool on)
+{
+    if (!setting_ || on == chime_)
+        return;
+    DisplayOptions next = setting_->state();
+    next.chime = on;
     // As for flashing: a lost write only leaves the option as it was at the next start.
     setting_->showAndStoreLater(next);
 }

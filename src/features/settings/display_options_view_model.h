@@ -12,13 +12,15 @@ struct DisplayOptionsCodec;
 template <typename Codec>
 class JsonSetting;
 
-// How this device's display pages look: whether they flash when the controller says so, and
-// whether they show the time of day. Changes show at once and are stored on the device.
+// How this device's display pages look and sound: whether they flash when the controller says
+// so, whether they show the time of day, and whether they chime. Changes show at once and are
+// stored on the device.
 class DisplayOptionsViewModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool neverFlash READ neverFlash WRITE setNeverFlash NOTIFY changed)
     Q_PROPERTY(bool showClock READ showClock WRITE setShowClock NOTIFY changed)
+    Q_PROPERTY(bool chime READ chime WRITE setChime NOTIFY changed)
 public:
     explicit DisplayOptionsViewModel(QObject* parent = nullptr);
 
@@ -26,6 +28,8 @@ public:
     void setNeverFlash(bool on);
     bool showClock() const { return showClock_; }
     void setShowClock(bool on);
+    bool chime() const { return chime_; }
+    void setChime(bool on);
 
 signals:
     void changed();
@@ -37,6 +41,7 @@ private:
     std::shared_ptr<JsonSetting<DisplayOptionsCodec>> setting_;
     bool neverFlash_ = false;
     bool showClock_ = false;
+    bool chime_ = false;
 };
 
 }  // namespace pacelark

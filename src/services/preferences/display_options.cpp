@@ -13,7 +13,7 @@ bool flag(const nlohmann::ordered_json& object, const char* name)
 
 DisplayOptions DisplayOptionsCodec::fromJson(const nlohmann::ordered_json& object)
 {
-    return DisplayOptions{flag(object, recordMembers[0]), flag(object, recordMembers[1])};
+    return DisplayOptions{flag(object, recordMembers[0]), flag(object, recordMembers[1]), flag(object, recordMembers[2])};
 }
 
 nlohmann::ordered_json DisplayOptionsCodec::toJson(const DisplayOptions& options)
@@ -23,6 +23,8 @@ nlohmann::ordered_json DisplayOptionsCodec::toJson(const DisplayOptions& options
         object[recordMembers[0]] = true;
     if (options.showClock)
         object[recordMembers[1]] = true;
+    if (options.chime)
+        object[recordMembers[2]] = true;
     return object;
 }
 

@@ -7,20 +7,22 @@
 
 namespace pacelark {
 
-// How this device's display pages look, remembered on the device: whether they ignore the
-// controller's flash (for a speaker who finds it distracting) and whether a clock with the time
-// of day sits in a corner. Stored as {"never_flash": bool, "show_clock": bool}; members left
-// out hold their default (off).
+// How this device's display pages look and sound, remembered on the device: whether they ignore
+// the controller's flash (for a speaker who finds it distracting), whether a clock with the time
+// of day sits in a corner, and whether they chime at the wrap-up and at zero (off, as the
+// controller usually chimes in the same room). Stored as {"never_flash": bool, "show_clock":
+// bool, "chime": bool}; members left out hold their default (off).
 struct DisplayOptions {
     bool neverFlash = false;
     bool showClock = false;
+    bool chime = false;
     friend bool operator==(const DisplayOptions&, const DisplayOptions&) = default;
 };
 
 struct DisplayOptionsCodec {
     using Value = DisplayOptions;
     static constexpr const char* key = preference_keys::displayOptions;
-    static constexpr std::array recordMembers{"never_flash", "show_clock"};
+    static constexpr std::array recordMembers{"never_flash", "show_clock", "chime"};
     static Value fromJson(const nlohmann::ordered_json& object);
     static nlohmann::ordered_json toJson(const Value& options);
 };

@@ -22,6 +22,8 @@ inline constexpr const char* secondScreen = "second_screen";
 inline constexpr const char* savedMessages = "saved_messages";
 // How this device's display pages look (JSON text, see display_options.h).
 inline constexpr const char* displayOptions = "display_options";
+// Whether this device chimes when it runs the timers, and how loud (JSON text, see chime_preference.h).
+inline constexpr const char* chime = "chime";
 // JSON text of the map form of the cues last published beside the own controller document.
 inline constexpr const char* publishedCues = "published_cues";
 // The main window's place between starts (JSON text, see app/window_placement.h).

@@ -13,9 +13,12 @@
 #include "themes/fake_platform_brightness.h"
 #include "themes/memory_preferences.h"
 #include "support/recording_navigation.h"
+#include "support/recording_chime_player.h"
 #include "themes/theme_provider.h"
 
+#include <QAccessible>
 #include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace pacelark {
@@ -42,7 +45,7 @@ struct SettingsFixture {
           platform(std::make_shared<testing::FakePlatformBrightness>(platformBrightness))
     {
         AppScope::install(&container, &navigation);
-        scene = std::make_unique<QmlScene>("SettingsPage { anchors.fill: parent }", QSize(480, 1000));
+        scene = std::make_unique<QmlScene>("SettingsPage { anchors.fill: parent }", QSize(480, 1300));
     }
     ~SettingsFixture()
     {
@@ -93,7 +96,7 @@ TEST(SettingsPage, ShowsItsSectionsAndTilesInOrder)
     QStringList titles;
     for (const auto& section : sections)
         titles << section.second;
-    EXPECT_EQ(titles, (QStringList{"Theme", "Display", "Cloud connection", "Contact & Support", "About"}));
+    EXPECT_EQ(titles, (QStringList{"Theme", "Display", "Sound", "Cloud connection", "Contact & Support", "About"}));
 
     struct Tile {
         const char* name;
@@ -103,6 +106,9 @@ TEST(SettingsPage, ShowsItsSectionsAndTilesInOrder)
     };
     const std::vector<Tile> tiles{
         {"themeModeTile", "dark_mode", "Theme Mode", "System"},
+        {"displayChimeTile", "notifications", "Chime on this display",
+         "At the wrap-up and at zero, at the volume set under Sound."},
+        {"chimeTile", "notifications_active", "Chime at the wrap-up and at zero", "When this computer runs the timers."},
         {"cloudConnectionTile", "cloud", "Database", "This computer only"},
         {"websiteTile", "language", "Website", ""},
         {"contactSupportTile", "contact_support", "Contact Support",
@@ -282,6 +288,63 @@ TEST(SettingsPage, TheDisplayOptionsTurnOnAndOffAndAreKept)
     ASSERT_TRUE(waitUntil([&] {
         return f.store->getString("display_options") == std::optional<std::string>(R"({"never_flash":true,"from_a_newer_version":1})");
     }));
+
+    EXPECT_FALSE(switchOf("displayChimeTile")->property("checked").toBool());
+    f.scene->click(f.item("displayChimeTile"));
+    ASSERT_TRUE(waitUntil([&] { return switchOf("displayChimeTile")->property("checked").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return f.store->getString("display_options") ==
+               std::optional<std::string>(R"({"never_flash":true,"chime":true,"from_a_newer_version":1})");
+    }));
+}
+
+// The chime: the switch turns it off and on, the slider sets the volume by key and by pointer,
+// each kept with the other members of the stored text; letting go of the slider plays the
+// wrap-up chime at the new volume, and only then.
+TEST(SettingsPage, TheChimeSwitchAndVolumeAreKeptAndLettingGoOfTheSliderPlaysASample)
+{
+    testing::RecordingChimePlayer player;
+    SettingsFixture f({{"chime", std::string(R"({"volume":40,"tone":"bell"})")}});
+    const auto stored = [&](const std::string& text) {
+        return waitUntil([&] { return f.store->getString("chime") == std::optional<std::string>(text); });
+    };
+    QQuickItem* slider = f.item("tileSlider");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->property("value").toDouble(), 40.0);
+    EXPECT_EQ(f.text("chimeVolumeTile", "tileValue"), "40%");
+
+    f.scene->click(f.item("chimeTile"));
+    ASSERT_TRUE(stored(R"({"on":false,"volume":40,"tone":"bell"})"));
+
+    // From the switch's row, Tab reaches the slider; a key moves it, and the key let go sounds it.
+    f.item("chimeTile")->forceActiveFocus();
+    f.scene->key(Qt::Key_Tab);
+    ASSERT_TRUE(slider->hasActiveFocus());
+    f.scene->key(Qt::Key_Right);
+    ASSERT_TRUE(stored(R"({"on":false,"volume":45,"tone":"bell"})"));
+    EXPECT_EQ(f.text("chimeVolumeTile", "tileValue"), "45%");
+    ASSERT_EQ(player.played.size(), 1u) << "the sample plays whether the chime is on or off";
+    EXPECT_EQ(player.played[0].kind, ChimeKind::wrapUp);
+    EXPECT_DOUBLE_EQ(player.played[0].volume, 0.45);
+
+    // A press near the start of the groove, then letting go there.
+    const QPointF nearStart = slider->mapToScene({slider->width() * 0.1, slider->height() / 2});
+    QTest::mousePress(f.scene->window(), Qt::LeftButton, {}, nearStart.toPoint());
+    testing::drainEvents();
+    EXPECT_EQ(player.played.size(), 1u) << "nothing plays while the slider is held";
+    QTest::mouseRelease(f.scene->window(), Qt::LeftButton, {}, nearStart.toPoint());
+    const int volume = qRound(slider->property("value").toDouble());
+    EXPECT_LT(volume, 20);
+    ASSERT_TRUE(stored(R"({"on":false,"volume":)" + std::to_string(volume) + R"(,"tone":"bell"})"));
+    ASSERT_EQ(player.played.size(), 2u);
+    EXPECT_DOUBLE_EQ(player.played[1].volume, volume / 100.0);
+
+    f.scene->click(f.item("chimeTile"));
+    ASSERT_TRUE(stored(R"({"volume":)" + std::to_string(volume) + R"(,"tone":"bell"})"));
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(slider);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Chime volume");
 }
 
 }  // namespace
