@@ -120,6 +120,21 @@ std::optional<Duration> MTimerController::timeUntilNextChange() const
     return next;
 }
 
+std::optional<Instant> MTimerController::zeroInstant() const
+{
+    if (!isRunning())
+        return std::nullopt;
+    return *started_ + remainingDuration_.value_or(duration_);
+}
+
+std::optional<Instant> MTimerController::warningInstant() const
+{
+    const auto zero = zeroInstant();
+    if (!zero)
+        return std::nullopt;
+    return *zero - warningPoint();
+}
+
 Duration MTimerController::warningPoint() const
 {
     if (thresholds_.warning)

@@ -65,6 +65,10 @@ public:
     Timing timingAt(Instant now) const;
     Look lookAt(Instant now) const;
 
+    // When a running timer reaches zero, and its warning point; nothing when it does not run.
+    std::optional<Instant> zeroInstant() const;
+    std::optional<Instant> warningInstant() const;
+
     // Frozen at now: `stopped` set to now, all else kept.
     MTimerControllerPtr paused() const;
     // Running from now with the time that is left now.

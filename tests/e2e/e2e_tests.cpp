@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 using namespace pacelark::e2e;
 using pacelark::testing::EmulatorProcess;
@@ -217,3 +218,42 @@ TEST_F(EndToEnd, TheSecondScreenWindowFollowsTheSchedulePageAndComesBackAfterARe
 }
 
 }  // namespace
+
+// A block of three 3-second talks, each starting the next at zero and the last holding there,
+// runs by itself while a display follows: each title comes three seconds after the one before,
+// and the display ends on a frozen 00:00, as the controller does.
+TEST_F(EndToEnd, ABlockOfShortTimersRunsThroughByItselfWhileADisplayFollows)
+{
+    EmulatorProcess emulator(root + "/emulator-state.json");
+    Devices d({root + "/controller", emulator.hostPort(), {}}, {root + "/display", emulator.hostPort(), {}});
+    d.controller.start();
+    const CreatedSchedule schedule = createScheduleOnFirstStart(
+        d.controller, "Block", {{"3", "One", "00:03", 2}, {"3", "Two", "00:03", 2}, {"3", "Three", "00:03", 1}});
+    // Displays find a controller once it has run a timer: a start and a reset first.
+    d.controller.click(cardPart(0, "playButton"));
+    d.controller.click(cardPart(0, "pauseButton"));
+    d.controller.click(cardPart(0, "resetButton"));
+    d.display.start();
+    connectDisplayOnFirstStart(d.display, schedule.controllerId);
+    d.display.waitForValue("displayTitle", "text", [](const QString& t) { return t == "One"; });
+
+    d.controller.click(cardPart(0, "playButton"));
+    // When each title first shows, on the display's clock.
+    std::map<QString, qint64> firstSeen;
+    QElapsedTimer waited;
+    waited.start();
+    while (firstSeen.size() < 2 && waited.elapsed() < 15'000) {
+        const QString title = d.display.read("displayTitle", "text");
+        if ((title == "Two" || title == "Three") && !firstSeen.count(title))
+            firstSeen[title] = d.display.clock().now;
+    }
+    ASSERT_EQ(firstSeen.size(), 2u) << "the block did not run through";
+    EXPECT_NEAR((firstSeen["Three"] - firstSeen["Two"]) / 1000.0, 3000.0, 150.0) << "ms between the titles";
+    d.display.waitForValue("displayTimer", "text", [](const QString& t) { return t == "00:00"; });
+    QThread::msleep(1500);
+    EXPECT_EQ(d.display.read("displayTimer", "text"), "00:00") << "held at zero, not counting into overtime";
+    EXPECT_EQ(d.controller.read(cardPart(2, "cardTime"), "text"), "00:00");
+    EXPECT_EQ(d.controller.read(cardPart(0, "cardTime"), "text"), "00:00") << "the first stopped at zero too";
+    d.controller.quit();
+    d.display.quit();
+}

@@ -94,6 +94,8 @@ void ScheduleViewModel::build(state::Ref ref)
         const bool hasActive = state.activeIndex && *state.activeIndex >= 0 && *state.activeIndex < timerCount_;
         activeIndex_ = hasActive ? *state.activeIndex : -1;
         const MTimerControllerPtr active = hasActive ? state.timers[static_cast<size_t>(activeIndex_)].timer : nullptr;
+        chime_.setSettings(ref.watch(controllerChimeProvider));
+        chime_.follow(active ? active->warningInstant() : std::nullopt, active ? active->zeroInstant() : std::nullopt);
         activeRunning_ = active && active->isRunning();
         activeStarted_ = active && active->started().has_value();
         publishCards(state);

@@ -2,6 +2,7 @@
 
 #include "engine/local_schedule.h"
 #include "features/core/async_status.h"
+#include "engine/chime_schedule.h"
 #include "features/core/view_model.h"
 #include "features/core/keyed_rows_model.h"
 
@@ -99,6 +100,8 @@ private:
     bool activeStarted_ = false;
     int timerCount_ = 0;
     std::shared_ptr<LocalSchedule> runner_;
+    // The operator's chimes at the active timer's wrap-up and zero.
+    ChimeSchedule chime_{ChimeSettings{}};
     KeyedRowsModel* cards_;
 };
 

@@ -125,6 +125,10 @@ void DisplayViewModel::build(state::Ref ref)
     // loading until it publishes its first timer.
     status_ = kept && !shown ? AsyncStatus::Loading : AsyncStatus::of(value);
 
+    // A display of this computer's own controller stays quiet: its schedule page chimes already.
+    chime_.setSettings(ownController_ ? ChimeSettings{} : ref.watch(displayChimeProvider));
+    chime_.follow(shown ? shown->warningInstant() : std::nullopt, shown ? shown->zeroInstant() : std::nullopt);
+
     const DisplayOptions options = ref.watch(displayOptionsProvider);
     showClock_ = options.showClock;
     neverFlash_ = options.neverFlash;

@@ -2,6 +2,7 @@
 
 #include "features/core/async_status.h"
 #include "features/timer_face/timer_record.h"
+#include "engine/chime_schedule.h"
 #include "features/core/view_model.h"
 #include "models/cues_model.h"
 #include "models/timing.h"
@@ -106,6 +107,8 @@ private:
     TimerRecord record_;
     QVariant theme_;
     std::optional<Timing> shownPhase_;
+    // The speaker's chimes, when this computer's displays are set to chime.
+    ChimeSchedule chime_{ChimeSettings{}};
     ThemeStatePtr shownUserTheme_;
     bool fullScreen_ = false;
     QString title_;

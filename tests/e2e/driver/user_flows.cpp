@@ -33,6 +33,12 @@ CreatedSchedule createScheduleOnFirstStart(AppProcess& controller, const QString
         controller.click(Selector::in("timerRow", i, "timerNameField"));
         controller.type(timers[static_cast<size_t>(i)].name);
         controller.key("Return");
+        if (const int atZero = timers[static_cast<size_t>(i)].atZero; atZero != 0) {
+            controller.click(Selector::in("timerRow", i, "timerOptionsButton"));
+            controller.click(Selector("atZeroOption" + QString::number(atZero)));
+            controller.click("dialogButton_Save");
+            controller.waitForCount("warningField", 0);
+        }
     }
     // The editor sits on the list; the new schedule's row opens its page.
     controller.click("backButton");

@@ -13,6 +13,8 @@ struct TimerEntry {
     QString digits;
     QString name;
     QString shown;
+    // What the timer does at zero, as its options dialog offers it: 0 overtime, 1 hold, 2 next.
+    int atZero = 0;
 };
 
 struct CreatedSchedule {
