@@ -59,7 +59,7 @@ Run measure(int timers, int msPerTimer)
                 const Instant at = clock::now();
                 for (int i = seen + 1; i <= active; ++i) {
                     const auto& previous = *s.timers[static_cast<std::size_t>(i - 1)].timer;
-                    const Instant zero = *previous.started() + *previous.remainingDuration();
+                    const Instant zero = *previous.started() + previous.remainingDuration().value_or(previous.duration());
                     const Instant next = *s.timers[static_cast<std::size_t>(i)].timer->started();
                     run.gapsMs.push_back(std::chrono::duration<double, std::milli>(next - zero).count());
                     run.latenessMs.push_back(std::chrono::duration<double, std::milli>(at - zero).count());

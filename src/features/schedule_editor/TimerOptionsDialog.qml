@@ -22,7 +22,8 @@ AppDialog {
     readonly property var initial: viewModel.timerOptions(rowKey)
 
     component DurationField: ScheduleTextField {
-        placeholderText: "HH:MM:SS"
+        // The label rests inside an empty field; the form shows once it is being typed in.
+        placeholderText: activeFocus ? "HH:MM:SS" : ""
         horizontalAlignment: TextInput.AlignRight
         inputMethodHints: Qt.ImhPreferNumbers
         surroundColor: dialog.surfaceColor
@@ -36,6 +37,7 @@ AppDialog {
             }
         }
         onAccepted: dialog.save()
+        onActiveFocusChanged: if (activeFocus) Qt.callLater(selectAll)
     }
 
     contentItem: Flickable {
@@ -75,7 +77,7 @@ AppDialog {
                 id: hardOutField
                 objectName: "hardOutField"
                 label: "Ends at (time of day)"
-                placeholderText: "HH:MM"
+                placeholderText: activeFocus ? "HH:MM" : ""
                 text: dialog.initial.hardOut || ""
                 inputMethodHints: Qt.ImhPreferNumbers
                 surroundColor: dialog.surfaceColor
@@ -86,6 +88,7 @@ AppDialog {
                         text = masked
                 }
                 onAccepted: dialog.save()
+                onActiveFocusChanged: if (activeFocus) Qt.callLater(selectAll)
             }
             Label {
                 text: "At zero"
