@@ -4,6 +4,7 @@
 #include "cloud_fixture.h"
 #include "engine/live_cues.h"
 #include "engine/local_schedule.h"
+#include "engine/updating_timer.h"
 #include "support/fake_clock.h"
 
 #include <gtest/gtest.h>
@@ -218,3 +219,58 @@ TEST(ProgrammeRunner, AHardOutEndsTheSlotAtItsTimeOfDay)
 }
 
 }  // namespace
+
+namespace {
+
+// Follows a controller's timer as a display does, for as long as it lives.
+struct Followed {
+    Followed(CloudFixture& f, const std::string& id)
+        : f(f), provider(updatingTimerControllerProvider(std::optional<std::string>(id))),
+          sub(state::listen(*f.container, provider, [](auto*, auto&) {}))
+    {
+    }
+    MTimerControllerPtr record() const
+    {
+        const auto value = state::read(*f.container, provider);
+        return value.isData() ? *value.valueOrNull() : nullptr;
+    }
+    CloudFixture& f;
+    std::shared_ptr<const UpdatingControllerProvider> provider;
+    state::Subscription sub;
+};
+
+}  // namespace
+
+// A display learns the active entry's thresholds from its controller's cues and changes its looks
+// at them; with a controller that sends none (an older one) its looks change as they always did.
+TEST(ProgrammeDisplay, AFollowedTimerTakesItsThresholdsFromTheCuesAndAnOlderControllersKeepsTheFifth)
+{
+    FakeClock clock;
+    CloudFixture f;
+    const db::Json running = {{"duration", 600000}, {"remaining_duration", 600000},
+                              {"started", "2023-11-14T22:11:20.000"}, {"stopped", nullptr}};
+    f.put("controllers/new001", running);
+    f.put("controllers/new001/cues/live", {{"title", "Keynote"}, {"warning_threshold", 90000}, {"final_threshold", 20000}});
+    f.put("controllers/old001", running);
+    f.put("controllers/old001/cues/live", {{"title", "Keynote"}});
+
+    const Followed current(f, "new001");
+    const Followed older(f, "old001");
+    ASSERT_TRUE(waitUntil([&] { return current.record() && current.record()->thresholds().warning == Duration(90s); }))
+        << "the cues' thresholds reach the record";
+    const MTimerControllerPtr fresh = current.record();
+    EXPECT_EQ(fresh->thresholds().final, Duration(20s));
+    const Instant zero = *fresh->zeroInstant();
+    EXPECT_EQ(fresh->timingAt(zero - 90s - 1ms), Timing::under);
+    EXPECT_EQ(fresh->timingAt(zero - 90s), Timing::close);
+    EXPECT_EQ(fresh->lookAt(zero - 20s), Look::final);
+
+    // Once its cues have been heard too.
+    ASSERT_TRUE(waitUntil([&] { return older.record() != nullptr; }));
+    drainEvents();
+    const MTimerControllerPtr olderNow = older.record();
+    EXPECT_EQ(olderNow->thresholds(), PhaseThresholds{});
+    EXPECT_EQ(olderNow->timingAt(zero - 2min - 1ms), Timing::under) << "a fifth of ten minutes, as before";
+    EXPECT_EQ(olderNow->timingAt(zero - 2min), Timing::close);
+    EXPECT_EQ(olderNow->lookAt(zero - 1s), Look::warning);
+}
