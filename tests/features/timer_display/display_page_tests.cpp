@@ -409,3 +409,32 @@ TEST(DisplayPage, ShowsTheControllersCuesAroundTheTimer)
     pacelark::testing::drainEvents();
     EXPECT_EQ(flashes.count(), 1) << "never on this display";
 }
+
+// The controller's entry warns at 30 s and turns final at 10 s: the page takes the warning
+// theme at 30 s left and the overtime colours at 10 s while the digits are still positive. The
+// same timer from a controller that sends no thresholds keeps today's fifth.
+TEST(DisplayPage, TheEntrysThresholdsFromTheCuesMoveTheThemes)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    display.cloud.put(kDoc, timer(100s, clock.now()));
+    display.cloud.put(kDoc + "/cues/live", {{"title", "Keynote"}, {"warning_threshold", 30000}, {"final_threshold", 10000}});
+    display.open("abc123");
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "01:40"; }));
+    ASSERT_TRUE(waitUntil([&] { return textOf(display.find("displayTitle")) == "Keynote"; }));
+
+    clock.advance(69s);
+    pacelark::testing::drainEvents();
+    EXPECT_TRUE(showsFamily(display, ThemeFamily::standard, ThemeMode::system)) << "31 s left: a fifth has passed, the entry's warning not yet";
+    clock.advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return showsFamily(display, ThemeFamily::warning, ThemeMode::light); }));
+    clock.advance(20s);
+    ASSERT_TRUE(waitUntil([&] { return showsFamily(display, ThemeFamily::overtime, ThemeMode::light); }));
+    EXPECT_EQ(display.timerText(), "00:10") << "final: overtime colours over positive digits";
+
+    // The controller stops sending thresholds (an older version took over): the fifth again.
+    display.cloud.put(kDoc + "/cues/live", {{"title", "Keynote"}});
+    display.cloud.put(kDoc, timer(100s, clock.now() - 70s));
+    ASSERT_TRUE(waitUntil([&] { return showsFamily(display, ThemeFamily::standard, ThemeMode::system); }))
+        << "30 s of 100 left is more than a fifth";
+}
