@@ -266,7 +266,10 @@ QCoro::Task<void> LocalSchedule::startTimer(int index, PassedHardOut passed)
 
 bool LocalSchedule::hardOutPassed(int index) const
 {
-    const ScheduleState s = valueState();
+    const auto current = state();
+    if (!current.hasValue())
+        return false;  // nothing to start yet: the start itself will wait for the schedule
+    const ScheduleState& s = *current.valueOrNull();
     if (index < 0 || index >= static_cast<int>(s.timers.size()))
         return false;
     const auto at = static_cast<size_t>(index);
