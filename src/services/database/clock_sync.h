@@ -19,9 +19,9 @@ class ClockSync {
 public:
     struct Timing {
         // After the first answer, a few more reads a little apart: the first exchange of a new
-        // connection is slow (it sets the connection up), and a shorter round trip bounds the
-        // error more tightly.
-        int startReads = 2;
+        // connection is slow (it sets the connection up), an app that has just started is busy
+        // drawing its first pages, and a shorter round trip bounds the error more tightly.
+        int startReads = 4;
         Duration startSpacing = std::chrono::seconds(1);
         // Clocks drift apart slowly: a read every few minutes keeps up.
         Duration refreshEvery = std::chrono::minutes(5);

@@ -38,6 +38,9 @@ CreatedSchedule createScheduleOnFirstStart(AppProcess& controller, const QString
             controller.click(Selector("atZeroOption" + QString::number(atZero)));
             controller.click("dialogButton_Save");
             controller.waitForCount("warningField", 0);
+            // The row grows by its options line once the schedule has them: wait for it, so the
+            // next click finds the button below where it now stands.
+            controller.waitFor(Selector::in("timerRow", i, "timerOptionsSummary"));
         }
     }
     // The editor sits on the list; the new schedule's row opens its page.

@@ -103,6 +103,7 @@ TEST(ClockSync, AsksAtStartEveryFewMinutesAndAtOnceWhenTheLocalClockJumps)
     // timers run on the local clock, unlike the event loop's).
     db::ClockSync::Timing timing;
     timing.refreshEvery = 2h;
+    timing.startReads = 2;
     db::ClockSync sync(database, "the cloud database's", timing);
     sync.install();
     EXPECT_EQ(database.asked, 1) << "asks as soon as it starts";
