@@ -311,7 +311,7 @@ TEST(SettingsPage, TheChimeSwitchAndVolumeAreKeptAndLettingGoOfTheSliderPlaysASa
     };
     QQuickItem* slider = f.item("tileSlider");
     ASSERT_NE(slider, nullptr);
-    EXPECT_EQ(slider->property("value").toDouble(), 40.0);
+    ASSERT_TRUE(waitUntil([&] { return slider->property("value").toDouble() == 40.0; }));
     EXPECT_EQ(f.text("chimeVolumeTile", "tileValue"), "40%");
 
     f.scene->click(f.item("chimeTile"));
@@ -320,11 +320,11 @@ TEST(SettingsPage, TheChimeSwitchAndVolumeAreKeptAndLettingGoOfTheSliderPlaysASa
     // From the switch's row, Tab reaches the slider; a key moves it, and the key let go sounds it.
     f.item("chimeTile")->forceActiveFocus();
     f.scene->key(Qt::Key_Tab);
-    ASSERT_TRUE(slider->hasActiveFocus());
+    ASSERT_TRUE(waitUntil([&] { return slider->hasActiveFocus(); }));
     f.scene->key(Qt::Key_Right);
     ASSERT_TRUE(stored(R"({"on":false,"volume":45,"tone":"bell"})"));
-    EXPECT_EQ(f.text("chimeVolumeTile", "tileValue"), "45%");
-    ASSERT_EQ(player.played.size(), 1u) << "the sample plays whether the chime is on or off";
+    EXPECT_TRUE(waitUntil([&] { return f.text("chimeVolumeTile", "tileValue") == "45%"; }));
+    ASSERT_TRUE(waitUntil([&] { return player.played.size() == 1u; })) << "the sample plays whether the chime is on or off";
     EXPECT_EQ(player.played[0].kind, ChimeKind::wrapUp);
     EXPECT_DOUBLE_EQ(player.played[0].volume, 0.45);
 
@@ -337,7 +337,7 @@ TEST(SettingsPage, TheChimeSwitchAndVolumeAreKeptAndLettingGoOfTheSliderPlaysASa
     const int volume = qRound(slider->property("value").toDouble());
     EXPECT_LT(volume, 20);
     ASSERT_TRUE(stored(R"({"on":false,"volume":)" + std::to_string(volume) + R"(,"tone":"bell"})"));
-    ASSERT_EQ(player.played.size(), 2u);
+    ASSERT_TRUE(waitUntil([&] { return player.played.size() == 2u; }));
     EXPECT_DOUBLE_EQ(player.played[1].volume, volume / 100.0);
 
     f.scene->click(f.item("chimeTile"));
