@@ -1,9 +1,7 @@
 // Timers shaped like a programme: what the runner does at zero (hold, or start the next entry at
 // that very instant), a slot that ends at a time of day, and the entries' thresholds going out
 // with the timer.
-#include "cloud_fixture.h"
-#include "engine/live_cues.h"
-#include "engine/local_schedule.h"
+#include "own_schedule_runner.h"
 #include "engine/updating_timer.h"
 #include "support/fake_clock.h"
 
@@ -22,8 +20,8 @@ using pacelark::testing::waitUntil;
 
 namespace {
 
-const std::string kTimerDoc = "controllers/own001";
-const std::string kCuesDoc = "controllers/own001/cues/live";
+const std::string& kTimerDoc = pacelark::testing::kOwnTimerDoc;
+const std::string& kCuesDoc = pacelark::testing::kOwnCuesDoc;
 const Instant kStart{std::chrono::seconds(1'700'000'000)};
 
 MTimerControllerPtr runningFrom(Instant started, Duration length)
@@ -90,33 +88,12 @@ db::Json entry(const char* name, int seconds, db::Json options = db::Json::objec
     return map;
 }
 
-struct Runner {
-    Runner(CloudFixture& f, db::Json timers) : f(f), provider(localScheduleProvider({"own001", "s1"}))
+// The own controller's schedule of these timers, opened by its runner.
+struct Runner : pacelark::testing::OwnScheduleRunner {
+    Runner(CloudFixture& f, db::Json timers)
+        : OwnScheduleRunner(pacelark::testing::ownSchedule(f, std::move(timers), "Block"))
     {
-        runTask(f.preferences->setString("controller_id", "own001"));
-        f.put("controllers/own001/schedules/s1", {{"name", "Block"}, {"timers", std::move(timers)}});
-        sub = state::listen(*f.container, provider, [](auto*, auto&) {});
-        cuesSub = state::listen(*f.container, liveCuesProvider, [](auto*, auto&) {});
-        EXPECT_TRUE(waitUntil([&] { return state::read(*f.container, provider).isData(); }));
-        // The first open stores its idle timers; commands come after, as a user's would.
-        EXPECT_TRUE(waitUntil([&] { return f.preferences->getString("schedule/own001/s1").has_value(); }));
     }
-    std::shared_ptr<LocalSchedule> holder() { return state::readNotifier(*f.container, provider); }
-    ScheduleState value()
-    {
-        drainEvents();
-        EXPECT_TRUE(waitUntil([&] { return state::read(*f.container, provider).isData(); }));
-        return state::read(*f.container, provider).requireValue();
-    }
-    MTimerControllerPtr published() const
-    {
-        const auto doc = f.fetch(kTimerDoc);
-        return doc ? MTimerController::fromMap(*doc) : nullptr;
-    }
-    CloudFixture& f;
-    std::shared_ptr<const LocalScheduleProvider> provider;
-    state::Subscription sub;
-    state::Subscription cuesSub;
 };
 
 // A block of short talks runs by itself: at each zero the next entry starts at that very

@@ -1,6 +1,6 @@
 // The cues a controller sends its displays beside the timer (titles, message, flash, blackout)
 // and the nudges of the active timer, through the schedule runner over the embedded database.
-#include "cloud_fixture.h"
+#include "own_schedule_runner.h"
 #include "engine/live_cues.h"
 #include "engine/local_schedule.h"
 #include "engine/republish.h"
@@ -19,49 +19,23 @@ using pacelark::testing::waitUntil;
 
 namespace {
 
-const std::string kTimerDoc = "controllers/own001";
-const std::string kCuesDoc = "controllers/own001/cues/live";
+const std::string& kTimerDoc = pacelark::testing::kOwnTimerDoc;
+const std::string& kCuesDoc = pacelark::testing::kOwnCuesDoc;
 
-db::Json scheduleDoc(std::vector<std::pair<std::optional<std::string>, int>> entries)
+db::Json timersOf(std::vector<std::pair<std::optional<std::string>, int>> entries)
 {
     db::Json timers = db::Json::array();
     for (const auto& [name, minutes] : entries)
         timers.push_back({{"name", name ? db::Json(*name) : db::Json()}, {"duration", minutes * 60000}});
-    return {{"name", "Talks"}, {"timers", timers}};
+    return timers;
 }
-
-struct Runner {
-    explicit Runner(CloudFixture& f) : f(f), provider(localScheduleProvider({"own001", "s1"})),
-        sub(state::listen(*f.container, provider, [](auto*, auto&) {})),
-        cuesSub(state::listen(*f.container, liveCuesProvider, [](auto*, auto&) {}))
-    {
-        EXPECT_TRUE(waitUntil([&] { return state::read(*f.container, provider).isData(); }));
-    }
-    std::shared_ptr<LocalSchedule> holder() { return state::readNotifier(*f.container, provider); }
-    std::shared_ptr<LiveCues> cues() { return state::readNotifier(*f.container, liveCuesProvider); }
-    ScheduleState value()
-    {
-        drainEvents();
-        EXPECT_TRUE(waitUntil([&] { return state::read(*f.container, provider).isData(); }));
-        return state::read(*f.container, provider).requireValue();
-    }
-    MTimerControllerPtr published() const
-    {
-        const auto doc = f.fetch(kTimerDoc);
-        return doc ? MTimerController::fromMap(*doc) : nullptr;
-    }
-    CloudFixture& f;
-    std::shared_ptr<const LocalScheduleProvider> provider;
-    state::Subscription sub;
-    state::Subscription cuesSub;
-};
 
 CloudFixture& owned(CloudFixture& f, std::vector<std::pair<std::optional<std::string>, int>> entries)
 {
-    runTask(f.preferences->setString("controller_id", "own001"));
-    f.put("controllers/own001/schedules/s1", scheduleDoc(std::move(entries)));
-    return f;
+    return pacelark::testing::ownSchedule(f, timersOf(std::move(entries)));
 }
+
+using Runner = pacelark::testing::OwnScheduleRunner;
 
 }  // namespace
 

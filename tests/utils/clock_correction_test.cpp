@@ -32,6 +32,17 @@ protected:
     // Lets any slew finish.
     void settle() { local.advance(1min); }
 
+    // A fresh correction in use, already settled on `before` when there is one.
+    void startFrom(std::optional<Duration> before)
+    {
+        corrector = std::make_shared<ClockCorrector>();
+        clock::setCorrection(corrector);
+        if (before) {
+            answer(*before);
+            settle();
+        }
+    }
+
     // Moves both clocks on in steps of 1 ms for `span`, requiring the corrected time to run
     // at 0.9 to 1.1 times the local rate throughout; returns when the applied offset first
     // reached `target`, measured from the start.
@@ -89,11 +100,8 @@ TEST_F(ClockCorrectorTest, SmallChangesAreSlewedAndTheCorrectedTimeNeverRunsBack
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        corrector = std::make_shared<ClockCorrector>();
-        clock::setCorrection(corrector);
+        startFrom(c.before);
         if (c.before) {
-            answer(*c.before);
-            settle();
             ASSERT_EQ(clock::localNow() - clock::now(), *c.before);
         }
         const Instant correctedStart = clock::now();
@@ -138,12 +146,7 @@ TEST_F(ClockCorrectorTest, LargeChangesApplyAtOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        corrector = std::make_shared<ClockCorrector>();
-        clock::setCorrection(corrector);
-        if (c.before) {
-            answer(*c.before);
-            settle();
-        }
+        startFrom(c.before);
         for (int i = 1; i < c.answers; ++i) {
             answer(c.after);
             EXPECT_EQ(clock::localNow() - clock::now(), c.before.value_or(0s)) << "not yet confirmed";

@@ -3,6 +3,7 @@
 #include "features/core/app_scope.h"
 #include "features/core/dialog_service.h"
 #include "services/database/clock_sync.h"
+#include "support/clock_only_database.h"
 #include "support/qml_scene.h"
 #include "features/theme/scheme_colors.h"
 #include "features/settings/settings_links.h"
@@ -349,61 +350,20 @@ TEST(SettingsPage, TheChimeSwitchAndVolumeAreKeptAndLettingGoOfTheSliderPlaysASa
 }
 
 }  // namespace
-}  // namespace pacelark
-
-namespace pacelark {
-namespace {
-
-// A database whose only answers are about its clock, when the test gives them.
-class ClockAnsweringDatabase final : public db::DocumentDatabase {
-public:
-    QCoro::Task<std::optional<db::Json>> get(const db::DocumentPath&) override { co_return std::nullopt; }
-    QCoro::Task<void> set(const db::DocumentPath&, db::Json) override { co_return; }
-    QCoro::Task<void> remove(const db::DocumentPath&) override { co_return; }
-    QCoro::Task<void> commit(std::vector<db::DocumentWrite>) override { co_return; }
-    db::ListenRegistration listen(const db::DocumentPath&, std::function<void(std::optional<db::Json>)>,
-                                  std::function<void(std::exception_ptr)>, db::ListenStateCallback) override
-    {
-        return {};
-    }
-    QCoro::Task<std::vector<db::Document>> getAll(const db::CollectionPath&) override { co_return {}; }
-    db::ListenRegistration listenAll(const db::CollectionPath&, std::function<void(std::vector<db::Document>)>,
-                                     std::function<void(std::exception_ptr)>, db::ListenStateCallback) override
-    {
-        return {};
-    }
-    QCoro::Task<std::int64_t> count(const db::CollectionPath&) override { co_return 0; }
-    db::ListenRegistration watchClockSamples(std::function<void(const ClockSample&)> onSample) override
-    {
-        onSample_ = std::move(onSample);
-        return {};
-    }
-    // An answer from a server whose clock is `behind` this computer's.
-    void answer(Duration behind)
-    {
-        const Instant now = clock::localNow();
-        onSample_(ClockSample{now - std::chrono::milliseconds(2), now - std::chrono::milliseconds(1) - behind, now});
-    }
-
-private:
-    std::function<void(const ClockSample&)> onSample_;
-};
-
-}  // namespace
 
 // The clock tile says how far this computer's clock is off, and only when it is.
 TEST(SettingsPage, TheClockTileSaysHowFarThisComputersClockIsOffAndOnlyThen)
 {
-    ClockAnsweringDatabase database;
+    testing::ClockOnlyDatabase database;
     auto sync = std::make_unique<db::ClockSync>(database, "the cloud database's");
     sync->install();
-    database.answer(std::chrono::milliseconds(300));
+    database.answer(std::chrono::milliseconds(300), std::chrono::milliseconds(2));
     SettingsFixture f;
     ASSERT_NE(f.item("clockOffsetTile"), nullptr);
     EXPECT_FALSE(f.item("clockOffsetTile")->isVisible()) << "0.3 s is close enough to say nothing";
 
-    database.answer(std::chrono::milliseconds(4200));
-    database.answer(std::chrono::milliseconds(4200));
+    database.answer(std::chrono::milliseconds(4200), std::chrono::milliseconds(2));
+    database.answer(std::chrono::milliseconds(4200), std::chrono::milliseconds(2));
     ASSERT_TRUE(waitUntil([&] { return f.item("clockOffsetTile")->isVisible(); }));
     EXPECT_EQ(f.text("clockOffsetTile", "tileSubtitle"),
               "This computer's clock is 4.2 s ahead of the cloud database's. Pacelark corrects for it.");
