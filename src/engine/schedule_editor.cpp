@@ -245,42 +245,37 @@ void ScheduleEditor::reorder(int oldIndex, int newIndex)
     });
 }
 
-void ScheduleEditor::setTimerName(int index, const std::string& name)
+void ScheduleEditor::editTimer(int index, std::function<MTimerProfilePtr(const MTimerProfile&)> change)
 {
-    apply([index, name](const MSchedulePtr& s) -> MSchedulePtr {
+    apply([index, change = std::move(change)](const MSchedulePtr& s) -> MSchedulePtr {
         checkIndex(*s, index);
-        const auto& timer = s->timers()[static_cast<size_t>(index)];
-        if (timer->name() == name)
+        MTimerProfilePtr next = change(*s->timers()[static_cast<size_t>(index)]);
+        if (!next)
             return nullptr;
         auto timers = s->timers();
-        timers[static_cast<size_t>(index)] = timer->copyWith(std::nullopt, name);
+        timers[static_cast<size_t>(index)] = std::move(next);
         return withTimers(s, std::move(timers));
+    });
+}
+
+void ScheduleEditor::setTimerName(int index, const std::string& name)
+{
+    editTimer(index, [name](const MTimerProfile& timer) {
+        return timer.name() == name ? nullptr : timer.copyWith(std::nullopt, name);
     });
 }
 
 void ScheduleEditor::setTimerDuration(int index, Duration duration)
 {
-    apply([index, duration](const MSchedulePtr& s) -> MSchedulePtr {
-        checkIndex(*s, index);
-        const auto& timer = s->timers()[static_cast<size_t>(index)];
-        if (timer->duration() == duration)
-            return nullptr;
-        auto timers = s->timers();
-        timers[static_cast<size_t>(index)] = timer->copyWith(duration);
-        return withTimers(s, std::move(timers));
+    editTimer(index, [duration](const MTimerProfile& timer) {
+        return timer.duration() == duration ? nullptr : timer.copyWith(duration);
     });
 }
 
 void ScheduleEditor::setTimerOptions(int index, TimerOptions options)
 {
-    apply([index, options](const MSchedulePtr& s) -> MSchedulePtr {
-        checkIndex(*s, index);
-        const auto& timer = s->timers()[static_cast<size_t>(index)];
-        if (timer->options() == options)
-            return nullptr;
-        auto timers = s->timers();
-        timers[static_cast<size_t>(index)] = timer->copyWith(std::nullopt, std::nullopt, options);
-        return withTimers(s, std::move(timers));
+    editTimer(index, [options](const MTimerProfile& timer) {
+        return timer.options() == options ? nullptr : timer.copyWith(std::nullopt, std::nullopt, options);
     });
 }
 

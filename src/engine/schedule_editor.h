@@ -66,6 +66,9 @@ public:
 
 private:
     void apply(Edit edit);
+    // An edit of the timer at `index`: `change` gives its new entry, or null when it changes
+    // nothing.
+    void editTimer(int index, std::function<MTimerProfilePtr(const MTimerProfile&)> change);
     void _update(MSchedulePtr next);
     void load();
     void loaded(MSchedulePtr stored);

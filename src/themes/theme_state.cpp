@@ -59,9 +59,7 @@ ThemeStatePtr makeThemeState(std::shared_ptr<const AppTheme> theme, ThemeMode mo
 ThemeStatePtr themeFromTimer(const MTimerController& controller, const ThemeStatePtr& state,
                              bool forceLightOnWarning)
 {
-    const Instant now = clock::now();
-    const Timing looks = controller.lookAt(now) == Look::final ? Timing::over : controller.timingAt(now);
-    return themeForTiming(looks, state, forceLightOnWarning);
+    return themeForTiming(themedTimingAt(controller, clock::now()), state, forceLightOnWarning);
 }
 
 ThemeStatePtr themeForTiming(Timing timing, const ThemeStatePtr& state, bool forceLightOnWarning)
@@ -76,6 +74,11 @@ ThemeStatePtr themeForTiming(Timing timing, const ThemeStatePtr& state, bool for
         break;
     }
     return makeThemeState(std::make_shared<OvertimeAppTheme>(), mode);
+}
+
+Timing themedTimingAt(const MTimerController& controller, Instant now)
+{
+    return controller.lookAt(now) == Look::final ? Timing::over : controller.timingAt(now);
 }
 
 }  // namespace pacelark

@@ -46,13 +46,17 @@ private:
 
 ThemeStatePtr makeThemeState(std::shared_ptr<const AppTheme> theme, ThemeMode mode);
 
-// The theme for one timer as of now: `state` itself while more than a fifth is left, else a
-// new warning or overtime state, in light mode when forceLightOnWarning holds (a display
+// The theme for one timer as of now: `state` itself before its warning point, else a new
+// warning or overtime state (see themedTimingAt), in light mode when forceLightOnWarning holds (a display
 // reads best light) or in `state`'s mode otherwise. `state` must not be null.
 ThemeStatePtr themeFromTimer(const MTimerController& controller, const ThemeStatePtr& state,
                              bool forceLightOnWarning = true);
 // The same for a phase read beforehand, for a view that shows the phase and the time of one
 // reading of the clock.
 ThemeStatePtr themeForTiming(Timing timing, const ThemeStatePtr& state, bool forceLightOnWarning = true);
+
+// The phase whose theme the timer wears at `now`: its phase, except that the last moments its
+// entry marks as final wear the overtime theme over positive digits.
+Timing themedTimingAt(const MTimerController& controller, Instant now);
 
 }  // namespace pacelark

@@ -24,8 +24,7 @@ void TimerCardModel::build(state::Ref ref)
 
 void TimerCardModel::publishTheme(const MTimerController& record, const ThemeStatePtr& user)
 {
-    const Instant now = clock::now();
-    const Timing phase = record.lookAt(now) == Look::final ? Timing::over : record.timingAt(now);
+    const Timing phase = themedTimingAt(record, clock::now());
     if (phase_ == phase && user_ == user)
         return;
     phase_ = phase;

@@ -108,8 +108,7 @@ void DisplayViewModel::build(state::Ref ref)
         const Instant now = clock::now();
         const Timing phase = shown->timingAt(now);
         record_ = TimerRecord(shown, phase);
-        // The last moments an entry marks as final wear the overtime colours over positive digits.
-        const Timing looks = shown->lookAt(now) == Look::final ? Timing::over : phase;
+        const Timing looks = themedTimingAt(*shown, now);
         // The same theme object while the look and the user's theme stay, so that a new record
         // in the warning phase does not start the theme's fade again.
         if (looks != shownPhase_ || userTheme != shownUserTheme_ || !theme_.isValid())

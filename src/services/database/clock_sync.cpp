@@ -31,7 +31,7 @@ ClockSync::ClockSync(DocumentDatabase& database, std::string serverName, Timing 
 {
     samples_ = database_.watchClockSamples([this](const ClockSample& sample) { heard(sample); });
     database_.sampleClock();
-    jumpCheck_ = TimerScheduler::instance().start(timing_.jumpCheckEvery, [this] { checkForJump(); });
+    armJumpCheck();
 }
 
 ClockSync::~ClockSync()
@@ -116,6 +116,11 @@ void ClockSync::checkForJump()
     localMinusSteady_ = now;
     if (moved > timing_.jumpTolerance || moved < -timing_.jumpTolerance)
         database_.sampleClock();
+    armJumpCheck();
+}
+
+void ClockSync::armJumpCheck()
+{
     jumpCheck_ = TimerScheduler::instance().start(timing_.jumpCheckEvery, [this] { checkForJump(); });
 }
 

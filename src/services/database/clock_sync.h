@@ -59,6 +59,7 @@ private:
     void sampleSoon();
     void armRefresh(Duration after);
     void checkForJump();
+    void armJumpCheck();
 
     DocumentDatabase& database_;
     std::string serverName_;
