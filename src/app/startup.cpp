@@ -6,6 +6,7 @@
 #include "features/core/app_scope.h"
 #include "services/providers/default_database.h"
 #include "services/share/controller_share.h"
+#include "engine/remote/remote_control.h"
 #include "services/database/open_database.h"
 #include "services/preferences/preferences_provider.h"
 
@@ -104,6 +105,8 @@ QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud)
     }
     // A controller shared on the local network is shared again from the start, whatever page opens.
     state::read(*runtime->container, controllerShareProvider);
+    // Remote control too: control surfaces and browsers find it as soon as the app runs.
+    state::read(*runtime->container, remoteControlProvider);
     showRootWindow(*runtime);
     republishLastTimer(runtime->preferences, runtime->database.database);  // not awaited
     co_return runtime;

@@ -4,6 +4,8 @@
 #include "models/json_text.h"
 #include "services/preferences/preference_keys.h"
 
+#include <QString>
+
 namespace pacelark {
 
 const std::shared_ptr<const state::NotifierProvider<LiveCues>> liveCuesProvider =
@@ -31,6 +33,15 @@ void LiveCues::showMessage(const std::string& text, bool flash)
     content.messageShown = !content.message.empty();
     content.messageFlash = content.messageShown && flash;
     change(std::move(content), true);
+}
+
+void LiveCues::showTypedMessage(const std::string& text, bool flash)
+{
+    const std::string trimmed = QString::fromStdString(text).trimmed().toStdString();
+    if (trimmed.empty())
+        hideMessage();
+    else
+        showMessage(trimmed, flash);
 }
 
 void LiveCues::hideMessage()

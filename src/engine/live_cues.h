@@ -22,10 +22,14 @@ public:
     MCuesPtr build() override;
 
     void showMessage(const std::string& text, bool flash);
+    // A message as the operator typed it: shown without the spaces around it, or hidden when
+    // nothing else is left.
+    void showTypedMessage(const std::string& text, bool flash);
     void hideMessage();
     // Raises the flash count by one: every display that follows flashes once.
     void flash();
     void setBlackout(bool on);
+    void toggleBlackout() { setBlackout(!state()->content().blackout); }
 
     // The cues with the given titles and the active entry's phase thresholds, made current and
     // stored but not published: for the runner, which publishes them together with the timer

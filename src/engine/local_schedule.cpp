@@ -72,6 +72,7 @@ QCoro::Task<ScheduleState> LocalSchedule::build()
     controller_ = ref.watchNotifier(defaultTimerControllerProvider());
     publishedText_ = ref.watchNotifier(preferencesProvider(preference_keys::publishedTimer));
     published_ = ref.readNotifier(publishedTimerProvider);
+    current_ = ref.readNotifier(currentScheduleProvider);
     cues_ = ref.readNotifier(liveCuesProvider);
     const auto key = preference_keys::scheduleState(sourceId_, scheduleId_);
     const auto storedProvider = mappedPrefsProvider<ScheduleState>(key, &ScheduleState::fromMap, &ScheduleState::toMap);
@@ -156,6 +157,8 @@ void LocalSchedule::publish(const ScheduleState& state, std::size_t index)
     // through the document.
     if (published_)
         published_->publish(record);
+    if (current_)
+        current_->set({sourceId_, scheduleId_});
     controller_->publish(std::move(record), std::move(cues));
     armAtZero(state);
 }

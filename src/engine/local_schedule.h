@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/current_schedule.h"
 #include "engine/live_cues.h"
 #include "engine/own_timer.h"
 #include "models/schedule_model.h"
@@ -81,6 +82,7 @@ private:
     std::shared_ptr<Preferences> publishedText_;
     // Views of the own controller in this process follow it from here.
     std::shared_ptr<PublishedTimer> published_;
+    std::shared_ptr<CurrentSchedule> current_;
     std::shared_ptr<MappedPreferences<ScheduleState>> stored_;
     std::shared_ptr<LiveCues> cues_;
     // The entries' own durations, which a reset restores (a nudge may have grown a timer's).

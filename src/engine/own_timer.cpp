@@ -1,5 +1,7 @@
 #include "engine/own_timer.h"
 
+#include "engine/current_schedule.h"
+
 #include "engine/updating_timer.h"
 #include "services/providers/cloud_errors.h"
 
@@ -24,6 +26,10 @@ QCoro::Task<MTimerControllerPtr> followOwnTimer(state::Ref ref)
 }
 
 }  // namespace
+
+const std::shared_ptr<const state::NotifierProvider<CurrentSchedule>> currentScheduleProvider =
+    state::NotifierProvider<CurrentSchedule>::create(
+        "currentScheduleProvider", [] { return std::make_shared<CurrentSchedule>(); }, state::Lifetime::KeepAlive);
 
 // Lives for the run: a view that opens later still sees what was published before.
 const std::shared_ptr<const state::NotifierProvider<PublishedTimer>> publishedTimerProvider =

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Pacelark.Controls
 import Pacelark.Core
 import Pacelark.Share
+import Pacelark.Remote
 import Pacelark.ScheduleList
 
 // The home of controller mode: this device's schedules and the imported ones.
@@ -29,6 +30,20 @@ Page {
         }
     }
 
+    // Remote control and the web display, offered with any database.
+    RemoteControlViewModel { id: remote }
+    Action {
+        id: remoteAction
+        objectName: "remoteControlAction"
+        text: "Remote control and web display"
+        checkable: true
+        checked: remote.enabled
+        onTriggered: {
+            remote.setEnabled(checked)
+            checked = Qt.binding(() => remote.enabled)
+        }
+    }
+
     header: AppBar {
         title: "Schedules"
         IconButton {
@@ -43,7 +58,7 @@ Page {
             tooltip: "Settings"
             onClicked: Nav.go(Nav.controllerSettings)
         }
-        menuActions: share.available ? [shareAction] : []
+        menuActions: share.available ? [shareAction, remoteAction] : [remoteAction]
     }
 
     ScheduleListView {

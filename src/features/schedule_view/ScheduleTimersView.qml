@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Pacelark.Controls
 import Pacelark.Core
 import Pacelark.Share
+import Pacelark.Remote
 import Pacelark.ScheduleView
 import Pacelark.Theme
 
@@ -76,6 +77,12 @@ Page {
                 text: "Controller ID: " + view.viewModel.ownId
             }
             ShareLine {
+                width: parent.width
+                leftPadding: Metrics.spacingL
+                rightPadding: Metrics.spacingL
+                bottomPadding: Metrics.spacingL
+            }
+            RemoteLine {
                 width: parent.width
                 leftPadding: Metrics.spacingL
                 rightPadding: Metrics.spacingL

@@ -2,6 +2,7 @@
 
 #include "features/core/app_scope.h"
 #include "features/core/dialog_service.h"
+#include "engine/schedule_commands.h"
 #include "features/timer_face/timer_record.h"
 #include "utils/detached_task.h"
 #include "features/core/locations.h"
@@ -87,17 +88,14 @@ void ScheduleViewModel::build(state::Ref ref)
     status_ = AsyncStatus::of(value);
     if (status_ == AsyncStatus::Ready) {
         const ScheduleState& state = *value.valueOrNull();
+        state_ = state;
         title_ = QString::fromStdString(state.name);
-        anyStarted_ = std::any_of(state.timers.begin(), state.timers.end(),
-                                  [](const TimerState& t) { return t.timer->started().has_value(); });
-        timerCount_ = static_cast<int>(state.timers.size());
-        const bool hasActive = state.activeIndex && *state.activeIndex >= 0 && *state.activeIndex < timerCount_;
-        activeIndex_ = hasActive ? *state.activeIndex : -1;
-        const MTimerControllerPtr active = hasActive ? state.timers[static_cast<size_t>(activeIndex_)].timer : nullptr;
+        anyStarted_ = anyTimerStarted(state);
+        const auto activeIndex = activeEntry(state);
+        activeIndex_ = activeIndex.value_or(-1);
+        const MTimerControllerPtr active = activeIndex ? state.timers[static_cast<size_t>(*activeIndex)].timer : nullptr;
         chime_.setSettings(ref.watch(controllerChimeProvider));
         chime_.follow(active ? active->warningInstant() : std::nullopt, active ? active->zeroInstant() : std::nullopt);
-        activeRunning_ = active && active->isRunning();
-        activeStarted_ = active && active->started().has_value();
         publishCards(state);
     }
     emit changed();
@@ -172,29 +170,31 @@ void ScheduleViewModel::edit()
 
 void ScheduleViewModel::toggleActiveTimer()
 {
-    if (status_ != AsyncStatus::Ready || timerCount_ == 0)
+    if (status_ != AsyncStatus::Ready)
         return;
-    if (activeRunning_)
+    const auto toggle = toggleCommand(state_);
+    if (!toggle)
+        return;
+    if (toggle->pause)
         stopTimer();
     else
-        startTimer(std::max(activeIndex_, 0));
+        startTimer(toggle->index);
 }
 
 void ScheduleViewModel::selectAdjacentTimer(int step)
 {
-    if (status_ != AsyncStatus::Ready || timerCount_ == 0 || step == 0)
+    if (status_ != AsyncStatus::Ready)
         return;
-    const int next = activeIndex_ < 0 ? (step > 0 ? 0 : timerCount_ - 1) : activeIndex_ + step;
-    // Selecting the active timer again would pause it: the ends stay where they are.
-    if (next < 0 || next >= timerCount_ || next == activeIndex_)
-        return;
-    setActiveIndex(next);
+    if (const auto next = adjacentTimer(state_, step))
+        setActiveIndex(*next);
 }
 
 void ScheduleViewModel::resetActiveTimer()
 {
-    if (status_ == AsyncStatus::Ready && activeStarted_)
-        resetTimer(activeIndex_);
+    if (status_ != AsyncStatus::Ready)
+        return;
+    if (const auto index = resettableActiveTimer(state_))
+        resetTimer(*index);
 }
 
 }  // namespace pacelark

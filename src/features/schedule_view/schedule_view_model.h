@@ -94,11 +94,10 @@ private:
     bool isOwn_ = false;
     std::string ownId_;
     bool anyStarted_ = false;
+    // The state the commands decide on (valid while Ready).
+    ScheduleState state_;
     // The active timer as last shown: its position (-1 for none), whether it runs or has started.
     int activeIndex_ = -1;
-    bool activeRunning_ = false;
-    bool activeStarted_ = false;
-    int timerCount_ = 0;
     std::shared_ptr<LocalSchedule> runner_;
     // The operator's chimes at the active timer's wrap-up and zero.
     ChimeSchedule chime_{ChimeSettings{}};

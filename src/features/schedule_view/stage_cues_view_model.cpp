@@ -37,13 +37,8 @@ void StageCuesViewModel::build(state::Ref ref)
 
 void StageCuesViewModel::showMessage(const QString& text, bool flash)
 {
-    const QString trimmed = text.trimmed();
-    if (!cues_)
-        return;
-    if (trimmed.isEmpty())
-        cues_->hideMessage();
-    else
-        cues_->showMessage(trimmed.toStdString(), flash);
+    if (cues_)
+        cues_->showTypedMessage(text.toStdString(), flash);
 }
 
 void StageCuesViewModel::hideMessage()
@@ -61,7 +56,7 @@ void StageCuesViewModel::flash()
 void StageCuesViewModel::toggleBlackout()
 {
     if (cues_)
-        cues_->setBlackout(!blackout_);
+        cues_->toggleBlackout();
 }
 
 void StageCuesViewModel::saveMessage(const QString& text)

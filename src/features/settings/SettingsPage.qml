@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Pacelark.Controls
 import Pacelark.Settings
 
-// The settings: theme mode, how displays look, the chime, cloud connection, contact and support links, legal pages, version
+// The settings: theme mode, how displays look, the chime, cloud connection, remote control, contact and support links, legal pages, version
 // and build number.
 Page {
     id: page
@@ -36,6 +36,7 @@ Page {
             DisplaySection { viewModel: settingsModel }
             SoundSection { viewModel: settingsModel }
             CloudSection { viewModel: settingsModel }
+            RemoteControlSection { viewModel: settingsModel }
             ContactSection { viewModel: settingsModel }
             AboutSection { viewModel: settingsModel }
         }

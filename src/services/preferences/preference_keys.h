@@ -14,6 +14,8 @@ inline constexpr const char* importedSchedules = "importedSchedules";
 inline constexpr const char* controllerLocations = "controller_locations";
 // Whether this device shares its controller on the local network, and on which port (JSON text).
 inline constexpr const char* localShare = "local_share";
+// Whether this device serves remote control and the web display, and on which port (JSON text).
+inline constexpr const char* remoteControl = "remote_control";
 // JSON text of the map form of the timer record last published to the own controller document.
 inline constexpr const char* publishedTimer = "published_timer";
 // The second-screen window of controller mode (JSON text, see second_screen_choice.h).

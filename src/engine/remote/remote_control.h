@@ -1,0 +1,86 @@
+#pragma once
+
+#include "services/preferences/json_setting.h"
+#include "services/preferences/preference_keys.h"
+#include "services/remote/control_key.h"
+#include "state/state.h"
+#include "utils/one_shot_timer.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pacelark {
+
+class RemoteDesk;
+namespace remote {
+class RemoteServer;
+}
+
+// The port remote control tries first, so that control surfaces set up once keep working.
+inline constexpr int kDefaultRemotePort = 8740;
+
+// The user's choice, stored in the "remote_control" preference as {"enabled": bool, "port": n}:
+// the port is the one it last listened on.
+struct RemoteSettings {
+    bool enabled = false;
+    std::optional<int> port;
+    bool operator==(const RemoteSettings&) const = default;
+};
+struct RemoteSettingsCodec {
+    using Value = RemoteSettings;
+    static constexpr const char* key = preference_keys::remoteControl;
+    static constexpr std::array recordMembers{"enabled", "port"};
+    static Value fromJson(const nlohmann::ordered_json& object);
+    static nlohmann::ordered_json toJson(const Value& settings);
+};
+inline const auto& remoteSettingsProvider = jsonSettingProvider<RemoteSettingsCodec>();
+
+// The control key every remote command presents, kept in the app's data folder.
+extern const std::shared_ptr<const state::Provider<std::shared_ptr<remote::ControlKey>>> controlKeyProvider;
+
+struct RemoteState {
+    bool enabled = false;
+    std::string controllerId;
+    // "http://host:port" for each address other devices reach it at (IPv4 first), while it runs;
+    // the loopback one when this computer is on no network.
+    std::vector<std::string> baseUrls;
+    // Why it does not run although enabled (empty while it starts or runs).
+    std::string problem;
+    bool running() const { return !baseUrls.empty(); }
+    bool operator==(const RemoteState&) const = default;
+};
+
+// Remote control and the web display while the user wants them: the server on this computer's
+// loopback and local-network addresses, over the desk that answers it. Moves to the new
+// addresses when the computer joins or leaves a network. Lives for the run.
+class RemoteControl : public state::Notifier<RemoteState> {
+public:
+    RemoteControl();
+    ~RemoteControl() override;
+
+    RemoteState build() override;
+    // Remembers the choice (not awaited); the server starts or stops when it is stored.
+    void setEnabled(bool enabled);
+
+private:
+    RemoteState start(const std::string& controllerId, std::optional<int> port);
+    RemoteState running() const;
+    void stop();
+    void lookAfter();
+
+    std::shared_ptr<JsonSetting<RemoteSettingsCodec>> setting_;
+    RemoteSettings settings_;
+    std::shared_ptr<RemoteDesk> desk_;
+    std::unique_ptr<remote::RemoteServer> server_;
+    std::vector<std::string> requested_;
+    std::string controllerId_;
+    std::unique_ptr<OneShotTimer> lookAfter_;
+};
+
+using RemoteControlProvider = state::NotifierProvider<RemoteControl>;
+extern const std::shared_ptr<const RemoteControlProvider> remoteControlProvider;
+
+}  // namespace pacelark

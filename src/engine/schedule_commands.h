@@ -1,0 +1,34 @@
+#pragma once
+
+#include "models/schedule_state.h"
+
+#include <optional>
+
+namespace pacelark {
+
+// What the operator's schedule commands mean for a schedule as it stands: the keys, the page's
+// buttons and remote control all decide here, so that a command does the same from anywhere.
+
+// Space: pauses the active timer while it runs, else starts it (the first timer when none is
+// active). Nothing for a schedule without timers.
+struct ToggleCommand {
+    bool pause = false;
+    int index = 0;
+};
+std::optional<ToggleCommand> toggleCommand(const ScheduleState& state);
+
+// Up and Down (`step` −1 and 1): the timer to make active, `step` away from the active one (the
+// first or the last when none is active). Nothing at the ends: selecting the active timer again
+// would pause it.
+std::optional<int> adjacentTimer(const ScheduleState& state, int step);
+
+// R: the active timer, when it has been started since its last reset.
+std::optional<int> resettableActiveTimer(const ScheduleState& state);
+
+// Whether any timer has been started (reset all has something to do).
+bool anyTimerStarted(const ScheduleState& state);
+
+// The active entry's index when it is one of the schedule's timers.
+std::optional<int> activeEntry(const ScheduleState& state);
+
+}  // namespace pacelark

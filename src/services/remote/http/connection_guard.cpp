@@ -1,0 +1,146 @@
+#include "services/remote/http/connection_guard.h"
+
+#include "services/remote/http/request_head.h"
+
+#include <QTcpSocket>
+
+#include <sys/socket.h>
+
+namespace pacelark::remote {
+namespace {
+// How much of a refused request is read and thrown away, and for how long, so that its answer
+// reaches the peer.
+constexpr std::size_t kDiscardBytes = 1024 * 1024;
+constexpr std::chrono::seconds kDiscardTime{2};
+}  // namespace
+
+ConnectionGuard::ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Ticket ticket, const HttpLimits& limits)
+    : QObject(socket), socket_(socket), ticket_(std::move(ticket)), limits_(limits)
+{
+    // The socket never buffers more than one request (and a little more, so that going over
+    // the bound shows).
+    socket_->setReadBufferSize(static_cast<qint64>(limits_.requestBytes) + 1);
+    connect(socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::onReadyRead);
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        if (stage_ == Stage::reading)
+            return refuse(408, "timeout", "The request did not arrive in time.");
+        drop();
+    });
+    deadline_.start(limits_.peers.handshake);
+}
+
+ConnectionGuard* ConnectionGuard::of(QTcpSocket* socket)
+{
+    return socket ? socket->findChild<ConnectionGuard*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void ConnectionGuard::onReadyRead()
+{
+    if (stage_ != Stage::silent && stage_ != Stage::reading)
+        return;
+    if (stage_ == Stage::silent) {
+        stage_ = Stage::reading;
+        deadline_.start(limits_.requestTime);
+        emit spoke();
+    }
+    // The bytes the parser has not taken yet: those that arrived since it last read.
+    const QByteArray fresh = socket_->peek(socket_->bytesAvailable());
+    received_ += static_cast<std::size_t>(fresh.size());
+    if (!expected_) {
+        head_ += fresh;
+        const auto end = headEnd(head_);
+        if (!end) {
+            if (received_ > limits_.requestBytes)
+                return refuse(431, "too_large", "The request's head is too large.");
+            return;
+        }
+        const RequestHead head = readHead(head_.left(static_cast<qsizetype>(*end)));
+        head_.clear();
+        if (!head.wellFormed)
+            return refuse(400, "bad_request", "The request is not plain HTTP/1.1.");
+        if (head.unsupportedBody)
+            return refuse(411, "length_required", "Send the body with a Content-Length.");
+        if (head.webSocketUpgrade) {
+            // The WebSocket handshake bounds itself, and the session bounds the socket after.
+            stage_ = Stage::webSocket;
+            deadline_.stop();
+            socket_->setReadBufferSize(static_cast<qint64>(limits_.requestBytes) * 2);
+            disconnect(socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::onReadyRead);
+            return;
+        }
+        expected_ = head.headBytes + head.contentLength.value_or(0);
+    }
+    if (*expected_ > limits_.requestBytes || received_ > limits_.requestBytes)
+        return refuse(413, "too_large", "The request is too large.");
+}
+
+void ConnectionGuard::stopReading()
+{
+    // The parser too: a connection carries one request.
+    disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
+}
+
+void ConnectionGuard::requestReceived()
+{
+    if (stage_ != Stage::reading && stage_ != Stage::silent)
+        return;
+    stage_ = Stage::received;
+    stopReading();
+    deadline_.start(limits_.idle);
+}
+
+void ConnectionGuard::answer(const HttpAnswer& answer, bool withBody)
+{
+    if (stage_ == Stage::closed || stage_ == Stage::webSocket)
+        return;
+    // Refused before the request was all in: the peer may still be sending it.
+    const bool unread = stage_ == Stage::reading || stage_ == Stage::silent;
+    stage_ = Stage::closed;
+    stopReading();
+    socket_->write(wireForm(answer, withBody));
+    connect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
+    if (!unread) {
+        socket_->disconnectFromHost();
+        // A peer that does not take the answer is not waited for longer than an idle connection.
+        deadline_.start(limits_.idle);
+        return;
+    }
+    // Closing on unread bytes would reset the connection and lose the answer on its way: say
+    // that nothing more comes from here once it is out, and throw away what still arrives,
+    // until the peer closes, a bound of bytes, or a short time.
+    if (socket_->isTransactionStarted())
+        socket_->commitTransaction();
+    socket_->readAll();
+    connect(socket_, &QTcpSocket::readyRead, this, [this] {
+        discarded_ += static_cast<std::size_t>(socket_->readAll().size());
+        if (discarded_ > kDiscardBytes)
+            drop();
+    });
+    auto endWrites = [this] {
+        if (socket_->bytesToWrite() == 0)
+            ::shutdown(static_cast<int>(socket_->socketDescriptor()), SHUT_WR);
+    };
+    connect(socket_, &QTcpSocket::bytesWritten, this, endWrites);
+    endWrites();
+    deadline_.start(kDiscardTime);
+}
+
+void ConnectionGuard::refuse(int status, std::string_view code, std::string_view message)
+{
+    answer(errorAnswer(status, code, message));
+}
+
+void ConnectionGuard::drop()
+{
+    stage_ = Stage::closed;
+    ticket_.reset();
+    deadline_.stop();
+    stopReading();
+    socket_->abort();
+    // The HTTP parser lets go of a socket only when it sees it close; one it has given up on
+    // (a request it could not read) goes here.
+    socket_->deleteLater();
+}
+
+}  // namespace pacelark::remote

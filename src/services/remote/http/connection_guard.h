@@ -1,0 +1,62 @@
+#pragma once
+
+#include "services/peer_limits/peer_counter.h"
+#include "services/remote/http/http_answer.h"
+#include "services/remote/http/http_limits.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+
+class QTcpSocket;
+
+namespace pacelark::remote {
+
+// Holds one connection of the remote-control server to its bounds until it carries exactly one
+// request, or turns into a WebSocket (whose own session bounds it from then on). It reads along
+// with the HTTP parser (it sees each byte first) and refuses, with an answer where one helps:
+// a connection silent past the handshake time; a head that is not plain HTTP/1.1 (400, before
+// the parser sees it); a body sent in chunks (411); a request beyond the byte bound (413, 431
+// for a head alone); a request not complete within its time (408). The connection's ticket is
+// held for as long as the socket lives. A child of the socket.
+class ConnectionGuard : public QObject {
+    Q_OBJECT
+public:
+    enum class Stage { silent, reading, received, webSocket, closed };
+
+    ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Ticket ticket, const HttpLimits& limits);
+
+    Stage stage() const { return stage_; }
+    // The parser has a whole request: nothing more is read from this connection, and it closes
+    // once answered (or after the idle time, if no answer comes).
+    void requestReceived();
+    // Sends `answer` and closes the connection once it is out. Only the first answer is sent.
+    void answer(const HttpAnswer& answer, bool withBody = true);
+    // Closes at once and stops counting against the bounds (a silent connection making room for
+    // a new one).
+    void drop();
+
+    static ConnectionGuard* of(QTcpSocket* socket);
+
+signals:
+    void spoke();
+
+private:
+    void onReadyRead();
+    void refuse(int status, std::string_view code, std::string_view message);
+    void stopReading();
+
+    QTcpSocket* socket_;
+    std::optional<db::share::PeerCounter::Ticket> ticket_;  // let go of when dropped
+    HttpLimits limits_;
+    Stage stage_ = Stage::silent;
+    QByteArray head_;
+    std::size_t received_ = 0;
+    std::size_t discarded_ = 0;
+    std::optional<std::size_t> expected_;  // the request's whole length, once its head is read
+    QTimer deadline_;
+};
+
+}  // namespace pacelark::remote

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "services/peer_limits/peer_limits.h"
+
+#include <chrono>
+#include <cstddef>
+
+namespace pacelark::remote {
+
+// What the peers of the remote-control server may make it hold. Control surfaces send a
+// request now and then and browsers hold one WebSocket each; the bounds leave room for a venue
+// full of them and nothing more.
+struct HttpLimits {
+    // Connections from one address and from all (the handshake is the time a new connection
+    // has to send its first byte).
+    db::share::PeerLimits peers{.connections{8, 64}, .calls{8, 64}, .handshake = std::chrono::seconds(5)};
+    // A request (line, headers and body) and a WebSocket message.
+    std::size_t requestBytes = 16 * 1024;
+    // From the first byte of a request to its last.
+    std::chrono::milliseconds requestTime{std::chrono::seconds(10)};
+    // A connection that sends nothing for this long is closed (an open WebSocket answers pings).
+    std::chrono::milliseconds idle{std::chrono::seconds(60)};
+    std::chrono::milliseconds ping{std::chrono::seconds(20)};
+    // Requests and WebSocket messages from one address: so many a second on average, so many at
+    // once.
+    double ratePerSecond = 20;
+    double burst = 40;
+};
+
+}  // namespace pacelark::remote

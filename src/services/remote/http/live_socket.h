@@ -1,0 +1,53 @@
+#pragma once
+
+#include "services/remote/http/http_limits.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <functional>
+#include <memory>
+
+namespace pacelark::remote {
+
+class RateLimiter;
+
+// One WebSocket of the remote-control server, held to its bounds: messages no larger than a
+// request, no faster than the peer's rate (beyond it the socket is closed with 1008), a ping
+// every so often and closed when the peer has said nothing (not even a pong) for the idle time;
+// closed too when it stops taking what is sent to it.
+class LiveSocket : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kUnknownPlace = 4404;
+
+    LiveSocket(std::unique_ptr<QWebSocket> socket, const HttpLimits& limits, RateLimiter& rates);
+    ~LiveSocket() override;
+
+    // Sends one text message; a peer that has more than a few messages' worth unread is closed.
+    void send(const QByteArray& text);
+    void close(int code, const QString& reason);
+    QUrl requestUrl() const { return socket_->requestUrl(); }
+    QHostAddress peer() const { return socket_->peerAddress(); }
+
+    // Each text message the peer sends, within the bounds.
+    std::function<void(const QByteArray&)> onMessage;
+
+signals:
+    // The socket has closed; the server deletes it after this.
+    void closed();
+
+private:
+    void heard();
+
+    std::unique_ptr<QWebSocket> socket_;
+    HttpLimits limits_;
+    RateLimiter& rates_;
+    QTimer ping_;
+    QTimer idle_;
+    bool closing_ = false;
+};
+
+}  // namespace pacelark::remote

@@ -1,0 +1,201 @@
+// The remote-control server on a hostile network: what reaches the handler is plain, bounded
+// HTTP, and every connection, request and message a peer can make it hold is bounded.
+#include "services/remote/http/live_socket.h"
+#include "services/remote/http/remote_server.h"
+#include "support/event_loop.h"
+#include "support/http_client.h"
+
+#include <QTcpSocket>
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+using namespace pacelark;
+using namespace pacelark::remote;
+using namespace std::chrono_literals;
+using pacelark::testing::rawExchange;
+using pacelark::testing::waitUntil;
+
+namespace {
+
+// Answers every request with its method and path; echoes WebSocket messages at "/echo".
+class EchoHandler : public RemoteHandler {
+public:
+    int answered = 0;
+    QCoro::Task<HttpAnswer> answer(HttpRequest request) override
+    {
+        ++answered;
+        std::string path;
+        for (const auto& segment : request.segments)
+            path += "/" + segment;
+        co_return HttpAnswer{.status = 200, .contentType = "text/plain",
+                             .body = QByteArray::fromStdString(request.method + " " + path + " " + request.body.toStdString())};
+    }
+    std::unique_ptr<Session> openLive(const HttpRequest& request, LiveSocket& socket) override
+    {
+        if (request.segments != std::vector<std::string>{"echo"})
+            return nullptr;
+        socket.onMessage = [&socket](const QByteArray& text) { socket.send(text); };
+        return std::make_unique<Session>();
+    }
+};
+
+HttpLimits quickLimits()
+{
+    HttpLimits limits;
+    limits.peers.connections = {3, 6};
+    limits.peers.handshake = 300ms;
+    limits.requestBytes = 1024;
+    limits.requestTime = 400ms;
+    limits.idle = 2s;
+    return limits;
+}
+
+struct Served {
+    explicit Served(HttpLimits limits = quickLimits()) : server(handler, {QHostAddress(QHostAddress::LocalHost)}, 0, limits) {}
+    EchoHandler handler;
+    RemoteServer server;
+};
+
+QByteArray statusLine(const QByteArray& answer)
+{
+    return answer.left(answer.indexOf("\r\n"));
+}
+
+}  // namespace
+
+TEST(RemoteServer, OnlyPlainBoundedHttpReachesTheHandler)
+{
+    Served s;
+    const int port = s.server.port();
+    struct Case {
+        const char* what;
+        QByteArray request;
+        QByteArray status;
+    };
+    const std::vector<Case> cases = {
+        {"a plain GET", "GET /a/b HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"HTTP/1.0", "GET /a HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"a body with its length", "POST /c HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", "HTTP/1.1 200 OK"},
+        {"a body in chunks", "POST /c HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", "HTTP/1.1 411 Length Required"},
+        {"two different lengths", "POST /c HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", "HTTP/1.1 411 Length Required"},
+        {"bare line feeds", "GET / HTTP/1.1\nHost: x\n\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"not HTTP", "HELLO\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"a header without a name", "GET / HTTP/1.1\r\n: x\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"a control character", "GET / HTTP/1.1\r\nX: a\x01\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"a declared body over the bound", "POST /c HTTP/1.1\r\nContent-Length: 5000\r\n\r\n{", "HTTP/1.1 413 Content Too Large"},
+        {"a head over the bound", "GET / HTTP/1.1\r\nX: " + QByteArray(2000, 'a'), "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"an encoded slash", "GET /a%2Fb HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
+        {"a step up", "GET /a/../b HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(statusLine(rawExchange(port, c.request)), c.status) << c.what;
+    EXPECT_EQ(s.handler.answered, 3);
+    const QByteArray answer = rawExchange(port, "GET /a%20b/c HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(answer.endsWith("GET /a b/c ")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("\r\nConnection: close\r\n"));
+}
+
+TEST(RemoteServer, SilentSlowAndIdleConnectionsAreClosed)
+{
+    Served s;
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(s.server.port()));
+    ASSERT_TRUE(silent.waitForConnected(2000));
+    EXPECT_TRUE(waitUntil([&] { return silent.state() == QAbstractSocket::UnconnectedState; }, 3s))
+        << "closed after the handshake time";
+
+    // A request that trickles in too slowly is answered 408.
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(s.server.port()));
+    ASSERT_TRUE(slow.waitForConnected(2000));
+    slow.write("GET / HTTP/1.1\r\n");
+    QByteArray received;
+    EXPECT_TRUE(waitUntil([&] {
+        received += slow.readAll();
+        return slow.state() == QAbstractSocket::UnconnectedState;
+    }, 3s));
+    EXPECT_EQ(statusLine(received), "HTTP/1.1 408 Request Timeout");
+    EXPECT_TRUE(waitUntil([&] { return s.server.connections() == 0; }, 3s)) << "every ticket given back";
+}
+
+TEST(RemoteServer, APeersConnectionsAreBoundedAndSilentOnesGiveWay)
+{
+    Served s;
+    const auto port = static_cast<quint16>(s.server.port());
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    auto open = [&](const QByteArray& firstWords) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(socket->waitForConnected(2000));
+        if (!firstWords.isEmpty())
+            socket->write(firstWords);
+        held.push_back(std::move(socket));
+    };
+    for (int i = 0; i < 3; ++i)
+        open({});
+    ASSERT_TRUE(waitUntil([&] { return s.server.connections() == 3; }));
+    // The bound is reached with silent connections: the oldest gives way to a new one.
+    EXPECT_EQ(statusLine(rawExchange(port, "GET / HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(waitUntil([&] { return held[0]->state() == QAbstractSocket::UnconnectedState; }));
+
+    // Connections that have spoken keep their place: a fourth is turned away.
+    held.clear();
+    ASSERT_TRUE(waitUntil([&] { return s.server.connections() == 0; }));
+    for (int i = 0; i < 3; ++i)
+        open("GET / HTTP/1.1\r\n");
+    ASSERT_TRUE(waitUntil([&] { return s.server.connections() == 3; }));
+    EXPECT_EQ(rawExchange(port, "GET / HTTP/1.1\r\n\r\n", 1000), QByteArray()) << "closed without an answer";
+}
+
+TEST(RemoteServer, APeerThatAsksTooOftenIsToldToWait)
+{
+    HttpLimits limits = quickLimits();
+    limits.ratePerSecond = 0.5;
+    limits.burst = 3;
+    Served s(limits);
+    std::vector<QByteArray> statuses;
+    for (int i = 0; i < 4; ++i)
+        statuses.push_back(statusLine(rawExchange(s.server.port(), "GET / HTTP/1.1\r\n\r\n")));
+    EXPECT_EQ(statuses, (std::vector<QByteArray>{"HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK",
+                                                 "HTTP/1.1 429 Too Many Requests"}));
+}
+
+TEST(RemoteServer, WebSocketsAreHeldToTheirBounds)
+{
+    HttpLimits limits = quickLimits();
+    limits.burst = 5;
+    limits.ratePerSecond = 1;
+    Served s(limits);
+    auto connect = [&](const QString& path) {
+        auto socket = std::make_unique<QWebSocket>();
+        socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(s.server.port()).arg(path)));
+        return socket;
+    };
+
+    auto echo = connect("/echo");
+    QStringList heard;
+    QObject::connect(echo.get(), &QWebSocket::textMessageReceived, [&](const QString& text) { heard << text; });
+    ASSERT_TRUE(waitUntil([&] { return echo->state() == QAbstractSocket::ConnectedState; }));
+    echo->sendTextMessage("hello");
+    EXPECT_TRUE(waitUntil([&] { return heard == QStringList{"hello"}; }));
+    // A message over the bound closes the socket.
+    echo->sendTextMessage(QString(2000, 'x'));
+    EXPECT_TRUE(waitUntil([&] { return echo->state() == QAbstractSocket::UnconnectedState; }, 3s));
+    EXPECT_EQ(echo->closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+
+    // Faster than the peer's rate: closed as a policy violation.
+    auto chatty = connect("/echo");
+    ASSERT_TRUE(waitUntil([&] { return chatty->state() == QAbstractSocket::ConnectedState; }));
+    for (int i = 0; i < 20; ++i)
+        chatty->sendTextMessage("again");
+    EXPECT_TRUE(waitUntil([&] { return chatty->state() == QAbstractSocket::UnconnectedState; }, 3s));
+    EXPECT_EQ(chatty->closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+
+    auto nowhere = connect("/nowhere");
+    EXPECT_TRUE(waitUntil([&] { return nowhere->state() == QAbstractSocket::UnconnectedState; }, 3s));
+    EXPECT_EQ(static_cast<int>(nowhere->closeCode()), LiveSocket::kUnknownPlace);
+
+    EXPECT_TRUE(waitUntil([&] { return s.server.liveSockets() == 0 && s.server.connections() == 0; }, 3s))
+        << "closed sockets give back their tickets";
+}
