@@ -1,11 +1,13 @@
 // Remote control through a real HTTP client against the running server: the commands go through
 // the schedule runner and the cues as the keys do, only with the control key, and bad input is
 // refused with its status while nothing changes.
-#include "own_schedule_runner.h"
-#include "engine/remote/remote_control.h"
+#include "remote_fixture.h"
+#include "services/remote/http/live_socket.h"
 #include "support/http_client.h"
 
+#include <QDateTime>
 #include <QUrl>
+#include <QWebSocket>
 
 #include <gtest/gtest.h>
 
@@ -19,54 +21,7 @@ using pacelark::testing::runTask;
 using pacelark::testing::waitUntil;
 using Json = nlohmann::ordered_json;
 
-namespace {
-
-Json threeTimers()
-{
-    return Json::array({{{"name", "Welcome"}, {"duration", 300000}},
-                        {{"name", "Keynote"}, {"duration", 600000}},
-                        {{"name", nullptr}, {"duration", 60000}}});
-}
-
-// The own controller "own001" with one schedule and remote control turned on.
-struct RemoteFixture {
-    explicit RemoteFixture(Json timers = threeTimers())
-    {
-        pacelark::testing::ownSchedule(f, std::move(timers), "Friday");
-        runTask(f.preferences->setString("remote_control", R"({"enabled":true})"));
-        sub = state::listen(*f.container, remoteControlProvider, [](auto*, auto&) {});
-        EXPECT_TRUE(waitUntil([&] { return state::read(*f.container, remoteControlProvider).running(); }));
-        const RemoteState remote = state::read(*f.container, remoteControlProvider);
-        port = remote.baseUrls.empty() ? 0 : QUrl(QString::fromStdString(remote.baseUrls.front())).port();
-        key = state::read(*f.container, controlKeyProvider)->current();
-        // The desk has found the schedule before any command comes.
-        EXPECT_TRUE(waitUntil([&] { return get().json()["schedule"].is_object(); }));
-    }
-
-    QUrl url(const QString& path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/controllers/own001%2").arg(port).arg(path));
-    }
-    HttpResult get(const QString& path = {}) const { return httpRequest("GET", url(path)); }
-    HttpResult command(const QString& name, const Json& body = nullptr, std::string withKey = "<key>") const
-    {
-        Headers headers;
-        if (withKey == "<key>")
-            withKey = key;
-        if (!withKey.empty())
-            headers.append({"Authorization", QByteArray::fromStdString("Bearer " + withKey)});
-        return httpRequest("POST", url("/" + name), body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump()),
-                           headers);
-    }
-    std::optional<Json> published() { return f.fetch(pacelark::testing::kOwnTimerDoc); }
-
-    CloudFixture f;
-    state::Subscription sub;
-    int port = 0;
-    std::string key;
-};
-
-}  // namespace
+using pacelark::testing::RemoteFixture;
 
 // Every command the keyboard has, by HTTP, each answered with the state after it.
 TEST(RemoteApi, EveryCommandActsAsItsKeyAndAnswersTheNewState)
@@ -242,4 +197,53 @@ TEST(RemoteApi, BadInputIsRefusedWithItsStatusAndChangesNothing)
     unchanged.erase("server_time");
     EXPECT_EQ(after, unchanged);
     EXPECT_FALSE(r.published().has_value()) << "no timer was published";
+}
+
+// A follower's WebSocket: the state at once and after every change (not once a second), the
+// controller's clock on asking, and commands with the key.
+TEST(RemoteApi, AWebSocketFollowsEveryChangeAndTakesCommandsWithTheKey)
+{
+    RemoteFixture r;
+    QWebSocket socket;
+    std::vector<Json> heard;
+    QObject::connect(&socket, &QWebSocket::textMessageReceived,
+                     [&](const QString& text) { heard.push_back(Json::parse(text.toStdString())); });
+    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/controllers/own001/live").arg(r.port)));
+    ASSERT_TRUE(waitUntil([&] { return heard.size() == 1; }));
+    EXPECT_EQ(heard[0]["type"], "state");
+    EXPECT_TRUE(heard[0]["timer"].is_null());
+    EXPECT_EQ(heard[0]["schedule"]["name"], "Friday");
+
+    ASSERT_EQ(r.command("toggle").status, 200);
+    ASSERT_TRUE(waitUntil([&] { return !heard.back()["timer"].is_null(); }));
+    const Json& running = heard.back();
+    EXPECT_TRUE(running["timer"]["running"].get<bool>());
+    EXPECT_EQ(running["cues"]["title"], "Welcome");
+    // The record is enough to count: nothing more comes while the timer just runs.
+    const std::size_t count = heard.size();
+    pacelark::testing::waitUntil([] { return false; }, std::chrono::milliseconds(1200));
+    EXPECT_EQ(heard.size(), count);
+
+    const qint64 sent = QDateTime::currentMSecsSinceEpoch();
+    socket.sendTextMessage(QString::fromStdString(Json({{"type", "clock"}, {"sent", sent}}).dump()));
+    ASSERT_TRUE(waitUntil([&] { return heard.back()["type"] == "clock"; }));
+    EXPECT_EQ(heard.back()["sent"], sent);
+    EXPECT_NEAR(heard.back()["server_time"].get<double>(), static_cast<double>(sent), 2000.0);
+
+    socket.sendTextMessage(QString::fromStdString(
+        Json({{"type", "command"}, {"id", 7}, {"key", "nope"}, {"command", "flash"}}).dump()));
+    ASSERT_TRUE(waitUntil([&] { return heard.back()["type"] == "result"; }));
+    EXPECT_EQ(heard.back()["id"], 7);
+    EXPECT_EQ(heard.back()["status"], 401);
+    socket.sendTextMessage(QString::fromStdString(
+        Json({{"type", "command"}, {"id", "b"}, {"key", r.key}, {"command", "nudge"}, {"seconds", -10}}).dump()));
+    ASSERT_TRUE(waitUntil([&] { return heard.back()["type"] == "result" && heard.back()["id"] == "b"; }));
+    EXPECT_EQ(heard.back()["status"], 200);
+    EXPECT_LT(heard.back()["state"]["timer"]["time_left"].get<int>(), 290001);
+    EXPECT_EQ(r.get().json()["cues"]["flash_count"], 0) << "the refused flash did nothing";
+
+    QWebSocket stranger;
+    stranger.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/controllers/someone/live").arg(r.port)));
+    ASSERT_TRUE(waitUntil([&] { return stranger.closeCode() != QWebSocketProtocol::CloseCodeNormal || stranger.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(waitUntil([&] { return static_cast<int>(stranger.closeCode()) == remote::LiveSocket::kUnknownPlace; }));
 }

@@ -98,7 +98,8 @@ TEST(SettingsPage, ShowsItsSectionsAndTilesInOrder)
     QStringList titles;
     for (const auto& section : sections)
         titles << section.second;
-    EXPECT_EQ(titles, (QStringList{"Theme", "Display", "Sound", "Cloud connection", "Contact & Support", "About"}));
+    EXPECT_EQ(titles, (QStringList{"Theme", "Display", "Sound", "Cloud connection", "Remote control", "Contact & Support",
+                                   "About"}));
 
     struct Tile {
         const char* name;
@@ -112,6 +113,8 @@ TEST(SettingsPage, ShowsItsSectionsAndTilesInOrder)
          "At the wrap-up and at zero, at the volume set under Sound."},
         {"chimeTile", "notifications_active", "Chime at the wrap-up and at zero", "When this computer runs the timers."},
         {"cloudConnectionTile", "cloud", "Database", "This computer only"},
+        {"remoteControlTile", "settings_remote", "Remote control and web display",
+         "Off. When on, control surfaces on the local network drive this controller and browsers show its timer."},
         {"websiteTile", "language", "Website", ""},
         {"contactSupportTile", "contact_support", "Contact Support",
          "Have and issue or question? We'll do our best to help you out."},

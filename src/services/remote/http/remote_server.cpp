@@ -79,10 +79,8 @@ std::optional<std::vector<std::string>> pathSegments(const QByteArray& encodedPa
     std::vector<std::string> segments;
     if (encodedPath == "/")
         return segments;
-    QList<QByteArray> parts = encodedPath.mid(1).split('/');
-    // One trailing slash is allowed ("/display/x/").
-    if (parts.size() > 1 && parts.back().isEmpty())
-        parts.removeLast();
+    // No trailing slash either: the display's page finds its files relative to its own path.
+    const QList<QByteArray> parts = encodedPath.mid(1).split('/');
     for (const QByteArray& part : parts) {
         if (part.isEmpty())
             return std::nullopt;
