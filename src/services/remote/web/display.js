@@ -348,11 +348,11 @@
             band.style.fontSize = "";
             if (band.hidden)
                 return;
-            var size = parseFloat(win.getComputedStyle(band).fontSize);
-            var lineHeight = parseFloat(win.getComputedStyle(band).lineHeight) || size * 1.2;
-            var twoLines = 2 * lineHeight + 1;
-            var padding = parseFloat(win.getComputedStyle(band).paddingTop) * 2;
-            while (band.scrollHeight - padding > twoLines && size > 12) {
+            var style = win.getComputedStyle(band);
+            var size = parseFloat(style.fontSize);
+            var lineRatio = (parseFloat(style.lineHeight) || size * 1.2) / size;
+            var padding = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
+            while (band.scrollHeight - padding > 2 * size * lineRatio + 1 && size > 12) {
                 size = Math.max(12, size * 0.9);
                 band.style.fontSize = size + "px";
             }
