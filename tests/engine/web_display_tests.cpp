@@ -95,11 +95,11 @@ TEST(WebDisplay, ABrowserShowsTheTimerFollowsCommandsAndComesBackAfterTheServerW
     EXPECT_TRUE(waitUntil([&] { return !visible(browser, "message"); }));
 
     // The server goes away: the page says so and counts on; it comes back by itself.
-    runTask(r.f.preferences->setString("remote_control", QStringLiteral(R"({"enabled":false,"port":%1})").arg(r.port).toStdString()));
+    state::readNotifier(*r.f.container, remoteControlProvider)->setEnabled(false);
     EXPECT_TRUE(waitUntil([&] { return visible(browser, "reconnecting"); }, std::chrono::seconds(10)));
     EXPECT_EQ(text(browser, "reconnecting"), "Reconnecting…");
     keep(browser.screenshot(), "reconnecting.png");
-    runTask(r.f.preferences->setString("remote_control", QStringLiteral(R"({"enabled":true,"port":%1})").arg(r.port).toStdString()));
+    state::readNotifier(*r.f.container, remoteControlProvider)->setEnabled(true);
     ASSERT_TRUE(waitUntil([&] { return state::read(*r.f.container, remoteControlProvider).running(); }));
     EXPECT_TRUE(waitUntil([&] { return !visible(browser, "reconnecting"); }, std::chrono::seconds(15)));
     ASSERT_EQ(r.command("start", {{"index", 2}}).status, 200);

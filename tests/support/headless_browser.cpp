@@ -3,6 +3,7 @@
 #include "support/event_loop.h"
 #include "support/http_client.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -22,8 +23,9 @@ HeadlessBrowser::HeadlessBrowser(QSize window)
                            QStringLiteral("--user-data-dir=") + profile_.path(),
                            QStringLiteral("--window-size=%1,%2").arg(window.width()).arg(window.height()),
                            QStringLiteral("about:blank")});
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its complaints about the missing session bus and the like are of no use here.
     process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(QProcess::nullDevice());
     process_.start();
     if (!process_.waitForStarted(10000)) {
         problem_ = "Chromium did not start";
@@ -55,8 +57,10 @@ HeadlessBrowser::HeadlessBrowser(QSize window)
     auto socket = std::make_unique<QWebSocket>();
     QObject::connect(socket.get(), &QWebSocket::textMessageReceived, [this](const QString& text) {
         auto message = nlohmann::json::parse(text.toStdString(), nullptr, false);
-        if (message.is_object() && message.contains("id"))
-            answers_[message["id"].get<int>()] = std::move(message);
+        if (message.is_object() && message.contains("id") && message["id"].is_number_integer()) {
+            const int id = message["id"].get<int>();
+            answers_[id] = std::move(message);
+        }
     });
     socket->open(QUrl(QString::fromStdString(pageUrl)));
     if (!waitUntil([&] { return socket->state() == QAbstractSocket::ConnectedState; }, std::chrono::seconds(10))) {
@@ -75,6 +79,10 @@ HeadlessBrowser::~HeadlessBrowser()
             process_.kill();
         process_.waitForFinished(5000);
     }
+    // The browser leaves files it made read-only in its profile; the profile goes all the same.
+    QDirIterator files(profile_.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        QFile::setPermissions(files.next(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 nlohmann::json HeadlessBrowser::call(const std::string& method, nlohmann::json params)
