@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -105,9 +106,9 @@ const char* kObserver = R"JS(
   window.__marks = [];
   const title = document.getElementById('title');
   new MutationObserver(() => {
-    const changed = performance.timeOrigin + performance.now();
-    const text = title.textContent;
-    requestAnimationFrame(() => window.__marks.push({text, changed, painted: performance.timeOrigin + performance.now()}));
+    const mark = {text: title.textContent, changed: performance.timeOrigin + performance.now(), painted: null};
+    window.__marks.push(mark);
+    requestAnimationFrame(() => { mark.painted = performance.timeOrigin + performance.now(); });
   }).observe(title, {childList: true, characterData: true, subtree: true});
   return true;
 })()
@@ -128,9 +129,15 @@ bool measureLatency(Controller& c, HeadlessBrowser& browser, int commands, Laten
         return false;
     c.command("start");
     browser.navigate(QStringLiteral("http://127.0.0.1:%1/display/own001").arg(c.port));
-    if (!waitUntil([&] { return browser.evaluate("(document.getElementById('title')||{}).textContent") == "Welcome"; }, 15s))
+    if (!waitUntil([&] { return browser.evaluate("(document.getElementById('title')||{}).textContent") == "Welcome"; }, 15s)) {
+        std::printf("the page shows %s\n", browser.evaluate("document.body.innerText").dump().c_str());
         return false;
-    browser.evaluate(kObserver);
+    }
+    if (browser.evaluate(kObserver) != true) {
+        std::printf("the page's observer did not start\n");
+        return false;
+    }
+    int seen = 0;
     for (int i = 0; i < commands; ++i) {
         const bool forward = i % 2 == 0;
         const std::string expected = forward ? "Keynote" : "Welcome";
@@ -138,13 +145,25 @@ bool measureLatency(Controller& c, HeadlessBrowser& browser, int commands, Laten
         const double sent = wallMs();
         c.command(forward ? "next" : "previous");
         Json mark;
+        // Each command looks only past the mark the last one found (the lookup changes nothing:
+        // a wait may ask it again).
+        const QString find = QStringLiteral(
+            "(() => { const i = window.__marks.findIndex((m, at) => at >= %2 && m.text === '%1' && m.painted !== null);"
+            " return i < 0 ? null : Object.assign({index: i}, window.__marks[i]); })()")
+                                 .arg(QString::fromStdString(expected))
+                                 .arg(seen);
         waitUntil([&] {
-            mark = browser.evaluate("window.__marks.length ? window.__marks.shift() : null");
+            mark = browser.evaluate(find);
             return mark.is_object();
         }, 5s);
         waitUntil([&] { return pushes.size() > pushed; }, 5s);
-        if (!mark.is_object() || mark["text"] != expected || pushes.size() <= pushed)
+        if (!mark.is_object() || mark["text"] != expected || pushes.size() <= pushed) {
+            std::printf("command %d: page mark %s, %zu pushes, marks %s, title %s\n", i, mark.dump().c_str(), pushes.size() - pushed,
+                        browser.evaluate("JSON.stringify(window.__marks)").dump().c_str(),
+                        browser.evaluate("document.getElementById('title').textContent").dump().c_str());
             return false;
+        }
+        seen = mark["index"].get<int>() + 1;
         run.domMs.push_back(mark["changed"].get<double>() - sent);
         run.paintMs.push_back(mark["painted"].get<double>() - sent);
         run.followerMs.push_back(pushes[pushed].second - sent);
@@ -184,7 +203,10 @@ double serverCpuPerSecond(Controller& c, int followers, int seconds)
     }
     const double cpu0 = cpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
-    waitUntil([] { return false; }, std::chrono::seconds(seconds));
+    // The event loop itself, not a polling wait, so that only the server's own work counts.
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::seconds(seconds), &loop, &QEventLoop::quit);
+    loop.exec();
     const double cpu = cpuSeconds() - cpu0;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (followers > 0) {
