@@ -8,12 +8,15 @@
 //    WebSocket follower in this process (the server's push without any browser).
 // 2. The server's CPU while N WebSocket followers (in a child process, so their CPU is not
 //    counted) follow a running timer, asking the clock every 30 s as the web display does;
-//    baseline: the same server with the timer running and nobody following.
+//    baseline: the same server with the timer running and nobody following. The followers share
+//    one address, so this server leaves room for more than the usual 8 connections per address.
 //
 //   remote_bench [runs, default 3] [commands per run, default 40] [followers, default 50]
 //                [seconds per CPU run, default 60]
 #include "cloud_fixture.h"
 #include "engine/remote/remote_control.h"
+#include "engine/remote/remote_desk.h"
+#include "services/remote/http/remote_server.h"
 #include "support/headless_browser.h"
 #include "support/http_client.h"
 #include "support/temp_dirs.h"
@@ -177,8 +180,19 @@ bool measureLatency(Controller& c, HeadlessBrowser& browser, int commands, Laten
 int runFollowers(int count, const QUrl& url)
 {
     std::vector<std::unique_ptr<QWebSocket>> sockets;
+    int following = 0;
     for (int i = 0; i < count; ++i) {
         auto socket = std::make_unique<QWebSocket>();
+        // Says when every follower has its first state, so that the measured window holds them all.
+        QObject::connect(socket.get(), &QWebSocket::textMessageReceived, [&, seen = false](const QString& text) mutable {
+            if (seen || !text.contains(QStringLiteral("\"type\":\"state\"")))
+                return;
+            seen = true;
+            if (++following == count) {
+                std::printf("following %d\n", following);
+                std::fflush(stdout);
+            }
+        });
         socket->open(url);
         sockets.push_back(std::move(socket));
     }
@@ -191,15 +205,40 @@ int runFollowers(int count, const QUrl& url)
     return QCoreApplication::exec();
 }
 
-double serverCpuPerSecond(Controller& c, int followers, int seconds)
+// The followers all come from this computer's one address, which the server's usual bounds hold
+// to 8 connections: a server of the same desk with room for them stands in for a venue of devices.
+struct RoomyServer {
+    explicit RoomyServer(Controller& c)
+        : desk(std::make_shared<RemoteDesk>(*c.f.container, state::read(*c.f.container, controlKeyProvider)))
+    {
+        desk->start();
+        remote::HttpLimits limits;
+        limits.peers.connections = {256, 256};
+        server = std::make_unique<remote::RemoteServer>(*desk, std::vector<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}, 0,
+                                                        limits);
+    }
+    QUrl live() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/controllers/own001/live").arg(server->port())); }
+    std::shared_ptr<RemoteDesk> desk;
+    std::unique_ptr<remote::RemoteServer> server;
+};
+
+double serverCpuPerSecond(RoomyServer& roomy, int followers, int seconds)
 {
     QProcess children;
     if (followers > 0) {
         children.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--followers"), QString::number(followers), c.live().toString()});
+                       {QStringLiteral("--followers"), QString::number(followers), roomy.live().toString()});
         children.waitForStarted();
-        // Every follower in, before the measured window.
-        waitUntil([] { return false; }, 3s);
+        QByteArray said;
+        if (!waitUntil([&] {
+                said += children.readAllStandardOutput();
+                return said.contains("following");
+            }, 20s)) {
+            std::printf("the followers did not all connect: %s\n", said.constData());
+            children.kill();
+            children.waitForFinished();
+            return -1;
+        }
     }
     const double cpu0 = cpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
@@ -272,9 +311,15 @@ int main(int argc, char** argv)
         }
     }
     std::vector<double> idleCpu, followedCpu;
-    for (int r = 0; r < runs; ++r) {
-        idleCpu.push_back(serverCpuPerSecond(controller, 0, std::max(5, seconds / 3)));
-        followedCpu.push_back(serverCpuPerSecond(controller, followers, seconds));
+    {
+        // Only this server listens while the CPU is measured.
+        state::readNotifier(*controller.f.container, remoteControlProvider)->setEnabled(false);
+        waitUntil([&] { return !state::read(*controller.f.container, remoteControlProvider).running(); });
+        RoomyServer roomy(controller);
+        for (int r = 0; r < runs; ++r) {
+            idleCpu.push_back(serverCpuPerSecond(roomy, 0, std::max(5, seconds / 3)));
+            followedCpu.push_back(serverCpuPerSecond(roomy, followers, seconds));
+        }
     }
 
     std::printf("remote control (%d runs, %d commands each; min / median / max of the runs)\n", runs, commands);

@@ -58,8 +58,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The path of a request target split into percent-decoded segments; nothing for a path with an
-// empty segment (a trailing slash too), a "." or "..", or an encoded slash or NUL.
-std::optional<std::vector<std::string>> pathSegments(const QByteArray& encodedPath);
-
 }  // namespace pacelark::remote
