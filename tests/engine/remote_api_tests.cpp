@@ -209,7 +209,7 @@ TEST(RemoteApi, AWebSocketFollowsEveryChangeAndTakesCommandsWithTheKey)
     QObject::connect(&socket, &QWebSocket::textMessageReceived,
                      [&](const QString& text) { heard.push_back(Json::parse(text.toStdString())); });
     socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/controllers/own001/live").arg(r.port)));
-    ASSERT_TRUE(waitUntil([&] { return heard.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return heard.size() == 1; })) << socket.errorString().toStdString();
     EXPECT_EQ(heard[0]["type"], "state");
     EXPECT_TRUE(heard[0]["timer"].is_null());
     EXPECT_EQ(heard[0]["schedule"]["name"], "Friday");

@@ -116,6 +116,14 @@ TEST(RemoteServer, SilentSlowAndIdleConnectionsAreClosed)
         return slow.state() == QAbstractSocket::UnconnectedState;
     }, 3s));
     EXPECT_EQ(statusLine(received), "HTTP/1.1 408 Request Timeout");
+
+    // An upgrade that never becomes a WebSocket (here the parser takes it for a plain request,
+    // which the server does not answer) is not held either.
+    QTcpSocket upgrade;
+    upgrade.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(s.server.port()));
+    ASSERT_TRUE(upgrade.waitForConnected(2000));
+    upgrade.write("GET /echo HTTP/1.1\r\nUpgrade: websocket\r\n\r\n");
+    EXPECT_TRUE(waitUntil([&] { return upgrade.state() == QAbstractSocket::UnconnectedState; }, 3s));
     EXPECT_TRUE(waitUntil([&] { return s.server.connections() == 0; }, 3s)) << "every ticket given back";
 }
 
@@ -177,6 +185,8 @@ TEST(RemoteServer, WebSocketsAreHeldToTheirBounds)
     QStringList heard;
     QObject::connect(echo.get(), &QWebSocket::textMessageReceived, [&](const QString& text) { heard << text; });
     ASSERT_TRUE(waitUntil([&] { return echo->state() == QAbstractSocket::ConnectedState; }));
+    // Past the time a request has: an open WebSocket is not a slow request.
+    waitUntil([] { return false; }, 600ms);
     echo->sendTextMessage("hello");
     EXPECT_TRUE(waitUntil([&] { return heard == QStringList{"hello"}; }));
     // A message over the bound closes the socket.

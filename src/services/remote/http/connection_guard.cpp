@@ -25,6 +25,8 @@ ConnectionGuard::ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Tic
     connect(&deadline_, &QTimer::timeout, this, [this] {
         if (stage_ == Stage::reading)
             return refuse(408, "timeout", "The request did not arrive in time.");
+        // An upgrade that did not come about (the parser took it for a plain request, or the
+        // handshake stalled) is dropped.
         drop();
     });
     deadline_.start(limits_.peers.handshake);
@@ -62,9 +64,9 @@ void ConnectionGuard::onReadyRead()
         if (head.unsupportedBody)
             return refuse(411, "length_required", "Send the body with a Content-Length.");
         if (head.webSocketUpgrade) {
-            // The WebSocket handshake bounds itself, and the session bounds the socket after.
+            // The handshake has the rest of the request's time; the session bounds the socket
+            // after it.
             stage_ = Stage::webSocket;
-            deadline_.stop();
             socket_->setReadBufferSize(static_cast<qint64>(limits_.requestBytes) * 2);
             disconnect(socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::onReadyRead);
             return;
@@ -81,6 +83,19 @@ void ConnectionGuard::stopReading()
     disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
 }
 
+bool ConnectionGuard::carries(const QHostAddress& peer, quint16 peerPort, quint16 localPort) const
+{
+    return socket_->peerPort() == peerPort && socket_->localPort() == localPort && socket_->peerAddress() == peer;
+}
+
+void ConnectionGuard::upgraded()
+{
+    if (stage_ != Stage::webSocket)
+        return;
+    stage_ = Stage::live;
+    deadline_.stop();
+}
+
 void ConnectionGuard::requestReceived()
 {
     if (stage_ != Stage::reading && stage_ != Stage::silent)
@@ -92,7 +107,7 @@ void ConnectionGuard::requestReceived()
 
 void ConnectionGuard::answer(const HttpAnswer& answer, bool withBody)
 {
-    if (stage_ == Stage::closed || stage_ == Stage::webSocket)
+    if (stage_ == Stage::closed || stage_ == Stage::webSocket || stage_ == Stage::live)
         return;
     // Refused before the request was all in: the peer may still be sending it.
     const bool unread = stage_ == Stage::reading || stage_ == Stage::silent;

@@ -5,6 +5,7 @@
 #include "services/remote/http/http_limits.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 #include <QTimer>
 
@@ -24,7 +25,8 @@ namespace pacelark::remote {
 class ConnectionGuard : public QObject {
     Q_OBJECT
 public:
-    enum class Stage { silent, reading, received, webSocket, closed };
+    // webSocket: asked for an upgrade; live: a WebSocket, bounded by its session.
+    enum class Stage { silent, reading, received, webSocket, live, closed };
 
     ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Ticket ticket, const HttpLimits& limits);
 
@@ -34,6 +36,10 @@ public:
     void requestReceived();
     // Sends `answer` and closes the connection once it is out. Only the first answer is sent.
     void answer(const HttpAnswer& answer, bool withBody = true);
+    // Whether this is the connection between these ends.
+    bool carries(const QHostAddress& peer, quint16 peerPort, quint16 localPort) const;
+    // The upgrade it asked for came about: the WebSocket's session bounds it from now on.
+    void upgraded();
     // Closes at once and stops counting against the bounds (a silent connection making room for
     // a new one).
     void drop();

@@ -77,6 +77,7 @@ protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
     {
         ConnectionGuard* guard = ConnectionGuard::of(socket);
+        // A WebSocket upgrade comes here too, before the parser hands it on: it is not answered.
         if (!guard || guard->stage() != ConnectionGuard::Stage::reading)
             return true;
         guard->requestReceived();
@@ -132,6 +133,11 @@ private:
             std::unique_ptr<QWebSocket> webSocket = nextPendingWebSocketConnection();
             if (!webSocket)
                 continue;
+            // Its connection's guard lets go of it: the session bounds it from here.
+            for (ConnectionGuard* guard : findChildren<ConnectionGuard*>()) {
+                if (guard->carries(webSocket->peerAddress(), webSocket->peerPort(), webSocket->localPort()))
+                    guard->upgraded();
+            }
             auto socket = std::make_unique<LiveSocket>(std::move(webSocket), limits_, rates_);
             LiveSocket* key = socket.get();
             QObject::connect(key, &LiveSocket::closed, this, [this, key] {
