@@ -13,18 +13,7 @@
 namespace pacelark {
 namespace {
 
-constexpr const char* kEnabled = RemoteSettingsCodec::recordMembers[0];
-constexpr const char* kPort = RemoteSettingsCodec::recordMembers[1];
 constexpr auto kLookAfter = std::chrono::seconds(5);
-
-std::vector<std::string> addressTexts(const std::vector<QHostAddress>& addresses)
-{
-    std::vector<std::string> texts;
-    for (const auto& address : addresses)
-        texts.push_back(address.toString().toStdString());
-    std::sort(texts.begin(), texts.end());
-    return texts;
-}
 
 std::vector<std::string> baseUrls(const std::vector<QHostAddress>& addresses, int port)
 {
@@ -58,26 +47,6 @@ const std::shared_ptr<const state::Provider<std::shared_ptr<remote::ControlKey>>
 
 const std::shared_ptr<const RemoteControlProvider> remoteControlProvider = RemoteControlProvider::create(
     "remoteControlProvider", [] { return std::make_shared<RemoteControl>(); }, state::Lifetime::KeepAlive);
-
-nlohmann::ordered_json RemoteSettingsCodec::toJson(const RemoteSettings& settings)
-{
-    nlohmann::ordered_json object = {{kEnabled, settings.enabled}};
-    if (settings.port)
-        object[kPort] = *settings.port;
-    return object;
-}
-
-RemoteSettings RemoteSettingsCodec::fromJson(const nlohmann::ordered_json& object)
-{
-    RemoteSettings settings;
-    settings.enabled = object.contains(kEnabled) && object[kEnabled] == true;
-    if (object.contains(kPort) && object[kPort].is_number_integer()) {
-        const auto port = object[kPort].get<std::int64_t>();
-        if (port >= 1 && port <= 65535)
-            settings.port = static_cast<int>(port);
-    }
-    return settings;
-}
 
 RemoteControl::RemoteControl() = default;
 
@@ -126,7 +95,7 @@ RemoteState RemoteControl::start(const std::string& controllerId, std::optional<
     desk_ = std::make_shared<RemoteDesk>(ref().container(), key);
     desk_->start();
     const auto addresses = db::share::shareListenAddresses();
-    requested_ = addressTexts(addresses);
+    requested_ = db::share::addressTexts(addresses);
     // The remembered port first, so that control surfaces find it where it was; then the
     // usual one; then any free one.
     for (const int candidate : {port.value_or(kDefaultRemotePort), kDefaultRemotePort, 0}) {
@@ -169,7 +138,7 @@ void RemoteControl::lookAfter()
     if (!server_)
         return setState(start(controllerId_, settings_.port));
     // A network joined or left: listen where this computer is now, on the same port.
-    if (addressTexts(db::share::shareListenAddresses()) != requested_)
+    if (db::share::addressTexts(db::share::shareListenAddresses()) != requested_)
         setState(start(controllerId_, server_->port()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "services/preferences/json_setting.h"
 #include "services/preferences/preference_keys.h"
+#include "services/preferences/server_switch.h"
 #include "services/remote/control_key.h"
 #include "state/state.h"
 #include "utils/one_shot_timer.h"
@@ -22,19 +23,10 @@ class RemoteServer;
 // The port remote control tries first, so that control surfaces set up once keep working.
 inline constexpr int kDefaultRemotePort = 8740;
 
-// The user's choice, stored in the "remote_control" preference as {"enabled": bool, "port": n}:
-// the port is the one it last listened on.
-struct RemoteSettings {
-    bool enabled = false;
-    std::optional<int> port;
-    bool operator==(const RemoteSettings&) const = default;
-};
-struct RemoteSettingsCodec {
-    using Value = RemoteSettings;
+// The user's choice, stored in the "remote_control" preference (see ServerSwitch).
+using RemoteSettings = ServerSwitch;
+struct RemoteSettingsCodec : ServerSwitchCodecBase {
     static constexpr const char* key = preference_keys::remoteControl;
-    static constexpr std::array recordMembers{"enabled", "port"};
-    static Value fromJson(const nlohmann::ordered_json& object);
-    static nlohmann::ordered_json toJson(const Value& settings);
 };
 inline const auto& remoteSettingsProvider = jsonSettingProvider<RemoteSettingsCodec>();
 

@@ -1,5 +1,7 @@
 #include "services/peer_limits/network_addresses.h"
 
+#include <algorithm>
+
 #include <QNetworkInterface>
 
 #include <charconv>
@@ -109,6 +111,15 @@ std::string hostPort(const QHostAddress& address, int port)
     if (address.protocol() == QAbstractSocket::IPv6Protocol)
         return "[" + host + "]:" + std::to_string(port);
     return host + ":" + std::to_string(port);
+}
+
+std::vector<std::string> addressTexts(const std::vector<QHostAddress>& addresses)
+{
+    std::vector<std::string> texts;
+    for (const auto& address : addresses)
+        texts.push_back(address.toString().toStdString());
+    std::sort(texts.begin(), texts.end());
+    return texts;
 }
 
 }  // namespace pacelark::db::share

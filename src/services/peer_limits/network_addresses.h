@@ -3,6 +3,7 @@
 #include <QHostAddress>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,10 @@ std::optional<QHostAddress> peerAddress(std::string_view peer);
 // address of an interface that is up. IPv6 link-local addresses are left out: they only work
 // together with an interface name, and displays connect over IPv4 or the other addresses.
 std::vector<QHostAddress> shareListenAddresses();
+
+// The addresses as sorted texts: two lists that give the same are the same addresses (for
+// telling when a server should move).
+std::vector<std::string> addressTexts(const std::vector<QHostAddress>& addresses);
 
 // "host:port" with IPv6 hosts in brackets.
 std::string hostPort(const QHostAddress& address, int port);

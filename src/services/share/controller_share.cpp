@@ -15,22 +15,11 @@
 namespace pacelark {
 namespace {
 
-constexpr const char* kEnabled = ShareSettingsCodec::recordMembers[0];
-constexpr const char* kPort = ShareSettingsCodec::recordMembers[1];
 // How often the share is looked after: started again, moved to new addresses, checked.
 constexpr auto kLookAfter = std::chrono::seconds(5);
 // A share that misses this many checks in a row is started again; from the first it is shown
 // as not shared.
 constexpr int kMissedChecks = 2;
-
-std::vector<std::string> addressTexts(const std::vector<QHostAddress>& addresses)
-{
-    std::vector<std::string> texts;
-    for (const auto& address : addresses)
-        texts.push_back(address.toString().toStdString());
-    std::sort(texts.begin(), texts.end());
-    return texts;
-}
 
 // The address to tell users: one that other devices reach, IPv4 first; loopback only when the
 // computer is on no local network.
@@ -56,26 +45,6 @@ std::string checkAddress(const std::vector<QHostAddress>& addresses, int port)
 
 const std::shared_ptr<const ControllerShareProvider> controllerShareProvider = ControllerShareProvider::create(
     "controllerShareProvider", [] { return std::make_shared<ControllerShare>(); }, state::Lifetime::KeepAlive);
-
-nlohmann::ordered_json ShareSettingsCodec::toJson(const ShareSettings& settings)
-{
-    nlohmann::ordered_json object = {{kEnabled, settings.enabled}};
-    if (settings.port)
-        object[kPort] = *settings.port;
-    return object;
-}
-
-ShareSettings ShareSettingsCodec::fromJson(const nlohmann::ordered_json& object)
-{
-    ShareSettings settings;
-    settings.enabled = object.contains(kEnabled) && object[kEnabled] == true;
-    if (object.contains(kPort) && object[kPort].is_number_integer()) {
-        const auto port = object[kPort].get<std::int64_t>();
-        if (port >= 1 && port <= 65535)
-            settings.port = static_cast<int>(port);
-    }
-    return settings;
-}
 
 ControllerShare::ControllerShare() = default;
 
@@ -124,7 +93,7 @@ ShareState ControllerShare::start(const std::string& controllerId, std::optional
     stop();
     controllerId_ = controllerId;
     const auto addresses = db::share::shareListenAddresses();
-    requested_ = addressTexts(addresses);
+    requested_ = db::share::addressTexts(addresses);
     // The remembered port first, so displays find the share where it was; then any free one.
     for (const int candidate : {port.value_or(db::share::kDefaultSharePort), 0}) {
         try {
@@ -165,7 +134,7 @@ void ControllerShare::lookAfter()
         return setState(start(controllerId_, settings_.port));
     // A network joined or left: listen where this computer is now, on the same port. A share
     // that has stopped answering starts afresh there too.
-    if (addressTexts(db::share::shareListenAddresses()) != requested_ || failedChecks_ >= kMissedChecks)
+    if (db::share::addressTexts(db::share::shareListenAddresses()) != requested_ || failedChecks_ >= kMissedChecks)
         return restart();
     if (checking_)
         return;

@@ -3,6 +3,7 @@
 #include "services/database/document_database.h"
 #include "services/preferences/json_setting.h"
 #include "services/preferences/preference_keys.h"
+#include "services/preferences/server_switch.h"
 #include "state/state.h"
 
 #include <array>
@@ -21,21 +22,10 @@ namespace db::share {
 class ShareServer;
 }
 
-// The user's choice, stored in the "local_share" preference as {"enabled": bool, "port": n}:
-// the port is the one the share last listened on, so that displays find it there again after a
-// restart.
-struct ShareSettings {
-    bool enabled = false;
-    std::optional<int> port;
-    bool operator==(const ShareSettings&) const = default;
-};
-// Text that is not such an object reads as sharing off.
-struct ShareSettingsCodec {
-    using Value = ShareSettings;
+// The user's choice, stored in the "local_share" preference (see ServerSwitch).
+using ShareSettings = ServerSwitch;
+struct ShareSettingsCodec : ServerSwitchCodecBase {
     static constexpr const char* key = preference_keys::localShare;
-    static constexpr std::array recordMembers{"enabled", "port"};
-    static Value fromJson(const nlohmann::ordered_json& object);
-    static nlohmann::ordered_json toJson(const Value& settings);
 };
 inline const auto& shareSettingsProvider = jsonSettingProvider<ShareSettingsCodec>();
 

@@ -21,6 +21,9 @@ std::optional<std::string> decodeSegment(const QByteArray& encoded)
     std::string decoded;
     for (qsizetype i = 0; i < encoded.size(); ++i) {
         char c = encoded[i];
+        // A target comes percent-encoded: a raw space or control character has no place in it.
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f)
+            return std::nullopt;
         if (c == '%') {
             if (i + 2 >= encoded.size())
                 return std::nullopt;
