@@ -17,7 +17,7 @@ HeadlessBrowser::HeadlessBrowser(QSize window)
         return;
     }
     process_.setProgram(program);
-    process_.setArguments({QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+    process_.setArguments({QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"), QStringLiteral("--disable-dev-shm-usage"),
                            QStringLiteral("--no-first-run"), QStringLiteral("--disable-extensions"),
                            QStringLiteral("--remote-debugging-port=0"),
                            QStringLiteral("--user-data-dir=") + profile_.path(),

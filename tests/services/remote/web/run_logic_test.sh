@@ -18,7 +18,7 @@ fi
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
 
-if ! timeout 60 "$browser" --headless=new --no-sandbox --disable-gpu --user-data-dir="$profile" \
+if ! timeout 60 "$browser" --headless=new --no-sandbox --disable-gpu --disable-dev-shm-usage --user-data-dir="$profile" \
         --dump-dom about:blank >/dev/null 2>&1; then
     echo "SKIP: $browser cannot run headless here"
     exit 77
@@ -27,7 +27,7 @@ fi
 status=0
 for page in logic_test.html display_test.html; do
     # Virtual time lets the page's timers (reconnect waits, second turns) run without waiting.
-    dom=$(timeout 120 "$browser" --headless=new --no-sandbox --disable-gpu --user-data-dir="$profile" \
+    dom=$(timeout 120 "$browser" --headless=new --no-sandbox --disable-gpu --disable-dev-shm-usage --user-data-dir="$profile" \
               --allow-file-access-from-files --virtual-time-budget=120000 \
               --dump-dom "file://$here/$page" 2>/dev/null)
     report=$(printf '%s\n' "$dom" | awk '/<pre id="result">/ { on = 1 } on { print } on && /<\/pre>/ { exit }' |
