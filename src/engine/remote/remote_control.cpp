@@ -13,8 +13,6 @@
 namespace pacelark {
 namespace {
 
-constexpr auto kLookAfter = std::chrono::seconds(5);
-
 std::vector<std::string> baseUrls(const std::vector<QHostAddress>& addresses, int port)
 {
     std::vector<QHostAddress> reachable;
@@ -52,33 +50,12 @@ RemoteControl::RemoteControl() = default;
 
 RemoteControl::~RemoteControl()
 {
-    lookAfter_.reset();
-    stop();
+    halt();
 }
 
 RemoteState RemoteControl::build()
 {
-    setting_ = ref().readNotifier(remoteSettingsProvider);
-    settings_ = ref().watch(remoteSettingsProvider);
-    if (!settings_.enabled) {
-        lookAfter_.reset();
-        stop();
-        return {};
-    }
-    const auto id = ref().watch(controllerIdProvider);
-    if (id.isError()) {
-        lookAfter_.reset();
-        stop();
-        return {.enabled = true, .problem = "this device's controller id could not be read"};
-    }
-    if (!id.valueOrNull())
-        return {.enabled = true};
-    const std::string& controllerId = *id.valueOrNull();
-    if (server_ && controllerId_ == controllerId)
-        return running();
-    if (!lookAfter_)
-        lookAfter_ = TimerScheduler::instance().start(kLookAfter, [this] { lookAfter(); });
-    return start(controllerId, settings_.port);
+    return followSwitch();
 }
 
 RemoteState RemoteControl::start(const std::string& controllerId, std::optional<int> port)
@@ -110,13 +87,7 @@ RemoteState RemoteControl::start(const std::string& controllerId, std::optional<
         desk_.reset();
         return {.enabled = true, .controllerId = controllerId, .problem = "no port to listen on"};
     }
-    if (settings_.port != server_->port()) {
-        auto next = settings_;
-        next.port = server_->port();
-        // A lost write only makes the next start try the usual port, then any.
-        if (setting_)
-            setting_->storeLater(next);
-    }
+    rememberPort(server_->port());
     return running();
 }
 
@@ -134,22 +105,11 @@ void RemoteControl::stop()
 
 void RemoteControl::lookAfter()
 {
-    lookAfter_ = TimerScheduler::instance().start(kLookAfter, [this] { lookAfter(); });
     if (!server_)
-        return setState(start(controllerId_, settings_.port));
+        return setState(start(controllerId_, settings().port));
     // A network joined or left: listen where this computer is now, on the same port.
     if (db::share::addressTexts(db::share::shareListenAddresses()) != requested_)
         setState(start(controllerId_, server_->port()));
-}
-
-void RemoteControl::setEnabled(bool enabled)
-{
-    auto next = settings_;
-    next.enabled = enabled;
-    if (!setting_ || next == settings_)
-        return;
-    // A lost write leaves the choice as it was, and the switch shows the stored one.
-    setting_->storeLater(next);
 }
 
 }  // namespace pacelark

@@ -3,9 +3,9 @@
 #include "services/preferences/json_setting.h"
 #include "services/preferences/preference_keys.h"
 #include "services/preferences/server_switch.h"
+#include "services/providers/switched_server.h"
 #include "services/remote/control_key.h"
 #include "state/state.h"
-#include "utils/one_shot_timer.h"
 
 #include <array>
 #include <memory>
@@ -48,28 +48,23 @@ struct RemoteState {
 // Remote control and the web display while the user wants them: the server on this computer's
 // loopback and local-network addresses, over the desk that answers it. Moves to the new
 // addresses when the computer joins or leaves a network. Lives for the run.
-class RemoteControl : public state::Notifier<RemoteState> {
+class RemoteControl : public SwitchedServer<RemoteSettingsCodec, RemoteState> {
 public:
     RemoteControl();
     ~RemoteControl() override;
 
     RemoteState build() override;
-    // Remembers the choice (not awaited); the server starts or stops when it is stored.
-    void setEnabled(bool enabled);
 
 private:
-    RemoteState start(const std::string& controllerId, std::optional<int> port);
-    RemoteState running() const;
-    void stop();
-    void lookAfter();
+    bool serving() const override { return server_ != nullptr; }
+    RemoteState start(const std::string& controllerId, std::optional<int> port) override;
+    RemoteState running() const override;
+    void stop() override;
+    void lookAfter() override;
 
-    std::shared_ptr<JsonSetting<RemoteSettingsCodec>> setting_;
-    RemoteSettings settings_;
-    std::shared_ptr<RemoteDesk> desk_;
+    std::shared_ptr<RemoteDesk> desk_;  // before the server, which answers through it
     std::unique_ptr<remote::RemoteServer> server_;
-    std::vector<std::string> requested_;
-    std::string controllerId_;
-    std::unique_ptr<OneShotTimer> lookAfter_;
+    std::vector<std::string> requested_;  // the addresses the server was asked to listen on
 };
 
 using RemoteControlProvider = state::NotifierProvider<RemoteControl>;

@@ -15,8 +15,6 @@
 namespace pacelark {
 namespace {
 
-// How often the share is looked after: started again, moved to new addresses, checked.
-constexpr auto kLookAfter = std::chrono::seconds(5);
 // A share that misses this many checks in a row is started again; from the first it is shown
 // as not shared.
 constexpr int kMissedChecks = 2;
@@ -50,8 +48,7 @@ ControllerShare::ControllerShare() = default;
 
 ControllerShare::~ControllerShare()
 {
-    lookAfter_.reset();
-    stop();
+    halt();
 }
 
 ShareState ControllerShare::build()
@@ -60,32 +57,11 @@ ShareState ControllerShare::build()
     // share would tell every device on the network.
     const RunDatabase run = ref().read(defaultDatabaseProvider);
     if (!run.embedded()) {
-        lookAfter_.reset();
-        stop();
+        halt();
         return {.available = false};
     }
     database_ = run.database;
-    setting_ = ref().readNotifier(shareSettingsProvider);
-    settings_ = ref().watch(shareSettingsProvider);
-    if (!settings_.enabled) {
-        lookAfter_.reset();
-        stop();
-        return {};
-    }
-    const auto id = ref().watch(controllerIdProvider);
-    if (id.isError()) {
-        lookAfter_.reset();
-        stop();
-        return {.enabled = true, .problem = "this device's controller id could not be read"};
-    }
-    if (!id.valueOrNull())
-        return {.enabled = true};
-    const std::string& controllerId = *id.valueOrNull();
-    if (server_ && controllerId_ == controllerId)
-        return running();
-    if (!lookAfter_)
-        lookAfter_ = TimerScheduler::instance().start(kLookAfter, [this] { lookAfter(); });
-    return start(controllerId, settings_.port);
+    return followSwitch();
 }
 
 ShareState ControllerShare::start(const std::string& controllerId, std::optional<int> port)
@@ -107,8 +83,7 @@ ShareState ControllerShare::start(const std::string& controllerId, std::optional
         return {.enabled = true, .controllerId = controllerId, .problem = "no port to listen on"};
     advertisement_ = ref().read(shareDiscoveryProvider)->advertise(controllerId, server_->port());
     check_ = ref().read(shareCheckProvider)(checkAddress(server_->addresses(), server_->port()), controllerId);
-    if (settings_.port != server_->port())
-        storePort(server_->port());
+    rememberPort(server_->port());
     return running();
 }
 
@@ -129,9 +104,8 @@ void ControllerShare::stop()
 
 void ControllerShare::lookAfter()
 {
-    lookAfter_ = TimerScheduler::instance().start(kLookAfter, [this] { lookAfter(); });
     if (!server_)
-        return setState(start(controllerId_, settings_.port));
+        return setState(start(controllerId_, settings().port));
     // A network joined or left: listen where this computer is now, on the same port. A share
     // that has stopped answering starts afresh there too.
     if (db::share::addressTexts(db::share::shareListenAddresses()) != requested_ || failedChecks_ >= kMissedChecks)
@@ -162,25 +136,6 @@ void ControllerShare::restart()
 {
     const int port = server_->port();
     setState(start(controllerId_, port));
-}
-
-void ControllerShare::setEnabled(bool enabled)
-{
-    auto next = settings_;
-    next.enabled = enabled;
-    if (!setting_ || next == settings_)
-        return;
-    // A lost write leaves the choice as it was, and the toggle shows the stored one.
-    setting_->storeLater(next);
-}
-
-void ControllerShare::storePort(int port)
-{
-    auto next = settings_;
-    next.port = port;
-    // A lost write only makes the next start try the default port, then any.
-    if (setting_)
-        setting_->storeLater(next);
 }
 
 }  // namespace pacelark

@@ -4,6 +4,7 @@
 #include "services/preferences/json_setting.h"
 #include "services/preferences/preference_keys.h"
 #include "services/preferences/server_switch.h"
+#include "services/providers/switched_server.h"
 #include "state/state.h"
 
 #include <array>
@@ -49,35 +50,29 @@ struct ShareState {
 // seconds the share is looked after: started again when it could not start, moved when the
 // addresses change, and restarted when it stops answering on its own address (shown as not
 // shared meanwhile). Lives for the run.
-class ControllerShare : public state::Notifier<ShareState> {
+class ControllerShare : public SwitchedServer<ShareSettingsCodec, ShareState> {
 public:
     ControllerShare();
     ~ControllerShare() override;
 
     ShareState build() override;
-    // Remembers the choice (not awaited); the share starts or stops when it is stored.
-    void setEnabled(bool enabled);
 
 private:
-    ShareState start(const std::string& controllerId, std::optional<int> port);
-    ShareState running() const;
-    void stop();
-    void lookAfter();
+    bool serving() const override { return server_ != nullptr; }
+    ShareState start(const std::string& controllerId, std::optional<int> port) override;
+    ShareState running() const override;
+    void stop() override;
+    void lookAfter() override;
     void onAnswer(bool answered);
     void restart();
-    void storePort(int port);
 
-    std::shared_ptr<JsonSetting<ShareSettingsCodec>> setting_;
-    ShareSettings settings_;
     std::shared_ptr<db::DocumentDatabase> database_;  // before the server, which serves it
     std::unique_ptr<db::share::ShareServer> server_;
     std::vector<std::string> requested_;  // the addresses the server was asked to listen on
     std::unique_ptr<Advertisement> advertisement_;
     std::unique_ptr<ShareCheck> check_;
-    std::string controllerId_;
     bool checking_ = false;
     int failedChecks_ = 0;
-    std::unique_ptr<OneShotTimer> lookAfter_;
 };
 
 using ControllerShareProvider = state::NotifierProvider<ControllerShare>;
