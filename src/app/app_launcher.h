@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/startup.h"
+#include "services/cloud_setup/configured_database.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,7 +24,7 @@ public:
     // The exit code of a run that ended at the error window.
     static constexpr int kStartupFailed = 1;
 
-    explicit AppLauncher(db::CloudOptions cloud = db::CloudOptions::fromBuild(),
+    explicit AppLauncher(db::CloudOptions cloud = db::buildCloudOptions(),
                          std::function<void(AppRuntime&)> onStarted = {}, QObject* parent = nullptr);
     ~AppLauncher() override;
 

@@ -1,6 +1,7 @@
 #include "app/app_main.h"
 
 #include "app/scene_graph_backend.h"
+#include "services/cloud_setup/configured_database.h"
 #include "services/platform/app_restart.h"
 #include "services/platform/open_files_limit.h"
 #include "services/platform/platform_registry.h"
@@ -44,7 +45,7 @@ int runOnce(int argc, char** argv, const std::function<void(AppRuntime&)>& onSta
     QGuiApplication::setDesktopFileName("pacelark");
     QQuickStyle::setStyle("Material");
 
-    AppLauncher launcher(db::CloudOptions::fromBuild(), onStarted);
+    AppLauncher launcher(db::buildCloudOptions(), onStarted);
     return execApp(launcher);
 }
 

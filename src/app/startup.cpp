@@ -4,8 +4,9 @@
 
 #include "engine/republish.h"
 #include "features/core/app_scope.h"
+#include "services/cloud_setup/configured_database.h"
 #include "services/providers/default_database.h"
-#include "services/share/controller_share.h"
+#include "engine/share/controller_share.h"
 #include "engine/remote/remote_control.h"
 #include "services/database/open_database.h"
 #include "services/preferences/preferences_provider.h"

@@ -6,7 +6,7 @@
 #include "app/window_geometry.h"
 #include "services/app_info/app_info.h"
 #include "services/database/clock_sync.h"
-#include "services/database/open_database.h"
+#include "services/cloud_setup/configured_database.h"
 #include "services/providers/default_database.h"
 #include "services/preferences/preferences_store.h"
 #include "state/container.h"
@@ -41,7 +41,7 @@ struct AppRuntime {
 // (with the given connection options; the run owns the database it opens), the preferences store, the application information, the
 // state container with its two fixed values, then the root window. Throws when a step fails;
 // the window is then never shown. Once up, a timer publish lost in the last run is repaired.
-QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud = db::CloudOptions::fromBuild());
+QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud = db::buildCloudOptions());
 
 // The state container and router over an opened store and database: the part of start-up that
 // tests reuse.

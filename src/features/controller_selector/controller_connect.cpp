@@ -3,7 +3,7 @@
 #include "features/core/app_scope.h"
 #include "features/core/dialog_service.h"
 #include "features/core/locations.h"
-#include "services/share/controller_lookup.h"
+#include "engine/share/controller_lookup.h"
 
 namespace pacelark {
 namespace {

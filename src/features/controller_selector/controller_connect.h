@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/controller_selector/controller_history.h"
-#include "services/share/controller_lookup.h"
+#include "engine/share/controller_lookup.h"
 #include "state/state.h"
 
 #include <QObject>

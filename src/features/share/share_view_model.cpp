@@ -1,6 +1,6 @@
 #include "features/share/share_view_model.h"
 
-#include "services/share/controller_share.h"
+#include "engine/share/controller_share.h"
 
 namespace pacelark {
 

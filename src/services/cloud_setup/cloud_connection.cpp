@@ -1,5 +1,6 @@
 #include "services/cloud_setup/cloud_connection.h"
 
+#include "services/cloud_setup/configured_database.h"
 #include "services/providers/default_database.h"
 #include "services/cloud_setup/cloud_config_file.h"
 #include "services/cloud_setup/cloud_config_text.h"
@@ -44,7 +45,7 @@ CloudConnectionState CloudConnection::read() const
         state.storedProblem = error.what();
     }
     state.atNextStart =
-        db::selectDatabase(db::CloudOptions::fromBuild(), state.stored, emulatorHostOfEnvironment()).inUse;
+        db::selectDatabase(db::buildCloudOptions(), state.stored, emulatorHostOfEnvironment()).inUse;
     return state;
 }
 

@@ -20,7 +20,6 @@ struct CloudOptions {
     std::string measurementId;
 
     bool anySet() const;
-    static CloudOptions fromBuild();
     friend bool operator==(const CloudOptions&, const CloudOptions&) = default;
 };
 
@@ -90,12 +89,6 @@ struct OpenedDatabase {
     std::unique_ptr<DocumentDatabase> database;
     DatabaseInUse inUse;
 };
-
-// The database of selectDatabase over the build's options (by default the build's own), the
-// stored connection (an unreadable one is passed over and named in `inUse`) and, from the
-// environment, FIRESTORE_EMULATOR_HOST; PACELARK_DATABASE_FILE names the embedded database's
-// file (so that several app processes with their own data folders can share one).
-OpenedDatabase openConfiguredDatabase(const CloudOptions& build = CloudOptions::fromBuild());
 
 // FIRESTORE_EMULATOR_HOST, when set.
 std::optional<std::string> configuredEmulatorHost();

@@ -4,6 +4,7 @@
 #include "emulator_process.h"
 #include "features/core/app_scope.h"
 #include "services/app_info/app_info.h"
+#include "services/cloud_setup/configured_database.h"
 #include "services/providers/default_database.h"
 #include "services/cloud_setup/cloud_config_file.h"
 #include "services/platform/app_restart.h"
@@ -103,7 +104,7 @@ struct CloudSettings {
 
 TEST(CloudConnectionSettings, APastedConfigurationIsReadTriedStoredAndAppliedByARestart)
 {
-    if (db::CloudOptions::fromBuild().anySet())
+    if (db::buildCloudOptions().anySet())
         GTEST_SKIP() << "this build names a cloud project";
     // As in development: the app runs on an emulator (which then also takes the test read).
     testing::EmulatorProcess emulator;
@@ -161,7 +162,7 @@ TEST(CloudConnectionSettings, AConnectionThatCannotBeReadIsNotStored)
 
 TEST(CloudConnectionSettings, TheStoredConnectionIsShownMaskedAndCanBeCleared)
 {
-    if (db::CloudOptions::fromBuild().anySet())
+    if (db::buildCloudOptions().anySet())
         GTEST_SKIP() << "this build names a cloud project";
     db::CloudOptions options;
     options.projectId = "stage-timer-42";

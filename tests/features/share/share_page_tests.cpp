@@ -2,7 +2,7 @@
 // on and off, the schedule page says whether it is on and where displays reach it.
 #include "page_scene.h"
 
-#include "services/share/controller_share.h"
+#include "engine/share/controller_share.h"
 #include "services/preferences/preference_keys.h"
 
 #include <gtest/gtest.h>

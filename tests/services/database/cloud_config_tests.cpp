@@ -3,6 +3,7 @@
 #include "database_test_support.h"
 #include "services/cloud_setup/cloud_config_file.h"
 #include "services/cloud_setup/cloud_config_text.h"
+#include "services/cloud_setup/configured_database.h"
 #include "services/cloud_setup/connection_check.h"
 #include "services/database/firestore/firestore_database.h"
 #include "services/database/open_database.h"
@@ -225,7 +226,7 @@ TEST(DatabaseSelection, TheEmulatorThenTheStoredThenTheBuildOptionsThenTheEmbedd
 
 TEST(DatabaseSelection, AtStartTheStoredConnectionIsOpenedAndADamagedOneIsPassedOver)
 {
-    if (CloudOptions::fromBuild().anySet())
+    if (db::buildCloudOptions().anySet())
         GTEST_SKIP() << "this build names a cloud project";
     ::unsetenv("FIRESTORE_EMULATOR_HOST");
     const QString path = db::cloudConfigFilePath();

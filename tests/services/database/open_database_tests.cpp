@@ -1,4 +1,5 @@
 #include "database_test_support.h"
+#include "services/cloud_setup/configured_database.h"
 #include "services/database/firestore/firestore_database.h"
 #include "services/database/open_database.h"
 #include "services/database/sqlite/sqlite_database.h"
@@ -56,7 +57,7 @@ TEST(OpenDatabase, PicksTheBackendFromTheOptionsAndTheEmulatorAddress)
 
 TEST(OpenDatabase, WithoutACloudProjectTheAppUsesTheEmbeddedFileInItsDataFolder)
 {
-    if (CloudOptions::fromBuild().anySet())
+    if (db::buildCloudOptions().anySet())
         GTEST_SKIP() << "this build names a cloud project";
     ::unsetenv("FIRESTORE_EMULATOR_HOST");
     auto database = db::openConfiguredDatabase().database;

@@ -1,9 +1,9 @@
-#include "services/share/controller_share.h"
+#include "engine/share/controller_share.h"
 
 #include "models/json_text.h"
 #include "services/providers/default_database.h"
 #include "services/providers/id_service.h"
-#include "services/share/share_check.h"
+#include "engine/share/share_check.h"
 #include "services/peer_limits/network_addresses.h"
 #include "services/share/client/share_address.h"
 #include "services/share/server/share_server.h"

@@ -1,4 +1,4 @@
-#include "services/share/share_check.h"
+#include "engine/share/share_check.h"
 
 #include "services/share/server/share_probe.h"
 

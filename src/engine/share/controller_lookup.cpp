@@ -1,4 +1,4 @@
-#include "services/share/controller_lookup.h"
+#include "engine/share/controller_lookup.h"
 
 #include "services/providers/controller_service.h"
 #include "services/providers/default_database.h"
