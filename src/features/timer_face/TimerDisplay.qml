@@ -104,6 +104,7 @@ Item {
             objectName: "timerPausedWord"
             readonly property real digitsHeight: label.implicitHeight * label.scale
             readonly property real room: (area.height - digitsHeight) / 2
+            readonly property real size: Math.max(8, Math.min(room * 0.5, area.width * 0.09))
             visible: root.pausedLook
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: parent.verticalCenter
@@ -111,9 +112,9 @@ Item {
             text: qsTr("Paused")
             textFormat: Text.PlainText
             color: root.color
-            font.pixelSize: Math.max(8, Math.min(room * 0.5, area.width * 0.09))
+            font.pixelSize: size
             font.weight: Font.Medium
-            font.letterSpacing: font.pixelSize * 0.05
+            font.letterSpacing: size * 0.05
         }
     }
 }
