@@ -1,13 +1,17 @@
 // How the display page looks in the states a crew meets on the day: a paused timer that reads
 // as paused, and a message that stays legible on its band in every phase and colour scheme.
 #include "display_fixture.h"
+#include "features/timer_display/time_of_day_clock.h"
 #include "models/controller_model.h"
 #include "services/preferences/preference_keys.h"
+#include "services/preferences/preferences_provider.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"
 #include "themes/app_theme.h"
 #include "themes/color/contrast.h"
 
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace pacelark;
@@ -15,6 +19,7 @@ using namespace std::chrono_literals;
 using pacelark::testing::DisplayFixture;
 using pacelark::testing::FakeClock;
 using pacelark::testing::QmlScene;
+using pacelark::testing::runTask;
 using pacelark::testing::waitUntil;
 
 namespace {
@@ -192,4 +197,54 @@ TEST(DisplayLook, TheMessageReadsOnItsBandInEveryPhaseAndScheme)
         ASSERT_TRUE(waitUntil([&] { return visible(display, "displayArea"); }));
         check("blackout lifted", "-00:30", overtime.light());
     }
+}
+
+TEST(DisplayClock, TheLocalesShortTimeGetsItsSeconds)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"h:mm AP", "h:mm:ss AP"}, {"HH:mm", "HH:mm:ss"}, {"H.mm", "H.mm.ss"},
+        {"HH:mm:ss", "HH:mm:ss"},  {"AP h:mm", "AP h:mm:ss"}, {"HH", "HH:ss"},
+    };
+    for (const auto& [shortFormat, expected] : cases)
+        EXPECT_EQ(TimeOfDayClock::formatWithSeconds(shortFormat).toStdString(), expected) << shortFormat;
+}
+
+// The time of day on the display ticks with each second's turn, and only then: one change and
+// one wake-up a second; nothing at all while it is not shown.
+TEST(DisplayClock, TicksAtEachSecondsTurnWhileShown)
+{
+    FakeClock clock(Instant(std::chrono::seconds(1'700'000'000) + 400ms));
+    DisplayFixture display;
+    display.cloud.put(kDoc, timer(1h, clock.now()));
+    display.store("display_options", R"({"show_clock":true})");
+    display.open("abc123", {1280, 720});
+    ASSERT_TRUE(waitUntil([&] { return visible(display, "displayClock"); }));
+    QQuickItem* shown = display.find("displayClock");
+    const auto seconds = [&] {
+        const QString text = shown->property("text").toString();
+        const qsizetype at = text.lastIndexOf(QRegularExpression("[0-9]{2}"));
+        return at < 0 ? -1 : text.mid(at, 2).toInt();
+    };
+    EXPECT_EQ(seconds(), 20) << shown->property("text").toString().toStdString();  // 1'700'000'000 s is hh:13:20 UTC
+
+    QSignalSpy changes(shown, SIGNAL(textChanged(QString)));
+    clock.advance(599ms);
+    pacelark::testing::drainEvents();
+    EXPECT_EQ(changes.count(), 0) << "not before the second turns";
+    clock.advance(1ms);
+    pacelark::testing::drainEvents();
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(seconds(), 21);
+    for (int i = 0; i < 40; ++i)
+        clock.advance(250ms);
+    pacelark::testing::drainEvents();
+    EXPECT_EQ(changes.count(), 11) << "one change a second";
+    EXPECT_EQ(seconds(), 31);
+
+    auto* ticking = shown->findChild<TimeOfDayClock*>();
+    ASSERT_NE(ticking, nullptr);
+    runTask(state::readNotifier(*display.cloud.container, preferencesProvider("display_options"))
+                ->set(R"({"show_clock":false})"));
+    ASSERT_TRUE(waitUntil([&] { return !visible(display, "displayClock"); }));
+    EXPECT_FALSE(ticking->running()) << "a hidden clock does not wake";
 }
