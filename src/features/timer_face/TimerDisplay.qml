@@ -20,8 +20,9 @@ Item {
     property alias skipInvisibleChanges: arc.skipInvisibleChanges
     property bool showPaused: false
     readonly property bool pausedLook: showPaused && timerState.paused
-    // How much of the colour dimmed digits keep.
-    readonly property real pausedOpacity: 0.4
+    // How much of their colour dimmed digits keep: plainly dimmer, yet 3:1 or more on every
+    // theme's page, as large text needs.
+    readonly property real pausedOpacity: 0.55
     readonly property alias text: timerState.text
     readonly property alias fraction: timerState.fraction
     readonly property alias refreshing: timerState.refreshing

@@ -83,8 +83,8 @@ TEST(DisplayLook, APausedTimerLooksPausedUntilItRunsAgain)
     ASSERT_TRUE(waitUntil(recordIsPaused));
     const PausedLook paused = pausedLookOf(display);
     EXPECT_TRUE(paused.word) << "the word with the record, before any further event";
-    EXPECT_LT(paused.digits, 0.5);
-    EXPECT_LT(paused.ring, 0.5);
+    EXPECT_LT(paused.digits, 0.7);
+    EXPECT_LT(paused.ring, 0.7);
     EXPECT_EQ(display.find("timerPausedWord")->property("text").toString(), "Paused");
     QQuickItem* word = display.find("timerPausedWord");
     QQuickItem* digits = display.find("timerText");
