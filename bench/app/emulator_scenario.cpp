@@ -25,6 +25,36 @@ double displayCpuWhileRunning(AppProcess& controller, AppProcess& display, int c
     return cpuPerWallSecond(display, seconds);
 }
 
+// The display's processor time with the time of day in its corner (ticking with its seconds)
+// while the same hour-long timer runs: the clock's own figure beside the timer's. The clock is
+// switched on the way a user does it, in the display's settings, and off again after.
+double displayCpuWithClock(AppProcess& display, const QString& controllerId, double seconds)
+{
+    const auto setClock = [&](const char* on) {
+        display.key("Escape");
+        display.waitForValue("displayViewModel", "fullScreen", [](const QString& v) { return v == "false"; });
+        display.click("backButton");
+        display.waitFor("controllerSelectorPage");
+        display.click("settingsButton");
+        display.waitFor("showClockTile");
+        if (display.read("showClockTile", "on") != on)
+            display.click("showClockTile");
+        display.waitForValue("showClockTile", "on", [&](const QString& v) { return v == on; });
+        display.click("backButton");
+        display.waitFor("controllerSelectorPage");
+        display.click("controllerRow_" + controllerId);
+        display.waitFor("displayTimer");
+        display.click("fullScreenButton");
+        display.waitForValue("displayViewModel", "fullScreen", [](const QString& v) { return v == "true"; });
+    };
+    setClock("true");
+    display.waitForValue("displayClock", "visible", [](const QString& v) { return v == "true"; });
+    QThread::msleep(500);
+    const double cpu = cpuPerWallSecond(display, seconds);
+    setClock("false");
+    return cpu;
+}
+
 }  // namespace
 
 void measureOverEmulator(const Settings& settings, RunFigures& figures)
@@ -54,6 +84,8 @@ void measureOverEmulator(const Settings& settings, RunFigures& figures)
     // two) and ten seconds, counted down into overtime until the ring is full again.
     QThread::msleep(500);
     figures.add("display CPU s per s, 1 h timer", cpuPerWallSecond(display, settings.fullScreenSeconds));
+    figures.add("display CPU s per s, 1 h timer with the time of day",
+                displayCpuWithClock(display, schedule.controllerId, settings.fullScreenSeconds));
     figures.add("display CPU s per s, 1 min timer",
                 displayCpuWhileRunning(controller, display, 1, "00:59", settings.fullScreenSeconds));
     figures.add("display CPU s per s, 10 s timer",

@@ -13,6 +13,7 @@ const std::vector<std::string>& summaryLabels()
         "peak RSS over floor MiB (controller)",
         "peak RSS over floor MiB (display)",
         "display CPU s per s, 1 h timer",
+        "display CPU s per s, 1 h timer with the time of day",
         "display CPU s per s, 1 min timer",
         "display CPU s per s, 10 s timer",
         "command to display p50 ms (emulator)",

@@ -48,6 +48,8 @@ public:
     const std::optional<Instant>& stopped() const { return stopped_; }
     // Started and not paused since.
     bool isRunning() const { return started_ && !stopped_; }
+    // Started and paused since; a timer never started (whatever its `stopped`) is idle, not paused.
+    bool isPaused() const { return started_ && stopped_; }
 
     // Each of these reads the clock once, at the call.
     Duration elapsed() const;

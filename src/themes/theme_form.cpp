@@ -48,6 +48,29 @@ QColor accentOn(const QColor& page, const color::ColorScheme& scheme, const QCol
     return color::contrastRatio(scheme.primary, page) >= 3.0 ? scheme.primary : pageText;
 }
 
+// Text contrast a message needs on its band (WCAG AA for body text), and the least contrast at
+// which a band still shows as one on the page.
+constexpr double kMessageTextContrast = 4.5;
+constexpr double kBandFromPage = 1.2;
+
+// The primary container where it stands out from the page; on a warning or overtime page, which
+// is the primary container itself, the plainest surface. Its own text colour when that reads,
+// else black or white, whichever reads better.
+void applyMessageBand(ThemeForm& form)
+{
+    const auto& s = form.scheme;
+    const bool containerShows = color::contrastRatio(s.primaryContainer, form.pageBackground) >= kBandFromPage;
+    form.messageBand = containerShows ? s.primaryContainer : s.surfaceContainerLowest;
+    form.onMessageBand = containerShows ? s.onPrimaryContainer : s.onSurface;
+    if (color::contrastRatio(form.onMessageBand, form.messageBand) < kMessageTextContrast) {
+        const QColor black(0, 0, 0);
+        const QColor white(255, 255, 255);
+        form.onMessageBand = color::contrastRatio(black, form.messageBand) >= color::contrastRatio(white, form.messageBand)
+                                 ? black
+                                 : white;
+    }
+}
+
 void applyPageSettings(ThemeForm& form)
 {
     const auto& s = form.scheme;
@@ -63,6 +86,7 @@ void applyPageSettings(ThemeForm& form)
         form.appBarForeground = s.onPrimaryContainer;
     }
     form.pageAccent = accentOn(form.pageBackground, s, form.pageForeground);
+    applyMessageBand(form);
     // The subtler divider of older Material: black or white at 12 %.
     form.divider = form.dark() ? QColor(255, 255, 255, 31) : QColor(0, 0, 0, 31);
     form.interaction = tintedInteraction(s);

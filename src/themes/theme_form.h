@@ -42,6 +42,10 @@ struct ThemeForm {
     QColor appBarBackground;
     QColor appBarForeground;
     QColor divider;
+    // The band of a message to the speaker and its text: the band stands out from the page and
+    // its text reads on it at 4.5:1 or more, in every family.
+    QColor messageBand;
+    QColor onMessageBand;
     InteractionColors interaction;
     VisualDensity density = VisualDensity::comfortable;
     TextFieldLook textField;

@@ -189,9 +189,13 @@ TEST_F(SecondScreen, OpensFullScreenOnTheOtherScreenAndFollowsTheSchedulePageAtO
 
     click(app.card(0, "pauseButton"));
     ASSERT_TRUE(waitUntil([&] { return !timer->property("refreshing").toBool(); }));
+    EXPECT_NE(find(app.second(), "timerPausedWord"), nullptr) << "paused looks paused, with the command";
     clock.advance(10s);
     pacelark::testing::drainEvents();
     EXPECT_EQ(textOf(timer), "03:30");
+    click(app.card(0, "playButton"));
+    ASSERT_TRUE(waitUntil([&] { return timer->property("refreshing").toBool(); }));
+    EXPECT_EQ(find(app.second(), "timerPausedWord"), nullptr) << "and running again does not";
 
     // F11 and Escape as on the display page.
     QTest::keyClick(app.second(), Qt::Key_Escape);

@@ -92,6 +92,22 @@ TEST(ThemeForms, WarningReadsYellowAndOvertimeRed)
     }
 }
 
+// A message to the speaker sits on a band that shows on the page (and on the page's colours
+// swapped by a flash), with text that reads on it, in every form: the warning and overtime
+// pages are their primary container, so the band cannot be that.
+TEST(ThemeForms, TheMessageBandShowsOnEveryPageAndItsTextReads)
+{
+    for (const FamilyCase& c : kFamilies) {
+        SCOPED_TRACE(c.formName);
+        const ThemeForm form = buildThemeForm(c.family, c.dark);
+        EXPECT_GE(color::contrastRatio(form.onMessageBand, form.messageBand), 4.5);
+        EXPECT_GE(color::contrastRatio(form.messageBand, form.pageBackground), 1.2) << "the band shows";
+        if (c.family != ThemeFamily::standard) {
+            EXPECT_NE(form.messageBand, form.scheme.primaryContainer);
+        }
+    }
+}
+
 TEST(ThemeState, ModeNamesRoundTripAndAnythingElseIsSystem)
 {
     const std::vector<std::pair<std::optional<std::string>, ThemeMode>> cases{

@@ -271,6 +271,16 @@ int main(int argc, char** argv)
                             {"title", "Keynote: Building for the Stage"},
                             {"next_title", "Questions"}}));
         shoot(*runtime, "/display/demo01", out + "/display-cues-" + mode + ".png");
+        runtime->router->go("/display");
+        pump(200);
+        // The operator paused the talk: dimmed digits and the word under them.
+        wait(database->set(doc("controllers/demo01"), pausedTimer(1800, 754)));
+        shoot(*runtime, "/display/demo01", out + "/display-paused-" + mode + ".png");
+        runtime->router->go("/display");
+        pump(200);
+        // The talk ran over with the message still up: its band stands on the overtime page.
+        wait(database->set(doc("controllers/demo01"), runningTimer(1800, -95)));
+        shoot(*runtime, "/display/demo01", out + "/display-message-overtime-" + mode + ".png");
         wait(database->remove(doc("controllers/demo01/cues/live")));
         runtime->router->go("/display");
         pump(200);

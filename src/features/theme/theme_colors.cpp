@@ -13,6 +13,8 @@ QVariantMap formColors(const ThemeForm& form)
     map["appBarBackground"] = form.appBarBackground;
     map["appBarForeground"] = form.appBarForeground;
     map["divider"] = form.divider;
+    map["messageBand"] = form.messageBand;
+    map["onMessageBand"] = form.onMessageBand;
     map["hoverColor"] = form.interaction.hover;
     map["focusColor"] = form.interaction.focus;
     map["highlightColor"] = form.interaction.highlight;

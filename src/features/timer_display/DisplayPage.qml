@@ -96,26 +96,22 @@ ThemedPage {
         colors: page.colors
     }
 
-    // The time of day, when this device's display options ask for it, in the top-right corner
-    // inside the margin around the timer; it changes at each minute's turn.
+    // The time of day with its seconds, when this device's display options ask for it, in the
+    // top-right corner inside the margin around the timer; it wakes only at each second's turn.
     Label {
         id: clock
         objectName: "displayClock"
-        property date now: new Date()
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: Metrics.spacingL
         visible: display.showClock && !display.blackout
-        text: now.toLocaleTimeString(Qt.locale(), Locale.ShortFormat)
+        text: timeOfDay.text
         color: page.Material.foreground
         opacity: 0.8
         font.pixelSize: Math.max(Metrics.textBodyLarge, Math.min(page.height * 0.035, 64))
-        Timer {
+        TimeOfDayClock {
+            id: timeOfDay
             running: clock.visible
-            repeat: true
-            triggeredOnStart: true
-            interval: 1000 * (60 - clock.now.getSeconds()) - clock.now.getMilliseconds() + 20
-            onTriggered: clock.now = new Date()
         }
     }
 

@@ -6,7 +6,9 @@ import Pacelark.Theme
 import Pacelark.TimerFace
 
 // What the speaker sees: the timer's digits and ring, with the title of the slot above them,
-// "Next: …" below, and the controller's message in a band at the bottom, fitted to two lines.
+// "Next: …" below, and the controller's message in a band at the bottom, fitted to two lines,
+// in the theme's message colours: a band that shows on every page, warning and overtime too,
+// with text that reads on it.
 // Text takes the room it needs and the digits the rest, so they are never covered and always
 // the largest thing on the screen. Without titles and message it is the timer alone.
 Item {
@@ -56,6 +58,7 @@ Item {
             readonly property real ringRoom: 24
             controller: face.record
             showArc: true
+            showPaused: true
             color: face.foreground
         }
 
@@ -86,7 +89,7 @@ Item {
             // second: enough to catch the eye, well under the rate that is unsafe to flash at.
             property bool reversed: false
             radius: Metrics.radiusLarge
-            color: reversed ? face.colors.onPrimaryContainer : face.colors.primaryContainer
+            color: reversed ? face.colors.onMessageBand : face.colors.messageBand
 
             SequentialAnimation {
                 running: band.visible && face.messageFlash && face.flashAllowed
@@ -119,7 +122,7 @@ Item {
                 anchors.margins: band.padding
                 text: face.message
                 textFormat: Text.PlainText
-                color: band.reversed ? face.colors.primaryContainer : face.colors.onPrimaryContainer
+                color: band.reversed ? face.colors.messageBand : face.colors.onMessageBand
                 font.pixelSize: face.messageSize
                 font.weight: Font.Medium
                 horizontalAlignment: Text.AlignHCenter

@@ -4,7 +4,10 @@ import Pacelark.TimerFace
 
 // The remaining time of a timer, scaled to fit and centred; with `showArc` inside the largest
 // square that fits, ringed by its progress arc. The ring reaches TimerArcPainter.bleed (20)
-// beyond the square, so leave that much room around a display with an arc.
+// beyond the square, so leave that much room around a display with an arc. With `showPaused` a
+// paused timer looks paused: digits and ring dimmed, and the word "Paused" under the digits, so
+// that nobody reads a still clock as a running one. The look is two property changes (an
+// opacity and a visible word), no animation: it costs nothing while the timer stands still.
 Item {
     id: root
     // The record to show (a timerRecord from a view model).
@@ -15,6 +18,11 @@ Item {
     property color color: Material.foreground
     property color ringColor: Material.accent
     property alias skipInvisibleChanges: arc.skipInvisibleChanges
+    property bool showPaused: false
+    readonly property bool pausedLook: showPaused && timerState.paused
+    // How much of their colour dimmed digits keep: plainly dimmer, yet 3:1 or more on every
+    // theme's page, as large text needs.
+    readonly property real pausedOpacity: 0.55
     readonly property alias text: timerState.text
     readonly property alias fraction: timerState.fraction
     readonly property alias refreshing: timerState.refreshing
@@ -45,6 +53,7 @@ Item {
             anchors.margins: -bleed
             fraction: timerState.fraction
             color: root.ringColor
+            opacity: root.pausedLook ? root.pausedOpacity : 1
         }
 
         // The text at the given style, only to measure it.
@@ -76,6 +85,7 @@ Item {
             textFormat: Text.PlainText
             renderType: Text.NativeRendering
             color: root.color
+            opacity: root.pausedLook ? root.pausedOpacity : 1
             font: Qt.font({
                 family: root.font.family,
                 weight: root.font.weight,
@@ -87,6 +97,25 @@ Item {
                 ? Math.min(area.width / (implicitWidth + 2 * scaledMargin),
                            area.height / (implicitHeight + 2 * scaledMargin))
                 : 1
+        }
+
+        // Under the digits, inside the ring: as large as the room there allows.
+        Text {
+            id: pausedWord
+            objectName: "timerPausedWord"
+            readonly property real digitsHeight: label.implicitHeight * label.scale
+            readonly property real room: (area.height - digitsHeight) / 2
+            readonly property real size: Math.max(8, Math.min(room * 0.5, area.width * 0.09))
+            visible: root.pausedLook
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: parent.verticalCenter
+            anchors.topMargin: digitsHeight / 2 + room * 0.1
+            text: qsTr("Paused")
+            textFormat: Text.PlainText
+            color: root.color
+            font.pixelSize: size
+            font.weight: Font.Medium
+            font.letterSpacing: size * 0.05
         }
     }
 }

@@ -26,6 +26,8 @@ class TimerDisplayState : public QObject {
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(qreal fraction READ fraction NOTIFY fractionChanged)
     Q_PROPERTY(bool refreshing READ isRefreshing NOTIFY refreshingChanged)
+    // Started and paused since (not idle): the face shows it paused.
+    Q_PROPERTY(bool paused READ isPaused NOTIFY controllerChanged)
     // The least movement of the fraction worth a refresh; 0 when no ring is shown.
     Q_PROPERTY(qreal fractionStep READ fractionStep WRITE setFractionStep NOTIFY fractionStepChanged)
 public:
@@ -41,6 +43,7 @@ public:
     QString text() const { return text_; }
     qreal fraction() const { return fraction_; }
     bool isRefreshing() const { return refreshing_; }
+    bool isPaused() const { return controller_.isPaused(); }
     qreal fractionStep() const { return fractionStep_; }
     void setFractionStep(qreal step);
 

@@ -21,6 +21,7 @@ class TimerRecord {
     QML_VALUE_TYPE(timerRecord)
     Q_PROPERTY(bool present READ isPresent)
     Q_PROPERTY(bool running READ isRunning)
+    Q_PROPERTY(bool paused READ isPaused)
 public:
     TimerRecord() = default;
     TimerRecord(MTimerControllerPtr record) : record_(std::move(record)) {}  // NOLINT: implicit by design
@@ -30,6 +31,7 @@ public:
     const std::optional<Timing>& shownPhase() const { return phase_; }
     bool isPresent() const { return record_ != nullptr; }
     bool isRunning() const { return record_ && record_->isRunning(); }
+    bool isPaused() const { return record_ && record_->isPaused(); }
 
     friend bool operator==(const TimerRecord& a, const TimerRecord& b)
     {

@@ -48,6 +48,11 @@
         return !!timer && isNumber(timer.started_at) && !isNumber(timer.stopped_at);
     }
 
+    // Started and paused since. A timer never started is idle, whatever its stopped_at.
+    function isPaused(timer) {
+        return !!timer && isNumber(timer.started_at) && isNumber(timer.stopped_at);
+    }
+
     // The look of a timer with `left` ms to go, on whole milliseconds: overtime below one,
     // final from the final threshold on, warning from the warning threshold on (a fifth of the
     // full duration without one).
@@ -172,6 +177,7 @@
             ringTurn: doc.getElementById("ring-turn"),
             ringArc: doc.getElementById("ring-arc"),
             time: doc.getElementById("time"),
+            paused: doc.getElementById("paused"),
             next: doc.getElementById("next"),
             message: doc.getElementById("message"),
             notice: doc.getElementById("notice"),
@@ -198,8 +204,8 @@
         var flashTimers = [];
 
         // What the DOM shows, so a refresh touches only what changed.
-        var shown = { text: null, textShape: null, fraction: null, phase: null, title: null, next: null,
-                      message: null, messageFlash: null, notice: null, face: null };
+        var shown = { text: null, textShape: null, fraction: null, phase: null, paused: null, title: null,
+                      next: null, message: null, messageFlash: null, notice: null, face: null };
         var ring = { side: 0, circumference: 0 };
         var reducedMotion = win.matchMedia && win.matchMedia("(prefers-reduced-motion: reduce)");
 
@@ -244,6 +250,7 @@
             if (!faceShown) {
                 body.dataset.phase = "none";
                 shown.phase = "none";
+                showPaused(false);
                 return;
             }
 
@@ -275,6 +282,8 @@
                 shown.phase = phase;
                 body.dataset.phase = phase;
             }
+            // Dimmed digits and the word under them, in the same frame as the record that pauses.
+            showPaused(isPaused(timer));
             var text = formatTime(left);
             if (shown.text !== text) {
                 shown.text = text;
@@ -293,6 +302,14 @@
                 // A wake-up a little late is never seen; one early would only find nothing new.
                 refreshTimer = win.setTimeout(refresh, Math.max(1, Math.ceil(delay)));
             }
+        }
+
+        function showPaused(paused) {
+            if (shown.paused === paused)
+                return;
+            shown.paused = paused;
+            body.dataset.paused = paused ? "true" : "false";
+            el.paused.hidden = !paused;
         }
 
         function drawRing(fraction) {
@@ -340,6 +357,11 @@
             var h = el.time.scrollHeight;
             if (w > 0 && h > 0)
                 el.time.style.fontSize = Math.max(1, Math.floor(100 * Math.min(side / (w + 50), side / (h + 50)))) + "px";
+            // The word "Paused" under the digits, inside the ring, as large as the room there allows.
+            var digits = el.time.offsetHeight;
+            var room = (side - digits) / 2;
+            el.paused.style.fontSize = Math.max(8, Math.min(room * 0.5, side * 0.09)) + "px";
+            el.paused.style.top = (box.clientHeight / 2 + digits / 2 + room * 0.1) + "px";
         }
 
         // A message gets the band's full size up to two lines; a longer one is set smaller.
@@ -550,6 +572,7 @@
         formatTime: formatTime,
         timeLeft: timeLeft,
         isRunning: isRunning,
+        isPaused: isPaused,
         phaseOf: phaseOf,
         ringFraction: ringFraction,
         untilTextChanges: untilTextChanges,
