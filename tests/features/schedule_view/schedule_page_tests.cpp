@@ -415,8 +415,9 @@ TEST(SchedulePage, SaysNotSavedToTheCloudWhileOwnWritesWait)
 }
 
 // The operator's cues from the schedule page: M types a message (letters that are also keys stay
-// text), Enter shows it and Escape hides it, F flashes, B blacks out and back, + and − (Shift: ten
-// seconds) nudge the active timer; the saved messages can be sent, added and removed.
+// text), Enter shows it, Escape drops a draft and H hides what is shown, F flashes, B blacks out
+// and back, + and − (Alt: ten seconds) nudge the active timer; the saved messages can be sent,
+// added and removed.
 TEST(SchedulePage, TheStageControlsAndTheirKeysSendTheCues)
 {
     FakeClock clock;
@@ -448,9 +449,17 @@ TEST(SchedulePage, TheStageControlsAndTheirKeysSendTheCues)
     scene.key(Qt::Key_B);
     ASSERT_TRUE(waitUntil([&] { return !cues().contains("blackout"); }));
 
+    // A draft cancelled by Escape leaves the displays as they were and hands the keys back.
     scene.key(Qt::Key_M);
     ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
+    scene.type("Wrap up");
     scene.key(Qt::Key_Escape);
+    EXPECT_FALSE(field->hasActiveFocus());
+    EXPECT_EQ(cues().value("message", ""), "Bring it home, fast");
+    EXPECT_EQ(cues().value("message_shown", false), true) << "Escape on a draft hid the live message";
+    EXPECT_EQ(textOf(scene.find("shownMessage")), QString::fromUtf8("On the displays: \u201cBring it home, fast\u201d"));
+    // H hides it on purpose.
+    scene.key(Qt::Key_H);
     ASSERT_TRUE(waitUntil([&] { return !cues().contains("message_shown"); }));
     EXPECT_EQ(textOf(scene.find("shownMessage")), "") << "nothing on the displays, nothing said";
 
@@ -465,8 +474,8 @@ TEST(SchedulePage, TheStageControlsAndTheirKeysSendTheCues)
     } nudges[] = {
         {Qt::Key_Equal, {}, "06:00"},
         {Qt::Key_Minus, {}, "05:00"},
-        {Qt::Key_Plus, Qt::ShiftModifier, "05:10"},  // "+" on a keyboard where it takes Shift
-        {Qt::Key_Underscore, Qt::ShiftModifier, "05:00"},
+        {Qt::Key_Plus, Qt::AltModifier, "05:10"},
+        {Qt::Key_Minus, Qt::AltModifier, "05:00"},
         {Qt::Key_Plus, Qt::KeypadModifier, "06:00"},
         {Qt::Key_Minus, Qt::KeypadModifier, "05:00"},
     };
@@ -500,4 +509,111 @@ TEST(SchedulePage, TheStageControlsAndTheirKeysSendTheCues)
     ASSERT_TRUE(waitUntil([&] {
         return device.cloud.preferences->getString("saved_messages").value_or("").find("Last slide") == std::string::npos;
     }));
+}
+
+namespace {
+
+// One key press as a keyboard layout delivers it: key code, text and modifiers.
+struct Press {
+    Qt::Key key;
+    const char* text;
+    Qt::KeyboardModifiers modifiers;
+};
+
+void press(const PageScene& scene, const Press& p)
+{
+    QTest::sendKeyEvent(QTest::Click, scene.window(), p.key, QString::fromUtf8(p.text), p.modifiers);
+    drainEvents();
+}
+
+}  // namespace
+
+// "+" gives a minute and Alt with + or − ten seconds, on a US layout (where + is Shift+=) and on
+// a German one (where + is a key of its own and Shift++ is "*").
+TEST(SchedulePage, TheNudgeKeysMeanTheSameOnEveryLayout)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"A", 300}});
+    PageScene scene(schedulePage("own001", "s1"));
+    ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+    scene.key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return cards(scene)[0].button == "pause"; }));
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier, alt = Qt::AltModifier;
+    const struct {
+        const char* layout;
+        Press press;
+        const char* shown;
+    } steps[] = {
+        {"US +", {Qt::Key_Plus, "+", shift}, "06:00"},
+        {"US =", {Qt::Key_Equal, "=", {}}, "07:00"},
+        {"US -", {Qt::Key_Minus, "-", {}}, "06:00"},
+        {"US Shift+- (_)", {Qt::Key_Underscore, "_", shift}, "06:00"},
+        {"US Alt++", {Qt::Key_Plus, "+", alt | shift}, "06:10"},
+        {"US Alt+=", {Qt::Key_Equal, "=", alt}, "06:20"},
+        {"US Alt+-", {Qt::Key_Minus, "-", alt}, "06:10"},
+        {"DE +", {Qt::Key_Plus, "+", {}}, "07:10"},
+        {"DE Shift++ (*)", {Qt::Key_Asterisk, "*", shift}, "07:10"},
+        {"DE -", {Qt::Key_Minus, "-", {}}, "06:10"},
+        {"DE Alt++", {Qt::Key_Plus, "+", alt}, "06:20"},
+        {"DE Alt+-", {Qt::Key_Minus, "-", alt}, "06:10"},
+        {"DE = (Shift+0)", {Qt::Key_Equal, "=", shift}, "07:10"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.layout);
+        press(scene, step.press);
+        EXPECT_TRUE(waitUntil([&] { return cards(scene)[0].time == step.shown; })) << cards(scene)[0].time.toStdString();
+    }
+}
+
+// The active timer's card stays in view when Down moves past the cards that fit, and when the
+// timer before it reaches zero and starts it while the operator has scrolled elsewhere.
+TEST(SchedulePage, TheListScrollsToKeepTheActiveTimerInView)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    db::Json timers = db::Json::array();
+    for (int i = 1; i <= 16; ++i) {
+        db::Json timer = {{"name", "Talk " + std::to_string(i)}, {"duration", i == 14 ? 5000 : 600000}};
+        if (i == 14)
+            timer["at_zero"] = "next";
+        timers.push_back(timer);
+    }
+    device.cloud.put("controllers/own001/schedules/s1", {{"name", "Long day"}, {"timers", timers}});
+    PageScene scene(schedulePage("own001", "s1"), {480, 640});
+    ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+    auto* list = qobject_cast<QQuickItem*>(scene.findObject("timerCards"));
+    ASSERT_NE(list, nullptr);
+    // The card of timer `index`, when the list has made it (it makes only those near the view).
+    auto card = [&](int index) -> QQuickItem* {
+        for (QQuickItem* c : scene.findAll("timerCard")) {
+            if (c->property("index").toInt() == index)
+                return c;
+        }
+        return nullptr;
+    };
+    auto activeInView = [&](int index) {
+        QQuickItem* c = card(index);
+        if (!c || !c->property("active").toBool())
+            return false;
+        const QRectF box = c->mapRectToItem(list, QRectF(0, 0, c->width(), c->height()));
+        return box.top() >= -0.5 && box.bottom() <= list->height() + 0.5;
+    };
+
+    for (int i = 0; i < 14; ++i) {
+        scene.key(Qt::Key_Down);
+        ASSERT_TRUE(waitUntil([&] { return list->property("activeIndex").toInt() == i; }));
+    }
+    EXPECT_TRUE(waitUntil([&] { return activeInView(13); })) << "Down moved the active timer out of view";
+    EXPECT_GT(list->property("contentY").toReal(), 0);
+
+    // Talk 14 runs; the operator scrolls back to the top; at its zero Talk 15 starts.
+    scene.key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return card(13) && card(13)->property("running").toBool(); }));
+    list->setProperty("contentY", list->property("originY").toReal() - list->property("topMargin").toReal());
+    drainEvents();
+    ASSERT_FALSE(activeInView(13));
+    clock.advance(6s);
+    EXPECT_TRUE(waitUntil([&] { return activeInView(14) && card(14)->property("running").toBool(); }))
+        << "the timer started at zero is out of view";
 }
