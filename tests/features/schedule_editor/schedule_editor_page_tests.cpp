@@ -263,7 +263,8 @@ TEST(ScheduleEditorPage, RowsOfAddedTimersStayWithTheirTimersThroughRemovalsAndM
         scene.click(scene.find("addTimerButton"));
         ASSERT_TRUE(scene.showsRows(row + 1));
         scene.typeInto(scene.field(row, "timerNameField"), name);
-        scene.key(Qt::Key_Return);
+        // Leaving the field commits it (Enter would go on to a new row).
+        scene.key(Qt::Key_Tab);
     }
     ASSERT_TRUE(scene.stores({{"Stored", 300}, {"First new", 60}, {"Second new", 60}, {"Third new", 60}}));
 

@@ -72,6 +72,13 @@ bool settlesOn(const PageScene& scene, const std::vector<Card>& expected)
     return waitUntil([&] { return cards(scene) == expected; });
 }
 
+// Whether the operator can see where the keyboard focus is: a text field shows its caret and
+// border, every other control its focus ring.
+bool showsFocus(QQuickItem* focused)
+{
+    return focused && (focused->inherits("QQuickTextInput") || PageScene::findIn(focused, "focusRing") != nullptr);
+}
+
 QColor fillOf(QQuickItem* card)
 {
     return PageScene::findIn(card, "timerCardFill")->property("color").value<QColor>();
@@ -248,12 +255,75 @@ TEST(SchedulePage, TabGoesThroughTheControlsInReadingOrderAndSpacePressesTheOneI
         QQuickItem* focused = scene.window()->activeFocusItem();
         order << (focused ? focused->objectName() : QString("<none>"));
         EXPECT_TRUE(focused && focused->property("visualFocus").toBool()) << order.last().toStdString();
+        EXPECT_TRUE(showsFocus(focused)) << "no focus ring on " << order.last().toStdString();
     }
     EXPECT_EQ(order, (QStringList{"backButton", "resetAllButton", "editButton", "showOnScreenButton", "appBarMenuButton",
                                  "timerCardFrame", "playButton", "timerCardFrame", "resetButton", "pauseButton"}));
     // Space presses the button in focus (B's pause), not the page's start or pause.
     scene.key(Qt::Key_Space);
     ASSERT_TRUE(waitUntil([&] { return cards(scene)[1].button == "play"; }));
+
+    // On through the stage controls and round again: every stop shows where it is.
+    QStringList rest;
+    for (int i = 0; i < 14; ++i) {
+        scene.key(Qt::Key_Tab);
+        QQuickItem* focused = scene.window()->activeFocusItem();
+        rest << (focused ? focused->objectName() : QString("<none>"));
+        EXPECT_TRUE(showsFocus(focused)) << "no focus ring on " << rest.last().toStdString();
+    }
+    // ("Show" and "Hide" wait for a message, so Tab passes them.)
+    EXPECT_EQ(rest.mid(0, 9), (QStringList{"messageField", "savedMessagesButton", "flashMessage", "removeMinuteButton",
+                                           "addMinuteButton", "flashButton", "blackoutButton", "backButton",
+                                           "resetAllButton"}));
+}
+
+// A click hands the keys back to the page: after a click on another button, Space is the page's
+// (not the button that Tab left the focus on); after typing into the message field and a click
+// on "Show", or Escape, Space and − run the show instead of typing.
+TEST(SchedulePage, AClickOrEscapeGivesTheKeysBackToThePage)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"A", 300}, {"B", 600}});
+    PageScene scene(schedulePage("own001", "s1"), {720, 720});
+    ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+    auto cues = [&] { return device.cloud.fetch("controllers/own001/cues/live").value_or(db::Json::object()); };
+
+    // Tab to B's ▶ (its ring shows), then a click on "Flash": Space starts A, the active timer.
+    QQuickItem* bPlay = PageScene::findIn(cardAt(scene, 1), "playButton");
+    for (int i = 0; i < 12 && scene.window()->activeFocusItem() != bPlay; ++i)
+        scene.key(Qt::Key_Tab);
+    ASSERT_EQ(scene.window()->activeFocusItem(), bPlay);
+    EXPECT_TRUE(showsFocus(bPlay));
+    scene.click(scene.find("flashButton"));
+    ASSERT_TRUE(waitUntil([&] { return cues().value("flash_count", 0) == 1; }));
+    EXPECT_FALSE(bPlay->hasActiveFocus());
+    scene.key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return cards(scene)[0].button == "pause"; }));
+    EXPECT_EQ(cards(scene)[1].button, "play") << "Space pressed the button the click left behind";
+
+    // A click into the field, typing, a click on "Show": the page has its keys again.
+    QQuickItem* field = scene.find("messageField");
+    scene.click(field);
+    ASSERT_TRUE(field->hasActiveFocus());
+    scene.type("Hi");
+    scene.click(scene.find("showMessageButton"));
+    ASSERT_TRUE(waitUntil([&] { return cues().value("message", "") == "Hi"; }));
+    EXPECT_FALSE(field->hasActiveFocus());
+    scene.key(Qt::Key_Space);
+    scene.key(Qt::Key_Minus);
+    EXPECT_TRUE(waitUntil([&] { return cards(scene)[0].button == "play" && cards(scene)[0].time == "04:00"; }))
+        << cards(scene)[0].time.toStdString();
+    EXPECT_EQ(textOf(field), "Hi") << "Space and − typed into the field";
+
+    // Typing, then Escape: Space is the page's.
+    scene.click(field);
+    scene.type(" there");
+    scene.key(Qt::Key_Escape);
+    scene.key(Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return cards(scene)[0].button == "pause"; }));
+    EXPECT_EQ(textOf(field), "Hi there");
+    EXPECT_EQ(cues().value("message", ""), "Hi") << "Escape on the draft changed the displays";
 }
 
 TEST(SchedulePage, EditOpensTheEditorAboveWithANewScheduleAsDefault)
