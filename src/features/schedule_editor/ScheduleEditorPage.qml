@@ -40,8 +40,13 @@ Page {
         if (index < 0)
             return
         const gap = step < 0 ? index - 1 : index + 2
-        if (gap >= 0 && gap <= timerRows.count)
-            editorModel.moveTimer(index, gap)
+        if (gap < 0 || gap > timerRows.count)
+            return
+        // Leaving the fields commits them at the positions before the move, as a drag does.
+        const focused = page.Window.activeFocusItem
+        focusSink.forceActiveFocus()
+        if (editorModel.moveTimer(index, gap))
+            Qt.callLater(() => { if (focused) focused.forceActiveFocus() })
     }
 
     Shortcut {
