@@ -23,7 +23,7 @@ Window {
 
     // F1 shows the display's keys here, over this window.
     DialogHost { main: false }
-    AppShortcuts { ownDialogs: true }
+    AppShortcuts { ownDialogs: true; keyScope: "display" }
 
     DisplayPage {
         id: page

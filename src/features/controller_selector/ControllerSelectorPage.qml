@@ -11,6 +11,8 @@ import Pacelark.Theme
 Page {
     id: page
     objectName: "controllerSelectorPage"
+    // The keyboard help lists only what works everywhere: this page has no keys of its own.
+    readonly property string keyScope: "none"
     property int routeKey
 
     ControllerSelectorViewModel { id: selector }

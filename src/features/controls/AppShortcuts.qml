@@ -12,10 +12,12 @@ Item {
     // Whether the keys' help opens over this window of its own (a window other than the main
     // one, with a DialogHost for it).
     property bool ownDialogs: false
+    // The keys the help lists while the focus rests on no page in particular.
+    property string keyScope
 
     Shortcut {
         sequences: KeyboardShortcuts.sequences("showShortcuts")
-        onActivated: Dialogs.keyboardShortcuts(KeyboardShortcuts.pageScopeOf(shortcuts.Window.activeFocusItem),
+        onActivated: Dialogs.keyboardShortcuts(KeyboardShortcuts.pageScopeOf(shortcuts.Window.activeFocusItem) || shortcuts.keyScope,
                                                shortcuts.ownDialogs ? shortcuts.Window.window : null)
     }
     Shortcut {

@@ -21,7 +21,8 @@ public:
 
     static QVariantList groups();
     // The groups a page's help shows: what works everywhere, then the page's own `scope`
-    // ("schedule", "scheduleList", "editor", "display"); every group when `scope` is empty.
+    // ("schedule", "scheduleList", "editor", "display"; any other name, such as "none", has no
+    // keys of its own); every group when `scope` is empty.
     Q_INVOKABLE static QVariantList groupsFor(const QString& scope);
     // The key sequences that run `command`, in QKeySequence's portable text.
     Q_INVOKABLE static QStringList sequences(const QString& command);

@@ -34,6 +34,7 @@ AppDialog {
                     Layout.fillWidth: true
                     Layout.topMargin: Metrics.spacingS
                     Label {
+                        objectName: "shortcutGroupTitle"
                         text: modelData.title
                         font.pixelSize: Metrics.textBody
                         font.weight: Font.DemiBold

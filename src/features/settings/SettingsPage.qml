@@ -10,6 +10,8 @@ Page {
     id: page
     property int routeKey
     objectName: "settingsPage"
+    // The keyboard help lists only what works everywhere: this page has no keys of its own.
+    readonly property string keyScope: "none"
 
     SettingsViewModel { id: settingsModel }
 

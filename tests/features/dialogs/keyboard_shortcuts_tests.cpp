@@ -84,6 +84,7 @@ TEST(KeyboardShortcuts, APagesHelpListsItsOwnKeys)
     EXPECT_EQ(titlesFor("schedule"), (QStringList{"Everywhere", "Schedule"}));
     EXPECT_EQ(titlesFor("scheduleList"), (QStringList{"Everywhere", "Schedules"}));
     EXPECT_EQ(titlesFor("editor"), (QStringList{"Everywhere", "Schedule editor"}));
+    EXPECT_EQ(titlesFor("none"), (QStringList{"Everywhere"}));
     EXPECT_EQ(titlesFor(""), (QStringList{"Everywhere", "Schedules", "Schedule", "Schedule editor", "Display"}));
 }
 
