@@ -71,4 +71,8 @@ Page {
             LocalDatabaseNote { width: list.width }
         }
     }
+
+    // A click on a tile or a button gives the keys back to the page: Space never presses what
+    // was clicked last.
+    ClickFocusReturn { page: page }
 }

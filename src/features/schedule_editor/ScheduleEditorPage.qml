@@ -96,7 +96,15 @@ Page {
                     text = editorModel.scheduleName
                     page.nameField = this
                 }
-                onAccepted: editorModel.setScheduleName(text)
+                // Enter keeps the name and Escape the stored one; either gives the keys back.
+                onAccepted: {
+                    editorModel.setScheduleName(text)
+                    focusSink.forceActiveFocus()
+                }
+                Keys.onEscapePressed: {
+                    text = editorModel.scheduleName
+                    focusSink.forceActiveFocus()
+                }
                 onActiveFocusChanged: if (activeFocus) Qt.callLater(selectAll)
             }
         }

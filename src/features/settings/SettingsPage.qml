@@ -43,4 +43,8 @@ Page {
             AboutSection { viewModel: settingsModel }
         }
     }
+
+    // A click on a tile or a button gives the keys back to the page: Space never presses what
+    // was clicked last.
+    ClickFocusReturn { page: page }
 }
