@@ -1,6 +1,7 @@
 #include "features/controls/click_focus_return.h"
 
-#include <QMouseEvent>
+#include <QEventPoint>
+#include <QPointerEvent>
 #include <QQuickWindow>
 
 namespace pacelark {
@@ -56,10 +57,14 @@ bool ClickFocusReturn::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != window_)
         return false;
-    if (event->type() == QEvent::MouseButtonPress) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) {
         focusAtPress_ = window_->activeFocusItem();
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        const QPointF point = static_cast<QMouseEvent*>(event)->scenePosition();
+    } else if (type == QEvent::MouseButtonRelease || type == QEvent::TouchEnd) {
+        auto* pointer = static_cast<QPointerEvent*>(event);
+        if (pointer->pointCount() == 0)
+            return false;
+        const QPointF point = pointer->point(0).scenePosition();
         // Queued: the release is delivered (and the click handled) first.
         QMetaObject::invokeMethod(this, [this, point] { settle(point); }, Qt::QueuedConnection);
     }

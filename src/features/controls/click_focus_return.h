@@ -6,7 +6,7 @@
 
 namespace pacelark {
 
-// Gives the keyboard back to a page after a mouse click, so that the page's keys keep working:
+// Gives the keyboard back to a page after a click or a tap, so that the page's keys keep working:
 // a click never leaves the focus on a button (one that took it, or one that had it from Tab),
 // and a click outside the text field that has the caret takes the caret out of it. A click that
 // moves the focus somewhere on purpose (into a field, or a new row's field) keeps that. Focus
