@@ -25,6 +25,24 @@ using pacelark::testing::waitUntil;
 
 namespace {
 
+// The group titles the keyboard help shows, in order.
+QStringList groupTitles(QObject* dialog)
+{
+    QStringList titles;
+    QList<QQuickItem*> pending{dialog->property("contentItem").value<QQuickItem*>()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (!item)
+            continue;
+        if (item->objectName() == "shortcutGroupTitle")
+            titles << item->property("text").toString();
+        const auto children = item->childItems();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.prepend(*it);
+    }
+    return titles;
+}
+
 struct App {
     explicit App(const QString& prefsFile)
     {
@@ -191,6 +209,143 @@ TEST(AppWindow, EachAppBarMenuOffersTheKeyboardShortcuts)
         QTest::keyClick(app.window, Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return app.popupGone("keyboardShortcutsDialog"); }));
     }
+}
+
+// F1 lists what works everywhere and the keys of the page in front, nothing of the others.
+TEST(AppWindow, EachPagesKeyboardHelpListsItsOwnKeys)
+{
+    App app(pacelark::testing::freshTempDir() + "/preferences.json");
+    const struct {
+        const char* location;
+        const char* page;
+        QStringList groups;
+    } cases[] = {
+        {"/controller", "scheduleListPage", {"Everywhere", "Schedules"}},
+        {"/controller/own001/s1", "schedulePage", {"Everywhere", "Schedule"}},
+        {"/controller/own001/s1/edit", "scheduleEditorPage", {"Everywhere", "Schedule editor"}},
+        {"/display/abc123", "displayPage", {"Everywhere", "Display"}},
+        {"/controller/settings", "settingsPage", {"Everywhere"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        app.runtime->router->go(c.location);
+        ASSERT_TRUE(waitUntil([&] { return app.find(c.page) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return !app.find("pageStack")->property("busy").toBool(); }));
+        pacelark::testing::drainEvents();
+        QTest::keyClick(app.window, Qt::Key_F1);
+        ASSERT_TRUE(waitUntil([&] { return app.popupOpen("keyboardShortcutsDialog"); }));
+        QStringList groups;
+        for (const QString& title : groupTitles(app.window->findChild<QObject*>("keyboardShortcutsDialog")))
+            groups << title;
+        EXPECT_EQ(groups, c.groups);
+        QTest::keyClick(app.window, Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return app.popupGone("keyboardShortcutsDialog"); }));
+    }
+}
+
+// From the first page to a running schedule of three timers with the keyboard alone.
+TEST(AppWindow, AScheduleIsBuiltAndRunFromTheFirstPageByKeyboardAlone)
+{
+    App app(pacelark::testing::freshTempDir() + "/preferences.json");
+    ASSERT_TRUE(waitUntil([&] { return app.find("modeSelectionPage") != nullptr; }));
+    const auto key = [&](int k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(app.window, Qt::Key(k), modifiers);
+        pacelark::testing::drainEvents();
+    };
+    const auto type = [&](const QString& text) {
+        for (const QChar c : text)
+            QTest::keyClick(app.window, c.toLatin1());
+        pacelark::testing::drainEvents();
+    };
+    const auto settled = [&] { return waitUntil([&] { return !app.find("pageStack")->property("busy").toBool(); }); };
+    const auto focusedName = [&] {
+        QQuickItem* item = app.window->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    // Tab until the control named `name` has the focus.
+    const auto tabTo = [&](const QString& name) {
+        for (int i = 0; i < 40 && focusedName() != name; ++i)
+            key(Qt::Key_Tab);
+        return focusedName() == name;
+    };
+
+    ASSERT_TRUE(tabTo("controllerModeCard"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return app.location() == "/controller"; }));
+    ASSERT_TRUE(waitUntil([&] { return app.find("newScheduleButton") && app.find("newScheduleButton")->isVisible(); }));
+    ASSERT_TRUE(settled());
+
+    key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return app.location().endsWith("/edit"); }));
+    ASSERT_TRUE(settled());
+    const QString schedule = app.location().chopped(QString("/edit").size());
+    key(Qt::Key_Return, Qt::ControlModifier);
+    for (const auto& [duration, name] : {std::pair{"500", "Welcome"}, {"2000", "Keynote"}, {"1000", "Q&A"}}) {
+        ASSERT_TRUE(waitUntil([&] { return focusedName() == "durationField"; })) << name;
+        type(duration);
+        key(Qt::Key_Return);
+        ASSERT_EQ(focusedName(), "timerNameField") << name;
+        type(name);
+        if (QString(name) != "Q&A")
+            key(Qt::Key_Return);
+    }
+    key(Qt::Key_Escape);
+    const QStringList parts = schedule.split('/');  // "", "controller", controller id, schedule id
+    ASSERT_EQ(parts.size(), 4);
+    const auto path = *db::DocumentPath::parse(("controllers/" + parts[2] + "/schedules/" + parts[3]).toStdString());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto doc = runTask(app.runtime->database.database->get(path));
+        return doc && doc->at("timers").size() == 3 && doc->at("timers")[2].at("name") == "Q&A";
+    })) << "the schedule was not stored";
+
+    // Back by the app bar's button, to the schedule or the list, and on to the schedule page.
+    ASSERT_TRUE(tabTo("backButton"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !app.location().endsWith("/edit"); }));
+    ASSERT_TRUE(settled());
+    if (app.location() != schedule) {
+        const auto onOwnRow = [&] {
+            for (QQuickItem* item = app.window->activeFocusItem(); item; item = item->parentItem()) {
+                if (item->objectName() == "ownScheduleRow")
+                    return true;
+            }
+            return false;
+        };
+        for (int i = 0; i < 40 && !onOwnRow(); ++i)
+            key(Qt::Key_Tab);
+        ASSERT_TRUE(onOwnRow());
+        key(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return app.location() == schedule; }));
+        ASSERT_TRUE(settled());
+    }
+    const auto cards = [&] {
+        QList<QQuickItem*> found;
+        QList<QQuickItem*> pending{app.window->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeLast();
+            if (!item->isVisible())
+                continue;
+            if (item->objectName() == "timerCard")
+                found << item;
+            pending.append(item->childItems());
+        }
+        return found;
+    };
+    // Which timer runs, by name; "" for none.
+    const auto running = [&] {
+        for (QQuickItem* card : cards()) {
+            if (card->property("running").toBool())
+                return card->property("name").toString();
+        }
+        return QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return cards().size() == 3; })) << cards().size();
+    key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return running() == "Welcome"; })) << "Space ran nothing";
+    key(Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] { return running().isEmpty(); }));
+    key(Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return running() == "Keynote"; }));
 }
 
 TEST(AppWindow, ComesBackWhereItWasAndOnThePrimaryScreenWhenItsScreenIsGone)

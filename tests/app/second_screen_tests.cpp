@@ -30,6 +30,24 @@ using pacelark::testing::waitUntil;
 
 namespace {
 
+// The group titles the keyboard help shows, in order.
+QStringList groupTitles(QObject* dialog)
+{
+    QStringList titles;
+    QList<QQuickItem*> pending{dialog->property("contentItem").value<QQuickItem*>()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (!item)
+            continue;
+        if (item->objectName() == "shortcutGroupTitle")
+            titles << item->property("text").toString();
+        const auto children = item->childItems();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.prepend(*it);
+    }
+    return titles;
+}
+
 QList<QQuickItem*> itemsOf(QQuickWindow* window)
 {
     QList<QQuickItem*> all;
@@ -204,6 +222,22 @@ TEST_F(SecondScreen, OpensFullScreenOnTheOtherScreenAndFollowsTheSchedulePageAtO
     EXPECT_EQ(find(app.second(), "displayAppBar"), nullptr) << "a window of its own has no page to go back to";
     QTest::keyClick(app.second(), Qt::Key_F11);
     ASSERT_TRUE(waitUntil([&] { return fullScreenOn(app.second(), "Projector"); }));
+
+    // F1 shows the display's keys over this window, not over the main one.
+    QTest::keyClick(app.second(), Qt::Key_F1);
+    QObject* help = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        help = app.second()->findChild<QObject*>("keyboardShortcutsDialog");
+        return help && help->property("opened").toBool();
+    }));
+    QStringList groups;
+    for (const QString& title : groupTitles(help))
+        groups << title;
+    EXPECT_EQ(groups, (QStringList{"Everywhere", "Display"}));
+    EXPECT_EQ(app.main->findChild<QObject*>("keyboardShortcutsDialog"), nullptr);
+    QTest::keyClick(app.second(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return app.second()->findChild<QObject*>("keyboardShortcutsDialog") == nullptr; }));
+    EXPECT_TRUE(fullScreenOn(app.second(), "Projector")) << "Escape closed the help, not full screen";
 }
 
 TEST_F(SecondScreen, ComesBackAtTheNextStartOnItsScreenAndClosingItLeavesTheTimerRunning)

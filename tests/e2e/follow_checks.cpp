@@ -114,15 +114,24 @@ void followCues(AppProcess& controller, AppProcess& display)
     controller.type("Wrap up, please");
     controller.key("Return");
     shows("displayMessageText", "Wrap up, please", "the message");
+    // Escape drops a draft and leaves the message on the displays; H hides it. (The flash after
+    // Escape reaches the display after anything Escape would have sent.)
     controller.key("M");
     controller.waitForFocus("messageField");
+    controller.type("Not this");
     controller.key("Escape");
+    const int flashesAtDraft = display.read("displayPage", "flashes").toInt();
+    controller.key("F");
+    display.waitForValue("displayPage", "flashes", [&](const QString& n) { return n.toInt() == flashesAtDraft + 1; },
+                         seconds, "a flash");
+    shows("displayMessageText", "Wrap up, please", "the message, after a draft was dropped");
+    controller.key("H");
     display.waitForCount("displayMessage", 0, seconds);
 
     const struct {
         const char* key;
         const char* shown;
-    } nudges[] = {{"=", "11:00"}, {"-", "10:00"}, {"Shift++", "10:10"}, {"Shift+_", "10:00"}};
+    } nudges[] = {{"=", "11:00"}, {"-", "10:00"}, {"Alt++", "10:10"}, {"Alt+-", "10:00"}};
     for (const auto& nudge : nudges) {
         controller.key(nudge.key);
         shows("displayTimer", nudge.shown, nudge.key);

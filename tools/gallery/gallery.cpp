@@ -1,5 +1,5 @@
 // Renders every page of the app, light and dark, the display page in its three timer
-// themes and the keyboard shortcuts dialog, into PNG files: `pacelark_gallery <output folder>`.
+// themes, the keyboard shortcuts dialog and a focus ring, into PNG files: `pacelark_gallery <output folder>`.
 // Runs offscreen on sample data in a private data folder; touches nothing of the user's.
 #include "app/startup.h"
 #include "engine/own_timer.h"
@@ -209,12 +209,37 @@ void shootKeyboardShortcuts(AppRuntime& runtime, const QString& file)
 {
     runtime.router->go("/controller/demo01/s1");
     pump(400);
-    DialogService::instance().keyboardShortcuts();
+    DialogService::instance().keyboardShortcuts("schedule");
     pump(900);
     save(windowOf(runtime), file);
     if (auto* dialog = windowOf(runtime)->findChild<QObject*>("keyboardShortcutsDialog"))
         QMetaObject::invokeMethod(dialog, "close");
     pump(400);
+}
+
+// The schedule page as Tab leaves it on the running timer's pause button: the focus ring shows
+// what Space would press.
+void shootFocusRing(AppRuntime& runtime, const QString& file)
+{
+    runtime.router->go("/controller/demo01/s1");
+    pump(900);
+    QQuickWindow* window = windowOf(runtime);
+    for (int i = 0; i < 20; ++i) {
+        const QQuickItem* focused = window->activeFocusItem();
+        if (focused && focused->objectName() == "pauseButton")
+            break;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QCoreApplication::sendEvent(window, &release);
+        pump(50);
+    }
+    const QQuickItem* focused = window->activeFocusItem();
+    if (!focused || focused->objectName() != "pauseButton") {
+        std::fprintf(stderr, "Tab did not reach the pause button\n");
+        return;
+    }
+    save(window, file);
 }
 
 }  // namespace
@@ -255,6 +280,7 @@ int main(int argc, char** argv)
         for (const auto& [location, name] : pages)
             shoot(*runtime, location, out + "/" + name + "-" + mode + ".png");
         shootKeyboardShortcuts(*runtime, out + "/keyboard-shortcuts-" + mode + ".png");
+        shootFocusRing(*runtime, out + "/focus-ring-" + mode + ".png");
         const std::pair<db::Json, QString> phases[] = {
             {runningTimer(600, 400), "default"}, {runningTimer(600, 90), "warning"}, {runningTimer(600, -75), "overtime"}};
         for (const auto& [record, phase] : phases) {

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Pacelark.Controls
+import Pacelark.Dialogs
 import Pacelark.TimerDisplay
 
 // The display page for this device's own controller, in a window of its own for a second
@@ -18,6 +20,10 @@ Window {
 
     // Full screen as the page's own toggle does it, so F11 and Escape work as on the page.
     function setFullScreen(on) { page.setFullScreen(on) }
+
+    // F1 shows the display's keys here, over this window.
+    DialogHost { main: false }
+    AppShortcuts { ownDialogs: true; keyScope: "display" }
 
     DisplayPage {
         id: page

@@ -11,6 +11,8 @@ import Pacelark.Theme
 Page {
     id: page
     objectName: "controllerSelectorPage"
+    // The keyboard help lists only what works everywhere: this page has no keys of its own.
+    readonly property string keyScope: "none"
     property int routeKey
 
     ControllerSelectorViewModel { id: selector }
@@ -69,4 +71,8 @@ Page {
             LocalDatabaseNote { width: list.width }
         }
     }
+
+    // A click on a tile or a button gives the keys back to the page: Space never presses what
+    // was clicked last.
+    ClickFocusReturn { page: page }
 }

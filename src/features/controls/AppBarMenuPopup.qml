@@ -21,7 +21,7 @@ AppMenu {
     AppMenuItem {
         objectName: "keyboardShortcutsItem"
         text: "Keyboard shortcuts"
-        onTriggered: Dialogs.keyboardShortcuts()
+        onTriggered: Dialogs.keyboardShortcuts(KeyboardShortcuts.pageScopeOf(menu.button))
     }
 
     // A page offers an action only while it applies (sharing only with the embedded database).

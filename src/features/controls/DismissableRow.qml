@@ -7,7 +7,8 @@ import Pacelark.Theme
 // A row of a list: its title over a subtitle, and room for buttons at its end. A click or Enter
 // opens it. Dragged sideways past 40 % of its width (either way, with the mouse too) it slides
 // out and is dismissed, uncovering the delete background on the side it leaves; Delete
-// dismisses it too. The distance alone decides: a quick short flick does not delete anything.
+// dismisses it too, unless the row's user asks first (`deleteKeyDismisses: false`). The distance
+// alone decides: a quick short flick does not delete anything.
 Item {
     id: row
     required property string title
@@ -20,6 +21,7 @@ Item {
     property alias bottomPadding: delegate.bottomPadding
     // Share of the width past which a released drag dismisses the row.
     property real dismissThreshold: 0.4
+    property bool deleteKeyDismisses: true
     // How far the row is dragged now, in pixels (negative: to the left).
     readonly property alias offset: slider.x
     signal opened()
@@ -52,7 +54,12 @@ Item {
             Accessible.name: row.title
             Keys.onReturnPressed: row.opened()
             Keys.onEnterPressed: row.opened()
-            Keys.onDeletePressed: row.dismissed()
+            Keys.onDeletePressed: event => {
+                if (row.deleteKeyDismisses)
+                    row.dismissed()
+                else
+                    event.accepted = false
+            }
             onClicked: row.opened()
 
             HoverHandler { cursorShape: Qt.PointingHandCursor }

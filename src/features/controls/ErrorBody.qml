@@ -39,6 +39,7 @@ Item {
             Button {
                 id: retryButton
                 objectName: "retryButton"
+                FocusRing { control: retryButton }
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Retry"
                 font.capitalization: Font.MixedCase

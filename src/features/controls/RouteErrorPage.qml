@@ -19,6 +19,7 @@ Page {
         }
         Button {
             id: homeButton
+            FocusRing { control: homeButton }
             text: "Home"
             highlighted: true
             Layout.alignment: Qt.AlignHCenter

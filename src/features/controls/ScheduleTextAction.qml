@@ -9,6 +9,8 @@ ItemDelegate {
     property color textColor: AppColors.current.primary
     topPadding: Metrics.spacingL
     bottomPadding: Metrics.spacingL
+    // Tab reaches it; a click leaves the keyboard focus where it was.
+    focusPolicy: Qt.TabFocus
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 

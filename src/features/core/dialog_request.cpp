@@ -36,9 +36,11 @@ DialogRequest* DialogRequest::radioList(DialogOptions options, const QVariant& c
     return request;
 }
 
-DialogRequest* DialogRequest::keyboardShortcuts()
+DialogRequest* DialogRequest::keyboardShortcuts(const QString& scope, QObject* window)
 {
     auto* request = new DialogRequest(Kind::KeyboardShortcuts);
+    request->shortcutScope_ = scope;
+    request->window_ = window;
     request->title_ = QString("Keyboard shortcuts");
     request->options_.emplace_back("Close", QVariant());
     return request;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -30,6 +31,10 @@ class DialogRequest : public QObject {
     Q_PROPERTY(QStringList labels READ labels CONSTANT)
     Q_PROPERTY(int currentIndex READ currentIndex CONSTANT)
     Q_PROPERTY(bool done READ isDone NOTIFY finished)
+    // The keyboard shortcuts' page scope ("schedule", …); empty: every page's keys.
+    Q_PROPERTY(QString shortcutScope READ shortcutScope CONSTANT)
+    // The window the dialog is for; null: the app's main window.
+    Q_PROPERTY(QObject* window READ window CONSTANT)
 public:
     enum class Kind { Input, Options, RadioList, KeyboardShortcuts };
     Q_ENUM(Kind)
@@ -39,8 +44,10 @@ public:
                                   std::optional<QString> title);
     // The row whose value equals `current` is shown selected; none when no value matches.
     static DialogRequest* radioList(DialogOptions options, const QVariant& current);
-    // The list of keyboard shortcuts, titled "Keyboard shortcuts", closed by its one button.
-    static DialogRequest* keyboardShortcuts();
+    // The list of keyboard shortcuts, titled "Keyboard shortcuts", closed by its one button:
+    // those of every page, or those that work everywhere and on the page of `scope`; shown
+    // over `window` (the main window when null).
+    static DialogRequest* keyboardShortcuts(const QString& scope = {}, QObject* window = nullptr);
 
     Kind kind() const { return kind_; }
     QString title() const { return title_.value_or(QString()); }
@@ -51,6 +58,8 @@ public:
     QStringList labels() const;
     int currentIndex() const { return currentIndex_; }
     bool isDone() const { return done_; }
+    QString shortcutScope() const { return shortcutScope_; }
+    QObject* window() const { return window_; }
     // The answer once done; absent for a dismissal.
     const std::optional<QVariant>& result() const { return result_; }
 
@@ -75,6 +84,8 @@ private:
     QString initialText_;
     DialogOptions options_;
     int currentIndex_ = -1;
+    QString shortcutScope_;
+    QPointer<QObject> window_;
     bool done_ = false;
     std::optional<QVariant> result_;
 };

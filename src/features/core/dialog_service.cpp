@@ -168,9 +168,9 @@ QCoro::Task<bool> DialogService::showConfirmationDialog()
     co_return chosen && chosen->toBool();
 }
 
-QCoro::Task<void> DialogService::showKeyboardShortcuts()
+QCoro::Task<void> DialogService::showKeyboardShortcuts(QString scope, QObject* window)
 {
-    co_await run(DialogRequest::keyboardShortcuts());
+    co_await run(DialogRequest::keyboardShortcuts(scope, window));
 }
 
 void DialogService::input(const QJSValue& initial, const QJSValue& callback)
@@ -199,9 +199,9 @@ void DialogService::confirm(const QJSValue& callback)
     answerConfirmation(callback);
 }
 
-void DialogService::keyboardShortcuts()
+void DialogService::keyboardShortcuts(const QString& scope, QObject* window)
 {
-    showKeyboardShortcuts();
+    showKeyboardShortcuts(scope, window);
 }
 
 }  // namespace pacelark

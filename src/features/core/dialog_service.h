@@ -37,7 +37,7 @@ public:
     // "Reset All": true only for "Reset".
     QCoro::Task<bool> showConfirmationDialog();
     // The app's keyboard shortcuts; completes when closed.
-    QCoro::Task<void> showKeyboardShortcuts();
+    QCoro::Task<void> showKeyboardShortcuts(QString scope = {}, QObject* window = nullptr);
 
     // The same for QML; `callback` receives the result (undefined for absent).
     Q_INVOKABLE void input(const QJSValue& initial, const QJSValue& callback);
@@ -47,7 +47,9 @@ public:
                              const QJSValue& callback);
     Q_INVOKABLE void radioList(const QJSValue& options, const QJSValue& current, const QJSValue& callback);
     Q_INVOKABLE void confirm(const QJSValue& callback);
-    Q_INVOKABLE void keyboardShortcuts();
+    // The keys of the page of `scope` (every page's when empty), over `window` (the main
+    // window when null).
+    Q_INVOKABLE void keyboardShortcuts(const QString& scope = {}, QObject* window = nullptr);
 
 signals:
     // A dialog is to be shown; the request answers the waiting operation.

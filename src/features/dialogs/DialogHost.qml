@@ -2,11 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Pacelark.Core
 
-// Shows the dialogs that Dialogs opens, over the window it is placed in (once per window).
-// A dialog closes when its request completes; one closed unanswered (Escape, a click
-// outside) dismisses its request.
+// Shows the dialogs that Dialogs opens, over the window it is placed in (once per window):
+// those for this window, and with `main` those for no window in particular. A dialog closes
+// when its request completes; one closed unanswered (Escape, a click outside) dismisses its
+// request.
 Item {
     id: host
+    property bool main: true
 
     // Each kind of dialog is loaded when it is first asked for, not at start-up.
     property var loaded: ({})
@@ -28,10 +30,10 @@ Item {
     }
 
     function show(request) {
-        if (request.done)
+        if (request.done || (request.window ? request.window !== host.Window.window : !host.main))
             return
         // A copy, not bindings: the request is deleted soon after it completes.
-        const dialog = componentFor(request.kind).createObject(host, {
+        const shown = {
             request: request,
             title: request.hasTitle ? request.title : "",
             message: request.message,
@@ -39,7 +41,10 @@ Item {
             labels: request.labels,
             currentIndex: request.currentIndex,
             initialText: request.initialText
-        })
+        }
+        if (request.kind === DialogRequest.KeyboardShortcuts)
+            shown.shortcutScope = request.shortcutScope
+        const dialog = componentFor(request.kind).createObject(host, shown)
         dialog.open()
     }
 }

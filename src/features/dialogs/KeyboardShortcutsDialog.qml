@@ -4,10 +4,12 @@ import QtQuick.Layouts
 import Pacelark.Core
 import Pacelark.Theme
 
-// Lists the keyboard shortcuts, grouped by where they work; "Close" (or Escape) closes it.
+// Lists the keyboard shortcuts, grouped by where they work: those that work everywhere and the
+// page's own (every page's without one); "Close" (or Escape) closes it.
 AppDialog {
     id: dialog
     objectName: "keyboardShortcutsDialog"
+    property string shortcutScope
     width: Math.min(480, parent ? parent.width - 2 * margins : 480)
     topPadding: Metrics.spacingL
     bottomPadding: Metrics.spacingS
@@ -25,13 +27,14 @@ AppDialog {
             width: parent.width
             spacing: Metrics.spacingXs
             Repeater {
-                model: KeyboardShortcuts.groups
+                model: KeyboardShortcuts.groupsFor(dialog.shortcutScope)
                 ColumnLayout {
                     required property var modelData
                     spacing: Metrics.spacingXs
                     Layout.fillWidth: true
                     Layout.topMargin: Metrics.spacingS
                     Label {
+                        objectName: "shortcutGroupTitle"
                         text: modelData.title
                         font.pixelSize: Metrics.textBody
                         font.weight: Font.DemiBold

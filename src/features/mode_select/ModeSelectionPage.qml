@@ -11,6 +11,8 @@ Page {
     id: page
     property int routeKey
     objectName: "modeSelectionPage"
+    // The keyboard help lists only what works everywhere: this page has no keys of its own.
+    readonly property string keyScope: "none"
     header: AppBar { title: "Mode Selection" }
 
     ColumnLayout {

@@ -2,11 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Pacelark.Controls
+import Pacelark.Core
 import Pacelark.ScheduleEditor
 import Pacelark.Theme
 
 // Edits one schedule: its name in the app bar, its timers as rows that are moved by their
-// drag handles, and "+ Add Timer". Every change is stored at once; there is no save step.
+// drag handles (or Alt+Up and Alt+Down), and "+ Add Timer" (or Ctrl+Enter, Insert). Every change
+// is stored at once; there is no save step. Enter goes on from a timer's duration to its name
+// and from its name to the next timer, adding one after the last; Escape leaves a field.
 Page {
     id: page
     objectName: "scheduleEditorPage"
@@ -15,6 +18,54 @@ Page {
     property string scheduleId
     // The schedule-name field in the app bar, once made.
     property Item nameField: null
+    // Whose keys the keyboard help lists.
+    readonly property string keyScope: "editor"
+    readonly property bool onTop: StackView.status === StackView.Active || StackView.view === null
+
+    // The position of the timer row that holds the keyboard focus; -1 for none.
+    function focusedRow() {
+        for (let item = page.Window.activeFocusItem; item && item !== page; item = item.parent) {
+            if (item.objectName === "timerRow")
+                return item.index
+        }
+        return -1
+    }
+    function addTimerAndFocus() {
+        timerRows.focusAddedRow = true
+        editorModel.addTimer()
+    }
+    // Moves the row in focus one place up or down; the focus moves with it.
+    function moveFocusedRow(step) {
+        const index = page.focusedRow()
+        if (index < 0)
+            return
+        const gap = step < 0 ? index - 1 : index + 2
+        if (gap < 0 || gap > timerRows.count)
+            return
+        // Leaving the fields commits them at the positions before the move, as a drag does.
+        const focused = page.Window.activeFocusItem
+        focusSink.forceActiveFocus()
+        if (editorModel.moveTimer(index, gap))
+            Qt.callLater(() => { if (focused) focused.forceActiveFocus() })
+    }
+
+    Shortcut {
+        sequences: KeyboardShortcuts.sequences("addTimer")
+        enabled: page.onTop
+        onActivated: page.addTimerAndFocus()
+    }
+    Shortcut {
+        sequences: KeyboardShortcuts.sequences("moveTimerUp")
+        enabled: page.onTop
+        onActivated: page.moveFocusedRow(-1)
+    }
+    Shortcut {
+        sequences: KeyboardShortcuts.sequences("moveTimerDown")
+        enabled: page.onTop
+        onActivated: page.moveFocusedRow(1)
+    }
+    // A click on a button or outside the field being typed in gives the keys back to the page.
+    ClickFocusReturn { page: page }
 
     ScheduleEditorViewModel {
         id: editorModel
@@ -45,7 +96,15 @@ Page {
                     text = editorModel.scheduleName
                     page.nameField = this
                 }
-                onAccepted: editorModel.setScheduleName(text)
+                // Enter keeps the name and Escape the stored one; either gives the keys back.
+                onAccepted: {
+                    editorModel.setScheduleName(text)
+                    focusSink.forceActiveFocus()
+                }
+                Keys.onEscapePressed: {
+                    text = editorModel.scheduleName
+                    focusSink.forceActiveFocus()
+                }
                 onActiveFocusChanged: if (activeFocus) Qt.callLater(selectAll)
             }
         }
@@ -122,6 +181,13 @@ Page {
                         rowDrag.press(index, sceneY, height)
                     }
                     onHandleMoved: sceneY => rowDrag.moveTo(index, sceneY)
+                    onNextRowRequested: {
+                        if (index === timerRows.count - 1)
+                            page.addTimerAndFocus()
+                        else
+                            timerRows.itemAt(index + 1).focusDuration()
+                    }
+                    onFieldLeft: focusSink.forceActiveFocus()
                     onHandleReleased: {
                         if (rowDrag.release(index) && !editorModel.moveTimer(index, rowDrag.gap))
                             rowDrag.clear()
@@ -133,10 +199,7 @@ Page {
                 objectName: "addTimerButton"
                 text: "+ Add Timer"
                 width: column.width
-                onClicked: {
-                    timerRows.focusAddedRow = true
-                    editorModel.addTimer()
-                }
+                onClicked: page.addTimerAndFocus()
             }
         }
     }

@@ -25,10 +25,15 @@ Item {
     signal handlePressed(real sceneY)
     signal handleMoved(real sceneY)
     signal handleReleased()
+    // Enter in the name field: the row after this one is wanted (a new one after the last).
+    signal nextRowRequested()
+    // Escape in a field: the page's keys are wanted back.
+    signal fieldLeft()
 
     implicitHeight: card.implicitHeight + 8
 
     function focusDuration() { durationField.forceActiveFocus() }
+    function focusName() { nameField.forceActiveFocus() }
     transform: Translate {
         y: row.shift
         Behavior on y {
@@ -92,7 +97,11 @@ Item {
                             }
                             row.viewModel.keepDurationText(row.rowKey, text)
                         }
-                        onAccepted: row.viewModel.commitDuration(row.rowKey, text)
+                        onAccepted: {
+                            row.viewModel.commitDuration(row.rowKey, text)
+                            row.focusName()
+                        }
+                        Keys.onEscapePressed: row.fieldLeft()
                         onActiveFocusChanged: {
                             if (activeFocus)
                                 Qt.callLater(selectAll)
@@ -109,7 +118,11 @@ Item {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         onTextEdited: row.viewModel.keepNameText(row.rowKey, text)
-                        onAccepted: row.viewModel.commitName(row.rowKey, text)
+                        onAccepted: {
+                            row.viewModel.commitName(row.rowKey, text)
+                            row.nextRowRequested()
+                        }
+                        Keys.onEscapePressed: row.fieldLeft()
                         onActiveFocusChanged: {
                             if (activeFocus)
                                 Qt.callLater(selectAll)
@@ -152,7 +165,7 @@ Item {
                 Accessible.name: "Drag to move this timer"
 
                 ToolTip.visible: handleArea.containsMouse && !handleArea.tooltipDismissed
-                ToolTip.text: "Drag to move this timer"
+                ToolTip.text: "Drag to move this timer (or Alt+Up, Alt+Down)"
                 ToolTip.delay: 500
 
                 MouseArea {

@@ -101,8 +101,10 @@ AppDialog {
                 Repeater {
                     model: ["Count into overtime", "Hold at zero", "Start the next timer"]
                     RadioButton {
+                        id: atZeroOption
                         required property int index
                         required property string modelData
+                        FocusRing { control: atZeroOption }
                         objectName: "atZeroOption" + index
                         text: modelData
                         ButtonGroup.group: atZeroGroup

@@ -11,6 +11,9 @@ Page {
     id: page
     objectName: "scheduleListPage"
     property int routeKey
+    // Whose keys the keyboard help lists.
+    readonly property string keyScope: "scheduleList"
+    readonly property bool onTop: StackView.status === StackView.Active || StackView.view === null
 
     ScheduleListViewModel { id: listModel }
     ShareViewModel { id: share }
@@ -62,7 +65,20 @@ Page {
     }
 
     ScheduleListView {
+        id: listView
         anchors.fill: parent
         viewModel: listModel
     }
+
+    Shortcut {
+        sequences: KeyboardShortcuts.sequences("newSchedule")
+        enabled: page.onTop && listModel.status === AsyncStatus.Ready
+        onActivated: listModel.newSchedule()
+    }
+    Shortcut {
+        sequences: KeyboardShortcuts.sequences("importSchedule")
+        enabled: page.onTop && listModel.status === AsyncStatus.Ready && listModel.importsReadable
+        onActivated: listView.openImportDialog()
+    }
+    ClickFocusReturn { page: page }
 }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pacelark.Controls
+import Pacelark.Core
 import Pacelark.ScheduleList
 import Pacelark.Theme
 
@@ -56,6 +57,16 @@ Item {
                             onOpened: view.viewModel.openOwn(index)
                             onCopied: view.viewModel.copyOwn(index)
                             onDismissed: view.viewModel.deleteOwn(index)
+                            deleteKeyDismisses: false
+                            Keys.onPressed: event => {
+                                switch (KeyboardShortcuts.commandFor("scheduleList", event.key, event.modifiers, event.text)) {
+                                case "editSchedule": view.viewModel.editOwn(index); break
+                                case "copySchedule": view.viewModel.copyOwn(index); break
+                                case "deleteSchedule": view.askToDelete(ownRow.title, () => view.viewModel.deleteOwn(index)); break
+                                default: return
+                                }
+                                event.accepted = true
+                            }
                             Connections {
                                 target: view.viewModel
                                 function onChanged() { ownRow.reset() }
@@ -111,6 +122,15 @@ Item {
                             onOpened: view.viewModel.openImported(index)
                             onCopied: view.viewModel.copyImported(index)
                             onDismissed: view.viewModel.removeImported(index)
+                            deleteKeyDismisses: false
+                            Keys.onPressed: event => {
+                                switch (KeyboardShortcuts.commandFor("scheduleList", event.key, event.modifiers, event.text)) {
+                                case "copySchedule": view.viewModel.copyImported(index); break
+                                case "deleteSchedule": view.askToDelete(importedRow.title, () => view.viewModel.removeImported(index)); break
+                                default: return
+                                }
+                                event.accepted = true
+                            }
                             Connections {
                                 target: view.viewModel
                                 function onChanged() { importedRow.reset() }
@@ -132,6 +152,13 @@ Item {
     Component {
         id: importDialog
         ScheduleImportDialog {}
+    }
+
+    // The Delete key asks before a schedule goes: a swipe shows where it is heading, a key does not.
+    function askToDelete(title, remove) {
+        Dialogs.options("\u201c" + title + "\u201d is deleted on every device.",
+                        [{ label: "Cancel", value: false }, { label: "Delete", value: true }],
+                        "Delete this schedule?", answer => { if (answer === true) remove() })
     }
 
     function openImportDialog() {

@@ -136,6 +136,14 @@ void ScheduleListViewModel::openOwn(int row)
         AppScope::navigation().go(locations::schedule(ownId_, own_[static_cast<size_t>(row)].first));
 }
 
+void ScheduleListViewModel::editOwn(int row)
+{
+    if (!inRange(row, own_.size()))
+        return;
+    const MSchedulePtr initial = std::make_shared<const MSchedule>("New Schedule", std::vector<MTimerProfilePtr>{});
+    AppScope::navigation().push(locations::scheduleEditor(ownId_, own_[static_cast<size_t>(row)].first), std::any(initial));
+}
+
 void ScheduleListViewModel::copyOwn(int row)
 {
     if (!inRange(row, own_.size()))

@@ -47,6 +47,8 @@ public:
     Q_INVOKABLE void retry();
     Q_INVOKABLE void openOwn(int row);
     Q_INVOKABLE void copyOwn(int row);
+    // Opens the editor of an own schedule above the list.
+    Q_INVOKABLE void editOwn(int row);
     Q_INVOKABLE void deleteOwn(int row);
     Q_INVOKABLE void openImported(int row);
     Q_INVOKABLE void copyImported(int row);

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import Pacelark.Controls
 import Pacelark.Core
 import Pacelark.ScheduleView
 
 // The schedule page's keys, for the page to forward its key presses to: Space starts or pauses
 // the active timer, Up and Down select the previous or next timer, R resets the active timer,
-// Ctrl+Shift+R asks to reset all, E opens the editor (own schedules), + and − give the active
-// timer a minute more or less (with Shift ten seconds), M moves to the message field, F flashes
-// the displays and B blacks them out or back. Keys that a control in focus uses itself (a
+// Ctrl+Shift+R asks to reset all, E or F2 opens the editor (own schedules), + and − give the
+// active timer a minute more or less (with Alt ten seconds), M moves to the message field, H
+// hides the message, F flashes the displays and B blacks them out or back. Keys that a control in focus uses itself (a
 // button's Space, a field's letters) never get here.
 Item {
     id: keys
@@ -40,10 +41,12 @@ Item {
         function onStatusChanged() { keys.reclaimFocus() }
     }
     Component.onCompleted: reclaimFocus()
+    // A click on a button or outside the message field gives the keys back to the page.
+    ClickFocusReturn { page: keys.page }
 
     Keys.onPressed: event => {
         const model = keys.viewModel
-        switch (KeyboardShortcuts.commandFor("schedule", event.key, event.modifiers)) {
+        switch (KeyboardShortcuts.commandFor("schedule", event.key, event.modifiers, event.text)) {
         case "toggleActiveTimer": model.toggleActiveTimer(); break
         case "previousTimer": model.selectAdjacentTimer(-1); break
         case "nextTimer": model.selectAdjacentTimer(1); break
@@ -60,6 +63,7 @@ Item {
             if (model.status === AsyncStatus.Ready)
                 keys.messageFocusRequested()
             break
+        case "hideMessage": keys.cues.hideMessage(); break
         case "flash": keys.cues.flash(); break
         case "toggleBlackout": keys.cues.toggleBlackout(); break
         case "edit":

@@ -13,6 +13,8 @@ Page {
     property string sourceId
     property string scheduleId
     readonly property bool showBack: StackView.index > 0
+    // Whose keys the keyboard help lists.
+    readonly property string keyScope: "schedule"
     // Keys no control in focus takes work the schedule.
     focus: true
     Keys.forwardTo: [scheduleKeys]

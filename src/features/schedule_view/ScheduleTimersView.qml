@@ -55,6 +55,17 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         model: view.viewModel.cards
         ScrollBar.vertical: ScrollBar {}
+        // Up and Down are the page's (the previous or next timer), not the list's own.
+        keyNavigationEnabled: false
+        // The active timer stays in view however it changes: by key, at zero, or by remote
+        // control.
+        readonly property int activeIndex: view.viewModel.activeIndex
+        function showActive() {
+            if (activeIndex >= 0 && activeIndex < count)
+                positionViewAtIndex(activeIndex, ListView.Contain)
+        }
+        onActiveIndexChanged: Qt.callLater(showActive)
+        onCountChanged: Qt.callLater(showActive)
         // Only ever widens while the page is open, so names never move back and forth.
         property real timeColumnWidth: 0
         delegate: ScheduleTimerCard {

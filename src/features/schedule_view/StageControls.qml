@@ -70,12 +70,12 @@ Rectangle {
                 placeholderText: "Message to the speaker"
                 maximumLength: panel.cues.maxMessageLength
                 surroundColor: panel.color
-                // Letters stay text; Enter shows the message and Escape hides it, and either gives
-                // the keyboard back to the page, so that F, B and the nudges work at once.
+                // Letters stay text; Enter shows the message, Escape drops the draft and leaves
+                // the displays as they were, and either gives the keyboard back to the page, so
+                // that F, B and the nudges work at once.
                 Keys.onReturnPressed: { panel.showTyped(); panel.finishMessage() }
                 Keys.onEnterPressed: { panel.showTyped(); panel.finishMessage() }
                 Keys.onEscapePressed: event => {
-                    panel.cues.hideMessage()
                     panel.finishMessage()
                     event.accepted = true
                 }
@@ -129,6 +129,7 @@ Rectangle {
                 objectName: "flashMessage"
                 text: "Flash it"
                 focusPolicy: Qt.TabFocus
+                FocusRing { control: flashMessage }
             }
             TonalButton {
                 objectName: "showMessageButton"
@@ -141,6 +142,7 @@ Rectangle {
                 objectName: "hideMessageButton"
                 text: "Hide"
                 iconName: "speaker_notes_off"
+                tooltip: "Hide the message from the displays (H)"
                 enabled: panel.cues.messageShown
                 onClicked: panel.cues.hideMessage()
             }
@@ -152,14 +154,14 @@ Rectangle {
             TonalButton {
                 objectName: "removeMinuteButton"
                 text: "\u22121 min"
-                tooltip: "One minute less (\u2212; Shift+\u2212: ten seconds)"
+                tooltip: "One minute less (\u2212; Alt+\u2212: ten seconds)"
                 enabled: panel.viewModel.hasActive
                 onClicked: panel.viewModel.nudgeActiveTimer(-60)
             }
             TonalButton {
                 objectName: "addMinuteButton"
                 text: "+1 min"
-                tooltip: "One minute more (+; Shift++: ten seconds)"
+                tooltip: "One minute more (+; Alt++: ten seconds)"
                 enabled: panel.viewModel.hasActive
                 onClicked: panel.viewModel.nudgeActiveTimer(60)
             }

@@ -34,6 +34,8 @@ class ScheduleViewModel : public ViewModel {
     Q_PROPERTY(bool anyStarted READ anyStarted NOTIFY changed)
     // Some timer is active: the nudges have a timer to change.
     Q_PROPERTY(bool hasActive READ hasActive NOTIFY changed)
+    // Position of the active timer's card; -1 for none.
+    Q_PROPERTY(int activeIndex READ activeIndex NOTIFY changed)
     // Roles: record (a timerRecord), name, hasName, active, running, started.
     Q_PROPERTY(pacelark::KeyedRowsModel* cards READ cards CONSTANT)
 public:
@@ -50,6 +52,7 @@ public:
     QString ownId() const { return QString::fromStdString(ownId_); }
     bool anyStarted() const { return anyStarted_; }
     bool hasActive() const { return activeIndex_ >= 0; }
+    int activeIndex() const { return activeIndex_; }
     KeyedRowsModel* cards() const { return cards_; }
 
     Q_INVOKABLE void retry();

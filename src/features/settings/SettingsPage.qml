@@ -10,6 +10,8 @@ Page {
     id: page
     property int routeKey
     objectName: "settingsPage"
+    // The keyboard help lists only what works everywhere: this page has no keys of its own.
+    readonly property string keyScope: "none"
 
     SettingsViewModel { id: settingsModel }
 
@@ -41,4 +43,8 @@ Page {
             AboutSection { viewModel: settingsModel }
         }
     }
+
+    // A click on a tile or a button gives the keys back to the page: Space never presses what
+    // was clicked last.
+    ClickFocusReturn { page: page }
 }

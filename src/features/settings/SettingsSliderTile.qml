@@ -65,6 +65,7 @@ Control {
                     snapMode: Slider.SnapAlways
                     value: tile.value
                     focusPolicy: Qt.StrongFocus
+                    FocusRing { control: slider }
                     Layout.fillWidth: true
                     Layout.leftMargin: -leftPadding
                     Accessible.name: tile.accessibleName

@@ -27,6 +27,7 @@ AbstractButton {
     rightPadding: Metrics.spacingL
     topPadding: Metrics.spacingM
     bottomPadding: Metrics.spacingM
+    FocusRing { control: tile; radius: 0 }
 
     background: Rectangle {
         color: tile.colors ? tile.colors.leadingIcon : "transparent"

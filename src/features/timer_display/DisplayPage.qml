@@ -61,6 +61,9 @@ ThemedPage {
         view: page
     }
 
+    // Whose keys the keyboard help lists.
+    readonly property string keyScope: "display"
+
     header: AppBar {
         objectName: "displayAppBar"
         visible: page.appBar && !display.fullScreen && !display.blackout

@@ -32,7 +32,8 @@ CreatedSchedule createScheduleOnFirstStart(AppProcess& controller, const QString
         controller.key("Tab");
         controller.click(Selector::in("timerRow", i, "timerNameField"));
         controller.type(timers[static_cast<size_t>(i)].name);
-        controller.key("Return");
+        // Escape leaves the field, which keeps the name (Enter would go on to a new timer).
+        controller.key("Escape");
         if (const int atZero = timers[static_cast<size_t>(i)].atZero; atZero != 0) {
             controller.click(Selector::in("timerRow", i, "timerOptionsButton"));
             controller.click(Selector("atZeroOption" + QString::number(atZero)));

@@ -46,7 +46,8 @@ TEST(KeyboardShortcuts, EveryBoundCommandHasKeysAndTheDialogListsEachScope)
 {
     for (const char* command : {"showShortcuts", "openSettings", "quit", "toggleActiveTimer", "previousTimer",
                                 "nextTimer", "resetActiveTimer", "resetAll", "edit", "toggleFullScreen",
-                                "leaveFullScreen"}) {
+                                "leaveFullScreen", "newSchedule", "importSchedule", "addTimer", "moveTimerUp",
+                                "moveTimerDown"}) {
         SCOPED_TRACE(command);
         const QStringList sequences = KeyboardShortcuts::sequences(command);
         ASSERT_FALSE(sequences.isEmpty());
@@ -66,6 +67,60 @@ TEST(KeyboardShortcuts, EveryBoundCommandHasKeysAndTheDialogListsEachScope)
         for (const QVariant& row : rows)
             EXPECT_FALSE(row.toMap().value("action").toString().isEmpty());
     }
-    EXPECT_EQ(titles, (QStringList{"Everywhere", "Schedule", "Display"}));
-    EXPECT_EQ(firstKeys, (QStringList{"F1  or  ?", "Space", "F11"}));
+    EXPECT_EQ(titles, (QStringList{"Everywhere", "Schedules", "Schedule", "Schedule editor", "Display"}));
+    EXPECT_EQ(firstKeys, (QStringList{"F1  or  ?", "Ctrl+N", "Space", "Ctrl+Enter  or  Insert", "F11"}));
+}
+
+// A page's help lists what works everywhere and the page's own keys, nothing of other pages.
+TEST(KeyboardShortcuts, APagesHelpListsItsOwnKeys)
+{
+    auto titlesFor = [](const QString& scope) {
+        QStringList titles;
+        for (const QVariant& group : KeyboardShortcuts::groupsFor(scope))
+            titles << group.toMap().value("title").toString();
+        return titles;
+    };
+    EXPECT_EQ(titlesFor("display"), (QStringList{"Everywhere", "Display"}));
+    EXPECT_EQ(titlesFor("schedule"), (QStringList{"Everywhere", "Schedule"}));
+    EXPECT_EQ(titlesFor("scheduleList"), (QStringList{"Everywhere", "Schedules"}));
+    EXPECT_EQ(titlesFor("editor"), (QStringList{"Everywhere", "Schedule editor"}));
+    EXPECT_EQ(titlesFor("none"), (QStringList{"Everywhere"}));
+    EXPECT_EQ(titlesFor(""), (QStringList{"Everywhere", "Schedules", "Schedule", "Schedule editor", "Display"}));
+}
+
+// Keys named by the character they type ignore Shift and may be known by their text alone; the
+// others need exactly their modifiers.
+TEST(KeyboardShortcuts, CharacterKeysIgnoreShiftAndAreKnownByTheirText)
+{
+    struct Case {
+        const char* scope;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"schedule", Qt::Key_Plus, Qt::ShiftModifier, "+", "addMinute"},       // US
+        {"schedule", Qt::Key_Plus, Qt::NoModifier, "+", "addMinute"},          // German
+        {"schedule", Qt::Key_Plus, Qt::ShiftModifier | Qt::AltModifier, "+", "addTenSeconds"},
+        {"schedule", Qt::Key_Minus, Qt::AltModifier, "-", "removeTenSeconds"},
+        {"schedule", Qt::Key_Underscore, Qt::ShiftModifier, "_", ""},
+        {"schedule", Qt::Key_Asterisk, Qt::ShiftModifier, "*", ""},
+        {"schedule", Qt::Key_Plus, Qt::ControlModifier, "", ""},
+        {"schedule", Qt::Key_unknown, Qt::NoModifier, "+", "addMinute"},  // a key code the layout left out
+        {"schedule", Qt::Key_H, Qt::NoModifier, "h", "hideMessage"},
+        {"schedule", Qt::Key_H, Qt::ShiftModifier, "H", ""},
+        {"schedule", Qt::Key_F2, Qt::NoModifier, "", "edit"},
+        {"scheduleList", Qt::Key_N, Qt::ControlModifier, "", "newSchedule"},
+        {"scheduleList", Qt::Key_Delete, Qt::NoModifier, "", "deleteSchedule"},
+        {"editor", Qt::Key_Return, Qt::ControlModifier, "", "addTimer"},
+        {"editor", Qt::Key_Insert, Qt::NoModifier, "", "addTimer"},
+        {"editor", Qt::Key_Up, Qt::AltModifier, "", "moveTimerUp"},
+        {"editor", Qt::Key_Up, Qt::NoModifier, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scope) + " " + QKeySequence(QKeyCombination(c.modifiers, Qt::Key(c.key))).toString().toStdString() +
+                     " '" + c.text + "'");
+        EXPECT_EQ(KeyboardShortcuts::commandFor(c.scope, c.key, c.modifiers.toInt(), QString::fromUtf8(c.text)), c.command);
+    }
 }

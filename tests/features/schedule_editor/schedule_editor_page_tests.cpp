@@ -263,7 +263,8 @@ TEST(ScheduleEditorPage, RowsOfAddedTimersStayWithTheirTimersThroughRemovalsAndM
         scene.click(scene.find("addTimerButton"));
         ASSERT_TRUE(scene.showsRows(row + 1));
         scene.typeInto(scene.field(row, "timerNameField"), name);
-        scene.key(Qt::Key_Return);
+        // Leaving the field commits it (Enter would go on to a new row).
+        scene.key(Qt::Key_Tab);
     }
     ASSERT_TRUE(scene.stores({{"Stored", 300}, {"First new", 60}, {"Second new", 60}, {"Third new", 60}}));
 
@@ -410,4 +411,73 @@ TEST(ScheduleEditorPage, TimerOptionsAreSetInTheirDialogAndRefusedWhenTheyMakeNo
     }
     EXPECT_EQ(nlohmann::json::parse(scene.document()->at("timers").at(0).dump()),
               nlohmann::json::parse(R"({"name":"Intro","duration":300000})"));
+}
+
+// A schedule is put together by keys alone: Ctrl+Enter or Insert adds a timer and takes the
+// keyboard to its duration, Enter goes on to its name and from the name of the last timer to a
+// new one, Escape leaves the field, Alt+Up and Alt+Down move the timer in focus (the focus goes
+// with it), and Tab goes through a timer's fields and buttons, each with its ring, to the next.
+TEST(ScheduleEditorPage, ASchedulePutTogetherByKeysAlone)
+{
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"Intro", 300}});
+    EditorScene scene(device);
+    ASSERT_TRUE(scene.showsRows(1));
+    auto focused = [&] { return scene.window()->activeFocusItem(); };
+
+    scene.key(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(scene.showsRows(2));
+    ASSERT_TRUE(waitUntil([&] { return focused() == scene.field(1, "durationField"); }));
+    scene.type("230");
+    scene.key(Qt::Key_Return);
+    ASSERT_EQ(focused(), scene.field(1, "timerNameField")) << "Enter in the duration goes on to the name";
+    scene.type("Keynote");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(scene.showsRows(3)) << "Enter in the last name adds a timer";
+    ASSERT_TRUE(waitUntil([&] { return focused() == scene.field(2, "durationField"); }));
+    EXPECT_TRUE(scene.stores({{"Intro", 300}, {"Keynote", 150}, {"<none>", 60}}));
+
+    // Enter in a name that is not the last goes on to the next timer.
+    scene.click(scene.field(0, "timerNameField"));
+    scene.key(Qt::Key_Return);
+    EXPECT_EQ(focused(), scene.field(1, "durationField"));
+
+    // Escape leaves the field; Insert adds a timer from anywhere.
+    scene.key(Qt::Key_Escape);
+    EXPECT_FALSE(focused() && focused()->inherits("QQuickTextInput"));
+    scene.key(Qt::Key_Insert);
+    ASSERT_TRUE(scene.showsRows(4));
+    ASSERT_TRUE(waitUntil([&] { return focused() == scene.field(3, "durationField"); }));
+    scene.type("100");
+    scene.key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), scene.field(3, "timerNameField"));
+    scene.type("Close");
+    EXPECT_TRUE(scene.stores({{"Intro", 300}, {"Keynote", 150}, {"<none>", 60}, {"<none>", 60}}))
+        << "typed, not yet committed";
+
+    // Alt+Up moves the timer in focus (committing its fields); the focus stays with it.
+    scene.key(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_TRUE(scene.stores({{"Intro", 300}, {"Keynote", 150}, {"Close", 60}, {"<none>", 60}}));
+    ASSERT_TRUE(waitUntil([&] { return scene.texts("timerNameField") == QStringList{"Intro", "Keynote", "Close", ""}; }));
+    scene.key(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_TRUE(scene.stores({{"Intro", 300}, {"Close", 60}, {"Keynote", 150}, {"<none>", 60}}));
+    ASSERT_TRUE(waitUntil([&] { return scene.texts("timerNameField") == QStringList{"Intro", "Close", "Keynote", ""}; }));
+    scene.key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(scene.stores({{"Intro", 300}, {"Keynote", 150}, {"Close", 60}, {"<none>", 60}}));
+    ASSERT_TRUE(waitUntil([&] { return focused() && focused()->parentItem() && textOf(focused()) == "Close"; }))
+        << "the focus did not go with the moved timer";
+
+    // Tab through one timer and on to the next, every stop in sight.
+    scene.click(scene.field(0, "durationField"));
+    QStringList stops;
+    for (int i = 0; i < 5; ++i) {
+        scene.key(Qt::Key_Tab);
+        QQuickItem* item = focused();
+        ASSERT_NE(item, nullptr);
+        stops << item->objectName();
+        EXPECT_TRUE(item->inherits("QQuickTextInput") || PageScene::findIn(item, "focusRing") != nullptr)
+            << "no focus ring on " << stops.last().toStdString();
+    }
+    EXPECT_EQ(stops, (QStringList{"timerNameField", "timerOptionsButton", "deleteTimerButton", "durationField", "timerNameField"}));
+    EXPECT_EQ(focused(), scene.field(1, "timerNameField"));
 }

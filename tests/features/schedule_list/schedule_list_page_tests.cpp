@@ -226,3 +226,77 @@ TEST(ScheduleListPage, RowsOfEqualIdentityAreAllListedAndGoTogether)
     EXPECT_EQ(titles(scene, "importedScheduleRow"), (QStringList{"[Unnamed Schedule]", ""}));
     EXPECT_EQ(titles(scene, "ownScheduleRow"), QStringList{"Mine"});
 }
+
+namespace {
+
+// The row named `rowName` that holds the keyboard focus; null for none.
+QQuickItem* focusedRow(const PageScene& scene, const QString& rowName)
+{
+    for (QQuickItem* item = scene.window()->activeFocusItem(); item; item = item->parentItem()) {
+        if (item->objectName() == rowName)
+            return item;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Every action of the list is reached by keys: Tab stops on each row and on "+ New Schedule" and
+// "+ Import Schedule", each with its focus ring; on a row F2 edits it, Ctrl+D copies it and
+// Delete asks before it deletes; Ctrl+N and Ctrl+I work wherever the focus is.
+TEST(ScheduleListPage, EveryActionIsReachedByKeys)
+{
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"A", 60}});
+    device.putSchedule("other1", "x9", "Panel", {{"C", 30}});
+    importReference(device, ImportedSchedule("other1", "x9", std::string("Their panel")));
+    PageScene scene(kListPage);
+    ASSERT_TRUE(ownRowsShown(scene, 1));
+
+    QStringList stops;
+    for (int i = 0; i < 10; ++i) {
+        scene.key(Qt::Key_Tab);
+        QQuickItem* focused = scene.window()->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_NE(PageScene::findIn(focused, "focusRing"), nullptr) << "no focus ring at stop " << i;
+        stops << (focusedRow(scene, "ownScheduleRow") ? "ownRow"
+                  : focusedRow(scene, "importedScheduleRow") ? "importedRow"
+                  : focused->objectName());
+    }
+    for (const char* stop : {"ownRow", "newScheduleButton", "importedRow", "importScheduleButton"})
+        EXPECT_TRUE(stops.contains(stop)) << stop << " is never reached: " << stops.join(", ").toStdString();
+
+    while (!focusedRow(scene, "ownScheduleRow"))
+        scene.key(Qt::Key_Tab);
+    scene.key(Qt::Key_F2);
+    ASSERT_EQ(device.navigation.locations, QStringList{"push /controller/own001/s1/edit"});
+    scene.key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(ownRowsShown(scene, 2));
+    EXPECT_EQ(titles(scene, "ownScheduleRow"), (QStringList{"Copy of Talks", "Talks"}));
+
+    // Delete asks; Escape keeps the schedule, "Delete" deletes it.
+    while (!focusedRow(scene, "ownScheduleRow") || focusedRow(scene, "ownScheduleRow")->property("title") != "Talks")
+        scene.key(Qt::Key_Tab);
+    scene.key(Qt::Key_Delete);
+    ASSERT_NE(scene.waitFor("dialogButton_Delete"), nullptr) << "Delete did not ask";
+    EXPECT_TRUE(scene.showsText("Delete this schedule?"));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return scene.find("dialogButton_Delete") == nullptr; }));
+    EXPECT_TRUE(device.cloud.fetch("controllers/own001/schedules/s1").has_value());
+    scene.key(Qt::Key_Delete);
+    scene.click(scene.waitFor("dialogButton_Delete"));
+    ASSERT_TRUE(ownRowsShown(scene, 1));
+    EXPECT_EQ(titles(scene, "ownScheduleRow"), QStringList{"Copy of Talks"});
+    EXPECT_FALSE(device.cloud.fetch("controllers/own001/schedules/s1").has_value());
+    ASSERT_TRUE(waitUntil([&] { return scene.findObject("optionsDialog") == nullptr; }));
+
+    scene.key(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return scene.find("importNameField") != nullptr; })) << "Ctrl+I opened no import";
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return scene.find("importNameField") == nullptr; }));
+    device.navigation.locations.clear();
+    scene.key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(device.navigation.locations.size(), 1);
+    EXPECT_TRUE(device.navigation.locations[0].startsWith("go /controller/own001/")) << device.navigation.locations[0].toStdString();
+    EXPECT_TRUE(device.navigation.locations[0].endsWith("/edit"));
+}

@@ -72,6 +72,13 @@ bool settlesOn(const PageScene& scene, const std::vector<Card>& expected)
     return waitUntil([&] { return cards(scene) == expected; });
 }
 
+// Whether the operator can see where the keyboard focus is: a text field shows its caret and
+// border, every other control its focus ring.
+bool showsFocus(QQuickItem* focused)
+{
+    return focused && (focused->inherits("QQuickTextInput") || PageScene::findIn(focused, "focusRing") != nullptr);
+}
+
 QColor fillOf(QQuickItem* card)
 {
     return PageScene::findIn(card, "timerCardFill")->property("color").value<QColor>();
@@ -248,12 +255,75 @@ TEST(SchedulePage, TabGoesThroughTheControlsInReadingOrderAndSpacePressesTheOneI
         QQuickItem* focused = scene.window()->activeFocusItem();
         order << (focused ? focused->objectName() : QString("<none>"));
         EXPECT_TRUE(focused && focused->property("visualFocus").toBool()) << order.last().toStdString();
+        EXPECT_TRUE(showsFocus(focused)) << "no focus ring on " << order.last().toStdString();
     }
     EXPECT_EQ(order, (QStringList{"backButton", "resetAllButton", "editButton", "showOnScreenButton", "appBarMenuButton",
                                  "timerCardFrame", "playButton", "timerCardFrame", "resetButton", "pauseButton"}));
     // Space presses the button in focus (B's pause), not the page's start or pause.
     scene.key(Qt::Key_Space);
     ASSERT_TRUE(waitUntil([&] { return cards(scene)[1].button == "play"; }));
+
+    // On through the stage controls and round again: every stop shows where it is.
+    QStringList rest;
+    for (int i = 0; i < 14; ++i) {
+        scene.key(Qt::Key_Tab);
+        QQuickItem* focused = scene.window()->activeFocusItem();
+        rest << (focused ? focused->objectName() : QString("<none>"));
+        EXPECT_TRUE(showsFocus(focused)) << "no focus ring on " << rest.last().toStdString();
+    }
+    // ("Show" and "Hide" wait for a message, so Tab passes them.)
+    EXPECT_EQ(rest.mid(0, 9), (QStringList{"messageField", "savedMessagesButton", "flashMessage", "removeMinuteButton",
+                                           "addMinuteButton", "flashButton", "blackoutButton", "backButton",
+                                           "resetAllButton"}));
+}
+
+// A click hands the keys back to the page: after a click on another button, Space is the page's
+// (not the button that Tab left the focus on); after typing into the message field and a click
+// on "Show", or Escape, Space and − run the show instead of typing.
+TEST(SchedulePage, AClickOrEscapeGivesTheKeysBackToThePage)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"A", 300}, {"B", 600}});
+    PageScene scene(schedulePage("own001", "s1"), {720, 720});
+    ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+    auto cues = [&] { return device.cloud.fetch("controllers/own001/cues/live").value_or(db::Json::object()); };
+
+    // Tab to B's ▶ (its ring shows), then a click on "Flash": Space starts A, the active timer.
+    QQuickItem* bPlay = PageScene::findIn(cardAt(scene, 1), "playButton");
+    for (int i = 0; i < 12 && scene.window()->activeFocusItem() != bPlay; ++i)
+        scene.key(Qt::Key_Tab);
+    ASSERT_EQ(scene.window()->activeFocusItem(), bPlay);
+    EXPECT_TRUE(showsFocus(bPlay));
+    scene.click(scene.find("flashButton"));
+    ASSERT_TRUE(waitUntil([&] { return cues().value("flash_count", 0) == 1; }));
+    EXPECT_FALSE(bPlay->hasActiveFocus());
+    scene.key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return cards(scene)[0].button == "pause"; }));
+    EXPECT_EQ(cards(scene)[1].button, "play") << "Space pressed the button the click left behind";
+
+    // A click into the field, typing, a click on "Show": the page has its keys again.
+    QQuickItem* field = scene.find("messageField");
+    scene.click(field);
+    ASSERT_TRUE(field->hasActiveFocus());
+    scene.type("Hi");
+    scene.click(scene.find("showMessageButton"));
+    ASSERT_TRUE(waitUntil([&] { return cues().value("message", "") == "Hi"; }));
+    EXPECT_FALSE(field->hasActiveFocus());
+    scene.key(Qt::Key_Space);
+    scene.key(Qt::Key_Minus);
+    EXPECT_TRUE(waitUntil([&] { return cards(scene)[0].button == "play" && cards(scene)[0].time == "04:00"; }))
+        << cards(scene)[0].time.toStdString();
+    EXPECT_EQ(textOf(field), "Hi") << "Space and − typed into the field";
+
+    // Typing, then Escape: Space is the page's.
+    scene.click(field);
+    scene.type(" there");
+    scene.key(Qt::Key_Escape);
+    scene.key(Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([&] { return cards(scene)[0].button == "pause"; }));
+    EXPECT_EQ(textOf(field), "Hi there");
+    EXPECT_EQ(cues().value("message", ""), "Hi") << "Escape on the draft changed the displays";
 }
 
 TEST(SchedulePage, EditOpensTheEditorAboveWithANewScheduleAsDefault)
@@ -415,8 +485,9 @@ TEST(SchedulePage, SaysNotSavedToTheCloudWhileOwnWritesWait)
 }
 
 // The operator's cues from the schedule page: M types a message (letters that are also keys stay
-// text), Enter shows it and Escape hides it, F flashes, B blacks out and back, + and − (Shift: ten
-// seconds) nudge the active timer; the saved messages can be sent, added and removed.
+// text), Enter shows it, Escape drops a draft and H hides what is shown, F flashes, B blacks out
+// and back, + and − (Alt: ten seconds) nudge the active timer; the saved messages can be sent,
+// added and removed.
 TEST(SchedulePage, TheStageControlsAndTheirKeysSendTheCues)
 {
     FakeClock clock;
@@ -448,9 +519,17 @@ TEST(SchedulePage, TheStageControlsAndTheirKeysSendTheCues)
     scene.key(Qt::Key_B);
     ASSERT_TRUE(waitUntil([&] { return !cues().contains("blackout"); }));
 
+    // A draft cancelled by Escape leaves the displays as they were and hands the keys back.
     scene.key(Qt::Key_M);
     ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }));
+    scene.type("Wrap up");
     scene.key(Qt::Key_Escape);
+    EXPECT_FALSE(field->hasActiveFocus());
+    EXPECT_EQ(cues().value("message", ""), "Bring it home, fast");
+    EXPECT_EQ(cues().value("message_shown", false), true) << "Escape on a draft hid the live message";
+    EXPECT_EQ(textOf(scene.find("shownMessage")), QString::fromUtf8("On the displays: \u201cBring it home, fast\u201d"));
+    // H hides it on purpose.
+    scene.key(Qt::Key_H);
     ASSERT_TRUE(waitUntil([&] { return !cues().contains("message_shown"); }));
     EXPECT_EQ(textOf(scene.find("shownMessage")), "") << "nothing on the displays, nothing said";
 
@@ -465,8 +544,8 @@ TEST(SchedulePage, TheStageControlsAndTheirKeysSendTheCues)
     } nudges[] = {
         {Qt::Key_Equal, {}, "06:00"},
         {Qt::Key_Minus, {}, "05:00"},
-        {Qt::Key_Plus, Qt::ShiftModifier, "05:10"},  // "+" on a keyboard where it takes Shift
-        {Qt::Key_Underscore, Qt::ShiftModifier, "05:00"},
+        {Qt::Key_Plus, Qt::AltModifier, "05:10"},
+        {Qt::Key_Minus, Qt::AltModifier, "05:00"},
         {Qt::Key_Plus, Qt::KeypadModifier, "06:00"},
         {Qt::Key_Minus, Qt::KeypadModifier, "05:00"},
     };
@@ -500,4 +579,111 @@ TEST(SchedulePage, TheStageControlsAndTheirKeysSendTheCues)
     ASSERT_TRUE(waitUntil([&] {
         return device.cloud.preferences->getString("saved_messages").value_or("").find("Last slide") == std::string::npos;
     }));
+}
+
+namespace {
+
+// One key press as a keyboard layout delivers it: key code, text and modifiers.
+struct Press {
+    Qt::Key key;
+    const char* text;
+    Qt::KeyboardModifiers modifiers;
+};
+
+void press(const PageScene& scene, const Press& p)
+{
+    QTest::sendKeyEvent(QTest::Click, scene.window(), p.key, QString::fromUtf8(p.text), p.modifiers);
+    drainEvents();
+}
+
+}  // namespace
+
+// "+" gives a minute and Alt with + or − ten seconds, on a US layout (where + is Shift+=) and on
+// a German one (where + is a key of its own and Shift++ is "*").
+TEST(SchedulePage, TheNudgeKeysMeanTheSameOnEveryLayout)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"A", 300}});
+    PageScene scene(schedulePage("own001", "s1"));
+    ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+    scene.key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return cards(scene)[0].button == "pause"; }));
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier, alt = Qt::AltModifier;
+    const struct {
+        const char* layout;
+        Press press;
+        const char* shown;
+    } steps[] = {
+        {"US +", {Qt::Key_Plus, "+", shift}, "06:00"},
+        {"US =", {Qt::Key_Equal, "=", {}}, "07:00"},
+        {"US -", {Qt::Key_Minus, "-", {}}, "06:00"},
+        {"US Shift+- (_)", {Qt::Key_Underscore, "_", shift}, "06:00"},
+        {"US Alt++", {Qt::Key_Plus, "+", alt | shift}, "06:10"},
+        {"US Alt+=", {Qt::Key_Equal, "=", alt}, "06:20"},
+        {"US Alt+-", {Qt::Key_Minus, "-", alt}, "06:10"},
+        {"DE +", {Qt::Key_Plus, "+", {}}, "07:10"},
+        {"DE Shift++ (*)", {Qt::Key_Asterisk, "*", shift}, "07:10"},
+        {"DE -", {Qt::Key_Minus, "-", {}}, "06:10"},
+        {"DE Alt++", {Qt::Key_Plus, "+", alt}, "06:20"},
+        {"DE Alt+-", {Qt::Key_Minus, "-", alt}, "06:10"},
+        {"DE = (Shift+0)", {Qt::Key_Equal, "=", shift}, "07:10"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.layout);
+        press(scene, step.press);
+        EXPECT_TRUE(waitUntil([&] { return cards(scene)[0].time == step.shown; })) << cards(scene)[0].time.toStdString();
+    }
+}
+
+// The active timer's card stays in view when Down moves past the cards that fit, and when the
+// timer before it reaches zero and starts it while the operator has scrolled elsewhere.
+TEST(SchedulePage, TheListScrollsToKeepTheActiveTimerInView)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    db::Json timers = db::Json::array();
+    for (int i = 1; i <= 16; ++i) {
+        db::Json timer = {{"name", "Talk " + std::to_string(i)}, {"duration", i == 14 ? 5000 : 600000}};
+        if (i == 14)
+            timer["at_zero"] = "next";
+        timers.push_back(timer);
+    }
+    device.cloud.put("controllers/own001/schedules/s1", {{"name", "Long day"}, {"timers", timers}});
+    PageScene scene(schedulePage("own001", "s1"), {480, 640});
+    ASSERT_NE(scene.waitFor("timerCard"), nullptr);
+    auto* list = qobject_cast<QQuickItem*>(scene.findObject("timerCards"));
+    ASSERT_NE(list, nullptr);
+    // The card of timer `index`, when the list has made it (it makes only those near the view).
+    auto card = [&](int index) -> QQuickItem* {
+        for (QQuickItem* c : scene.findAll("timerCard")) {
+            if (c->property("index").toInt() == index)
+                return c;
+        }
+        return nullptr;
+    };
+    auto activeInView = [&](int index) {
+        QQuickItem* c = card(index);
+        if (!c || !c->property("active").toBool())
+            return false;
+        const QRectF box = c->mapRectToItem(list, QRectF(0, 0, c->width(), c->height()));
+        return box.top() >= -0.5 && box.bottom() <= list->height() + 0.5;
+    };
+
+    for (int i = 0; i < 14; ++i) {
+        scene.key(Qt::Key_Down);
+        ASSERT_TRUE(waitUntil([&] { return list->property("activeIndex").toInt() == i; }));
+    }
+    EXPECT_TRUE(waitUntil([&] { return activeInView(13); })) << "Down moved the active timer out of view";
+    EXPECT_GT(list->property("contentY").toReal(), 0);
+
+    // Talk 14 runs; the operator scrolls back to the top; at its zero Talk 15 starts.
+    scene.key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return card(13) && card(13)->property("running").toBool(); }));
+    list->setProperty("contentY", list->property("originY").toReal() - list->property("topMargin").toReal());
+    drainEvents();
+    ASSERT_FALSE(activeInView(13));
+    clock.advance(6s);
+    EXPECT_TRUE(waitUntil([&] { return activeInView(14) && card(14)->property("running").toBool(); }))
+        << "the timer started at zero is out of view";
 }
