@@ -1,9 +1,13 @@
 #include "engine/local_schedule.h"
 
+#include "engine/opening_timer.h"
 #include "models/json_text.h"
 #include "utils/detached_task.h"
+#include "services/providers/cloud_errors.h"
 #include "services/providers/schedule_service.h"
 #include "services/preferences/preference_keys.h"
+
+#include <qcoro/qcorotimer.h>
 
 #include <stdexcept>
 
@@ -18,6 +22,18 @@ bool runs(const MTimerControllerPtr& t)
 MTimerControllerPtr idle(Duration duration)
 {
     return std::make_shared<const MTimerController>(duration, std::nullopt, std::nullopt, std::nullopt);
+}
+
+// When a running timer's action at zero falls: at its zero instant, unless it started past zero
+// already and counts on in overtime.
+std::optional<Instant> actionInstant(const MTimerControllerPtr& t)
+{
+    if (!runs(t))
+        return std::nullopt;
+    const Instant zero = *t->started() + t->remainingDuration().value_or(t->duration());
+    if (zero < *t->started())
+        return std::nullopt;
+    return zero;
 }
 
 void checkIndex(const ScheduleState& s, int index)
@@ -93,6 +109,10 @@ QCoro::Task<ScheduleState> LocalSchedule::build()
     if (!stored || !(next == *stored))
         runDetached(storeReconciled(stored, next));
     armAtZero(next);
+    if (!offeredOnOpen_) {
+        offeredOnOpen_ = true;
+        runDetached(showOnOpen());
+    }
     co_return next;
 }
 
@@ -178,7 +198,7 @@ void LocalSchedule::armAtZero(const ScheduleState& state)
 {
     atZero_.reset();
     const MTimerControllerPtr active = state.activeTimer();
-    if (!runs(active))
+    if (!actionInstant(active))
         return;
     const auto index = static_cast<std::size_t>(*state.activeIndex);
     const AtZero action = entryOptions(index).atZero;
@@ -206,6 +226,45 @@ QCoro::Task<void> LocalSchedule::reachZero()
     co_await running;
 }
 
+QCoro::Task<void> LocalSchedule::showOnOpen()
+{
+    auto self = shared_from_this();
+    // After the build that opened it, on the event loop's next turn.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self->published_ || !self->current_ || !self->controller_)
+        co_return;
+    const MTimerControllerPtr publishedBefore = self->published_->state();
+    MTimerControllerPtr shown = publishedBefore;
+    const bool fromAnother = shown && self->current_->state() != ScheduleRef{self->sourceId_, self->scheduleId_};
+    if (!shown) {
+        // Nothing published in this run: the document as the last run left it, of a schedule
+        // not known.
+        const auto controller = self->controller_;
+        try {
+            shown = co_await controller->future();
+        } catch (const DocumentNotFoundError&) {
+            // Missing; a publish kept from an earlier run is written again by start-up's repair.
+            if (self->publishedText_ && self->publishedText_->state())
+                co_return;
+        } catch (const std::exception&) {
+            co_return;  // unreadable just now: the displays keep what they have
+        }
+    }
+    auto guard = co_await self->commands_.lock();
+    // A command published meanwhile: the displays show it now.
+    if (self->published_->state() != publishedBefore)
+        co_return;
+    std::optional<ScheduleState> state;
+    try {
+        self->refreshIfStale();
+        state = self->valueState();
+    } catch (const std::exception&) {
+        co_return;  // closed again, or failed: nothing opened
+    }
+    if (const auto entry = entryToShowOnOpen(*state, shown, fromAnother))
+        self->publish(*state, *entry);
+}
+
 bool applyActionsAtZero(ScheduleState& state, const std::vector<TimerOptions>& options,
                         const std::vector<Duration>& entryDurations, Instant now)
 {
@@ -216,11 +275,10 @@ bool applyActionsAtZero(ScheduleState& state, const std::vector<TimerOptions>& o
         if (index >= state.timers.size() || index >= options.size())
             break;
         const MTimerControllerPtr timer = state.timers[index].timer;
-        if (!runs(timer))
+        const std::optional<Instant> due = actionInstant(timer);
+        if (!due || *due > now)
             break;
-        const Instant zero = *timer->started() + timer->remainingDuration().value_or(timer->duration());
-        if (zero > now)
-            break;
+        const Instant zero = *due;
         const AtZero action = options[index].atZero;
         const bool hasNext = index + 1 < state.timers.size();
         if (action == AtZero::overtime || (action == AtZero::next && !hasNext))
@@ -230,10 +288,12 @@ bool applyActionsAtZero(ScheduleState& state, const std::vector<TimerOptions>& o
         changed = true;
         if (action == AtZero::hold)
             break;
+        // The next entry starts afresh, at the zero instant, however long ago that was.
         const std::size_t next = index + 1;
         const Duration length = next < entryDurations.size() ? entryDurations[next] : state.timers[next].timer->duration();
-        const PhaseThresholds thresholds = next < options.size() ? options[next].thresholds : PhaseThresholds{};
-        state.timers[next].timer = MTimerController(length, std::nullopt, zero, std::nullopt).withThresholds(thresholds);
+        static const TimerOptions none;
+        const TimerOptions& nextOptions = next < options.size() ? options[next] : none;
+        state.timers[next].timer = startedRecord(MTimerController(length), length, nextOptions, zero);
         state.activeIndex = static_cast<int>(next);
     }
     return changed;
@@ -247,21 +307,7 @@ QCoro::Task<void> LocalSchedule::startTimer(int index, PassedHardOut passed)
             s.setActiveTimer(s.activeTimer()->paused());
         const auto at = static_cast<size_t>(index);
         MTimerControllerPtr& timer = s.timers[at].timer;
-        const TimerOptions& options = entryOptions(at);
-        const Instant now = clock::now();
-        const std::optional<Instant> end = options.hardOut && !runs(timer)
-            ? std::optional(nearestOccurrence(*options.hardOut, now))
-            : std::nullopt;
-        if (!end || (*end <= now && passed == PassedHardOut::fullLength)) {
-            timer = end ? idleEntry(s, at)->playing() : timer->playing();
-        } else {
-            // The end stays where the time of day puts it, from reset and on resuming alike. The
-            // ring keeps the entry's length (a late start shows as time already gone), growing
-            // only when the end is further away than that.
-            const Duration left = *end - now;
-            const Duration length = std::max(timer->started() ? timer->duration() : entryDuration(s, at), left);
-            timer = MTimerController(length, left, now, std::nullopt).withThresholds(options.thresholds);
-        }
+        timer = startedRecord(*timer, entryDuration(s, at), entryOptions(at), clock::now(), passed);
         s.activeIndex = index;
         return index;
     });
@@ -276,9 +322,7 @@ bool LocalSchedule::hardOutPassed(int index) const
     if (index < 0 || index >= static_cast<int>(s.timers.size()))
         return false;
     const auto at = static_cast<size_t>(index);
-    const TimerOptions& options = entryOptions(at);
-    const Instant now = clock::now();
-    return options.hardOut && !runs(s.timers[at].timer) && nearestOccurrence(*options.hardOut, now) <= now;
+    return !runs(s.timers[at].timer) && hardOutPassedAt(entryOptions(at), clock::now());
 }
 
 QCoro::Task<void> LocalSchedule::stopTimer()

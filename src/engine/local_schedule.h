@@ -5,6 +5,7 @@
 #include "engine/own_timer.h"
 #include "models/schedule_model.h"
 #include "models/schedule_state.h"
+#include "models/timer_start.h"
 #include "services/providers/controller_service.h"
 #include "services/preferences/mapped_preferences.h"
 #include "services/preferences/preferences_provider.h"
@@ -32,14 +33,10 @@ public:
 
     QCoro::Task<ScheduleState> build() override;
 
-    // What a start does when the entry's hard-out time has already passed.
-    enum class PassedHardOut {
-        countOvertime,  // runs in overtime since that time
-        fullLength,     // a normal timer of the entry's duration
-    };
+    using PassedHardOut = pacelark::PassedHardOut;
 
-    // Starts (or resumes) the timer. One with a hard-out time runs until that time of day: from
-    // reset and on resuming alike, so a pause does not lengthen the slot.
+    // Starts (or resumes) the timer, as startedRecord decides: one with a hard-out time runs
+    // until that time of day.
     QCoro::Task<void> startTimer(int index, PassedHardOut passed = PassedHardOut::countOvertime);
     // Whether starting the timer now would find its hard-out time passed (the page asks what to do).
     bool hardOutPassed(int index) const;
@@ -72,12 +69,16 @@ private:
     // once when zero has passed while nothing ran it (the app was closed).
     void armAtZero(const ScheduleState& state);
     QCoro::Task<void> reachZero();
+    // Once the schedule has opened: shows its active (or first) timer, still, on displays that
+    // show nothing or a still timer of another schedule (see entryToShowOnOpen).
+    QCoro::Task<void> showOnOpen();
     // Stores the state a build reconciled from `from`, unless a command stored another since.
     QCoro::Task<void> storeReconciled(std::optional<ScheduleState> from, ScheduleState next);
 
     std::string sourceId_;
     std::string scheduleId_;
-    std::shared_ptr<TimerController> controller_;
+    // The own controller document: published to, and read once as the schedule opens.
+    std::shared_ptr<FirestoreTimerController> controller_;
     // Where the record last published is kept, so start-up can repair a publish that was lost.
     std::shared_ptr<Preferences> publishedText_;
     // Views of the own controller in this process follow it from here.
@@ -89,6 +90,8 @@ private:
     std::vector<Duration> entryDurations_;
     std::vector<TimerOptions> entryOptions_;
     std::unique_ptr<OneShotTimer> atZero_;
+    // Whether this runner has offered its timer to the displays since it opened.
+    bool offeredOnOpen_ = false;
     AsyncMutex commands_;
 };
 
@@ -101,8 +104,10 @@ ScheduleState reconcile(const MSchedule& schedule, const std::optional<ScheduleS
 
 // Carries out the actions at zero that are due at `now` for the active timer, in order: one
 // that holds stops at exactly zero; one that starts the next entry stops at zero and the next
-// one starts at that very instant, which may in turn be due. `options` are the entries'. Returns
-// whether anything changed.
+// one starts at that very instant (its end decided by startedRecord, against that instant),
+// which may in turn be due. A timer that started past its zero (resumed in overtime, or started
+// after its end time had passed) counts on: its action is for reaching zero while it runs.
+// `options` are the entries'. Returns whether anything changed.
 bool applyActionsAtZero(ScheduleState& state, const std::vector<TimerOptions>& options,
                         const std::vector<Duration>& entryDurations, Instant now);
 

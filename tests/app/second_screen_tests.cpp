@@ -194,12 +194,16 @@ TEST_F(SecondScreen, OpensFullScreenOnTheOtherScreenAndFollowsTheSchedulePageAtO
 
     ASSERT_TRUE(waitUntil([&] { return fullScreenOn(app.second(), "Projector"); }));
     EXPECT_EQ(app.stored(), (SecondScreenChoice{true, "Projector"}));
-    EXPECT_NE(find(app.second(), "displayLoading"), nullptr) << "nothing published yet";
-
-    click(app.card(0, "playButton"));
+    // Before the start: the opened schedule's first timer, still, at its full time.
     ASSERT_TRUE(waitUntil([&] { return find(app.second(), "displayTimer") != nullptr; }));
     QQuickItem* timer = find(app.second(), "displayTimer");
-    EXPECT_TRUE(timer->property("refreshing").toBool());
+    EXPECT_EQ(find(app.second(), "displayLoading"), nullptr);
+    EXPECT_FALSE(timer->property("refreshing").toBool());
+    EXPECT_EQ(textOf(timer), "05:00");
+
+    click(app.card(0, "playButton"));
+    ASSERT_TRUE(waitUntil([&] { return timer->property("refreshing").toBool(); })) << "live at the start";
+    EXPECT_EQ(find(app.second(), "displayTimer"), timer) << "the same view, not a reconnect";
     EXPECT_EQ(textOf(timer), "05:00");
     clock.advance(90s);
     ASSERT_TRUE(waitUntil([&] { return textOf(timer) == "03:30"; }));

@@ -168,11 +168,15 @@ TEST_F(EndToEnd, TheSecondScreenWindowFollowsTheSchedulePageAndComesBackAfterARe
     createScheduleOnFirstStart(controller, "Talks", kTalks);
     openSecondScreen(controller);
     const Selector secondTimer = Selector("displayTimer").inWindow(kSecondScreenWindow);
-    EXPECT_TRUE(controller.isVisible(Selector("displayLoading").inWindow(kSecondScreenWindow)))
-        << "nothing published yet: the window waits for the first timer";
+    // Before the start the window shows the opened schedule's first timer, still, at its full time.
+    controller.waitForValue(secondTimer, "text", [](const QString& t) { return t == "05:00"; }, std::chrono::seconds(10),
+                            "the first timer, still");
+    EXPECT_EQ(controller.read(secondTimer, "refreshing"), "false");
+    EXPECT_FALSE(controller.isVisible(Selector("displayLoading").inWindow(kSecondScreenWindow)));
 
     controller.click(cardPart(0, "playButton"));
-    controller.waitFor(secondTimer);
+    controller.waitForValue(secondTimer, "refreshing", [](const QString& v) { return v == "true"; },
+                            std::chrono::seconds(5), "live at the start");
     expectRingCentredOnTheDisplay(controller, kSecondScreenWindow);
     const QString ticking = waitForTick(controller, secondTimer);
     const int onWindow = shownSeconds(controller, secondTimer);

@@ -144,8 +144,14 @@ TEST(OwnTimer, FollowsTheRunnersCommandsWithoutWaitingForTheDatabase)
                                                            &ScheduleState::toMap);
     ASSERT_TRUE(waitUntil([&] { return state::read(*f.container, stored).has_value(); }));
     auto own = state::listen(*f.container, ownTimerProvider, [](auto*, auto&) {});
-    ASSERT_TRUE(waitUntil([&] { return state::read(*f.container, ownTimerProvider).isData(); }));
-    EXPECT_EQ(state::read(*f.container, ownTimerProvider).requireValue(), nullptr) << "nothing published yet";
+    const auto ownShown = [&] {
+        const auto value = state::read(*f.container, ownTimerProvider);
+        return value.isData() ? value.requireValue() : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return ownShown() && f.database->writesInFlight == 0; }));
+    EXPECT_EQ(ownShown()->duration(), Duration(5min)) << "the opened schedule's first timer";
+    EXPECT_FALSE(ownShown()->started());
+    const auto opened = r.published();
 
     // The controller document is never written: what the own controller shows comes from the
     // command itself.
@@ -160,7 +166,7 @@ TEST(OwnTimer, FollowsTheRunnersCommandsWithoutWaitingForTheDatabase)
     EXPECT_FALSE(runs(r.value().timers[1]));
     shown = state::read(*f.container, ownTimerProvider).requireValue();
     EXPECT_FALSE(shown->isRunning());
-    EXPECT_FALSE(r.published().has_value());
+    EXPECT_EQ(r.published(), opened);
     // Let the held writes land before the fixture goes.
     f.database->holdWrites = false;
     ASSERT_TRUE(waitUntil([&] { return f.database->writesInFlight == 0; }));
@@ -233,8 +239,11 @@ TEST(LocalSchedule, AStoredActiveIndexOutsideTheTimersIsRepairedAndResetAllStays
         }));
         runTask(r.holder()->resetAll());
         drainEvents();
-        // With an active timer it is published idle; without one nothing is.
-        EXPECT_EQ(r.published().has_value(), c.repaired.has_value());
+        // The active timer is published idle; without one, the first stays as the opening
+        // showed it.
+        ASSERT_TRUE(waitUntil([&] { return f.database->writesInFlight == 0 && r.published().has_value(); }));
+        EXPECT_EQ((*r.published())["duration"], c.repaired ? 15 * 60000 : 5 * 60000);
+        EXPECT_TRUE((*r.published())["started"].is_null());
     }
 }
 

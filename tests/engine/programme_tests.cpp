@@ -1,6 +1,7 @@
 // Timers shaped like a programme: what the runner does at zero (hold, or start the next entry at
 // that very instant), a slot that ends at a time of day, and the entries' thresholds going out
 // with the timer.
+#include "local_minute.h"
 #include "own_schedule_runner.h"
 #include "engine/updating_timer.h"
 #include "support/fake_clock.h"
@@ -77,6 +78,46 @@ TEST(ActionsAtZero, HoldStopsAtZeroAndNextStartsTheNextEntryAtThatInstant)
             }
         }
         EXPECT_EQ(changed, c.stopped[0].has_value()) << c.what;
+    }
+}
+
+// A catch-up through a chain: each entry started by the one before starts at that one's zero, and
+// its end time of day is judged against that instant, not against the moment the controller
+// catches up.
+TEST(ActionsAtZero, EachEndTimeIsJudgedAtItsOwnStartThroughAChain)
+{
+    using pacelark::testing::localMinuteOf;
+    const Instant ahead = localMinuteOf(kStart + 5min).start;
+    const Instant behind = localMinuteOf(kStart - 30min).start;
+    struct Case {
+        const char* what;
+        Instant hardOut;   // of the second entry
+        Duration caughtUp;  // after the first started
+        int active;
+        std::optional<Instant> secondStopped;
+        std::optional<Instant> thirdStarted;
+    };
+    const Case cases[] = {
+        {"the end still ahead: it runs until then", ahead, 1min, 1, {}, {}},
+        {"the end passed while closed: it handed over at its end", ahead, 1h, 2, ahead, ahead},
+        {"the end passed before it started: overtime since then, no handover", behind, 1h, 1, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<TimerOptions> options = {
+            {{}, std::nullopt, AtZero::next}, {{}, localMinuteOf(c.hardOut).time, AtZero::next}, {{}, std::nullopt, AtZero::hold}};
+        const std::vector<Duration> lengths = {3s, 1h, 10min};
+        ScheduleState state{"Block", {}, 0};
+        for (Duration length : lengths)
+            state.timers.push_back({std::make_shared<const MTimerController>(length), std::nullopt});
+        state.timers[0].timer = runningFrom(kStart, 3s);
+        applyActionsAtZero(state, options, lengths, kStart + c.caughtUp);
+        EXPECT_EQ(state.activeIndex, c.active);
+        const auto& second = *state.timers[1].timer;
+        EXPECT_EQ(second.started(), kStart + 3s);
+        EXPECT_EQ(*second.started() + *second.remainingDuration(), c.hardOut) << "ends at its end time";
+        EXPECT_EQ(second.stopped(), c.secondStopped);
+        EXPECT_EQ(state.timers[2].timer->started(), c.thirdStarted);
     }
 }
 

@@ -196,7 +196,8 @@ TEST(RemoteApi, BadInputIsRefusedWithItsStatusAndChangesNothing)
     Json unchanged = before;
     unchanged.erase("server_time");
     EXPECT_EQ(after, unchanged);
-    EXPECT_FALSE(r.published().has_value()) << "no timer was published";
+    ASSERT_TRUE(r.published().has_value());
+    EXPECT_TRUE((*r.published())["started"].is_null()) << "the opened schedule's timer, never started";
 }
 
 // A follower's WebSocket: the state at once and after every change (not once a second), the
@@ -211,11 +212,11 @@ TEST(RemoteApi, AWebSocketFollowsEveryChangeAndTakesCommandsWithTheKey)
     socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/controllers/own001/live").arg(r.port)));
     ASSERT_TRUE(waitUntil([&] { return heard.size() == 1; })) << socket.errorString().toStdString();
     EXPECT_EQ(heard[0]["type"], "state");
-    EXPECT_TRUE(heard[0]["timer"].is_null());
+    EXPECT_TRUE(heard[0]["timer"]["started"].is_null()) << "the first timer, still";
     EXPECT_EQ(heard[0]["schedule"]["name"], "Friday");
 
     ASSERT_EQ(r.command("toggle").status, 200);
-    ASSERT_TRUE(waitUntil([&] { return !heard.back()["timer"].is_null(); }));
+    ASSERT_TRUE(waitUntil([&] { return heard.back()["timer"]["running"] == true; }));
     const Json& running = heard.back();
     EXPECT_TRUE(running["timer"]["running"].get<bool>());
     EXPECT_EQ(running["cues"]["title"], "Welcome");

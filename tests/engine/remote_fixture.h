@@ -30,8 +30,12 @@ struct RemoteFixture {
         const RemoteState remote = state::read(*f.container, remoteControlProvider);
         port = remote.baseUrls.empty() ? 0 : QUrl(QString::fromStdString(remote.baseUrls.front())).port();
         key = state::read(*f.container, controlKeyProvider)->current();
-        // The desk has found the schedule before any command comes.
-        EXPECT_TRUE(waitUntil([&] { return get().json()["schedule"].is_object(); }));
+        // The desk has found the schedule, and the displays its first timer, before any command
+        // comes.
+        EXPECT_TRUE(waitUntil([&] {
+            const db::Json state = get().json();
+            return state["schedule"].is_object() && state["timer"].is_object() && f.database->writesInFlight == 0;
+        }));
     }
 
     QUrl url(const QString& path) const

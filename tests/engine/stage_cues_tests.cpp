@@ -147,7 +147,10 @@ TEST(Nudges, TheRunnerNudgesTheActiveTimerAndResetRestoresTheEntry)
     CloudFixture f;
     Runner r(owned(f, {{std::nullopt, 5}, {std::nullopt, 10}}));
     runTask(r.holder()->nudgeActiveTimer(1min));
-    EXPECT_EQ(r.published(), nullptr) << "no active timer: nothing to nudge";
+    drainEvents();
+    ASSERT_TRUE(waitUntil([&] { return f.database->writesInFlight == 0 && r.published(); }));
+    EXPECT_EQ(r.published()->duration(), Duration(5min)) << "no active timer: nothing to nudge";
+    EXPECT_FALSE(r.published()->remainingDuration());
 
     runTask(r.holder()->startTimer(0));
     clock.advance(30s);
