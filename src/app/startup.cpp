@@ -34,6 +34,7 @@ AppRuntime::~AppRuntime()
     // written too.
     windowGeometry.reset();
     secondScreen.reset();
+    displayWindows.reset();
     engine.reset();
     router.reset();
     routeSaver.reset();

@@ -1,0 +1,127 @@
+#include "app/instance/one_instance.h"
+
+#include "app/startup.h"
+#include "services/preferences/preferences_store.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+namespace pacelark {
+namespace {
+
+// The longest a running app takes to answer one handover.
+constexpr std::chrono::milliseconds kAnswerTime{3000};
+// Between two tries while the running app is starting.
+constexpr unsigned long kRetryMs = 100;
+
+void say(const QString& line)
+{
+    std::fprintf(stderr, "pacelark: %s\n", qPrintable(line));
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("OneInstance", text);
+}
+
+}  // namespace
+
+QString appDataFolder()
+{
+    return QFileInfo(PreferencesStore::defaultFilePath()).absolutePath();
+}
+
+InstanceHold::InstanceHold(std::optional<FileLock> lock, std::unique_ptr<InstanceChannelServer> channel)
+    : lock_(std::move(lock)), channel_(std::move(channel))
+{
+    if (!channel_)
+        return;
+    connect(channel_.get(), &InstanceChannelServer::received, this, [this](const QStringList& arguments) {
+        // Checked again here: the running app trusts nothing that arrives on the channel.
+        const CommandLine wanted = parseCommandLine(arguments);
+        if (wanted.action == CommandLine::Action::run)
+            take(wanted);
+        else
+            say(tr("a later start's command line is ignored: %1").arg(wanted.text));
+    });
+}
+
+InstanceHold::~InstanceHold() = default;
+
+void InstanceHold::attach(AppRuntime& runtime, const CommandLine& own)
+{
+    auto* main = runtime.engine && !runtime.engine->rootObjects().isEmpty()
+                     ? qobject_cast<QQuickWindow*>(runtime.engine->rootObjects().constFirst())
+                     : nullptr;
+    if (!main)
+        return;
+    main_ = main;
+    runtime.displayWindows = std::make_unique<DisplayWindows>(*runtime.engine, main);
+    windows_ = runtime.displayWindows.get();
+    windows_->open(own);
+    for (const CommandLine& wanted : std::exchange(waiting_, {}))
+        take(wanted);
+}
+
+void InstanceHold::take(const CommandLine& wanted)
+{
+    if (!main_ || !windows_) {
+        // Still starting, or showing why start-up failed: whatever is open comes forward.
+        waiting_.push_back(wanted);
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible())
+                bringToFront(*window);
+        }
+        return;
+    }
+    if (wanted.displayId)
+        windows_->open(wanted);
+    else
+        bringToFront(*main_);
+}
+
+InstanceClaim claimDataFolder(const QString& folder, const QStringList& own, std::chrono::milliseconds patience)
+{
+    const std::string lockPath = (folder + QStringLiteral("/instance.lock")).toStdString();
+    const QString socketPath = instanceSocketPath(folder);
+    const QDeadlineTimer deadline(patience);
+    for (;;) {
+        std::optional<FileLock> lock;
+        try {
+            makeOwnerOnlyFolder(folder.toStdString());
+            lock = FileLock::tryLock(lockPath);
+        } catch (const std::exception& e) {
+            // Start-up then meets the same folder and says plainly what is wrong with it.
+            say(tr("the data folder cannot be locked (%1)").arg(QString::fromLocal8Bit(e.what())));
+            return {std::make_unique<InstanceHold>(std::nullopt, nullptr), 0};
+        }
+        if (lock) {
+            auto channel = std::make_unique<InstanceChannelServer>();
+            if (!channel->listen(socketPath)) {
+                say(tr("later starts cannot reach this app (%1: %2)").arg(socketPath, channel->errorString()));
+                channel.reset();
+            }
+            return {std::make_unique<InstanceHold>(std::move(lock), std::move(channel)), 0};
+        }
+        const auto left = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
+        if (!socketPath.isEmpty() && handToRunningInstance(socketPath, own, std::min(kAnswerTime, left)))
+            return {nullptr, 0};
+        if (deadline.hasExpired()) {
+            say(tr("Pacelark already runs with the data folder %1 and does not answer. "
+                   "A second app needs a data folder of its own: start it with other XDG_DATA_HOME and "
+                   "XDG_CONFIG_HOME folders.")
+                    .arg(folder));
+            return {nullptr, 1};
+        }
+        QThread::msleep(kRetryMs);
+    }
+}
+
+}  // namespace pacelark
