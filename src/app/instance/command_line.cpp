@@ -60,8 +60,11 @@ QString helpText(const QList<QCommandLineOption>& options)
            "and hands it this command line. A second app of its own needs a data folder of its\n"
            "own (XDG_DATA_HOME and XDG_CONFIG_HOME)."));
     parser.addOptions(options);
-    // Without an application object the parser cannot know the program's name.
-    return parser.helpText().replace(QLatin1String("<executable_name>"), QLatin1String("pacelark"));
+    // Read before the application object exists, which is where the parser would take the
+    // program's name from.
+    QString text = parser.helpText();
+    text.replace(0, text.indexOf('\n'), QStringLiteral("Usage: pacelark [options]"));
+    return text;
 }
 
 }  // namespace
