@@ -3,9 +3,12 @@
 #include "app_process.h"
 #include "support/temp_dirs.h"
 #include "user_flows.h"
+#include "utils/durable_file.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -26,7 +29,7 @@ struct Ended {
 };
 
 // Runs the shipped binary with `root` as its data folders (as AppProcess sets them) until it ends.
-Ended runPacelark(const QString& root, const QStringList& arguments)
+QProcessEnvironment environmentFor(const QString& root)
 {
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", root + "/data");
@@ -38,8 +41,13 @@ Ended runPacelark(const QString& root, const QStringList& arguments)
     environment.remove("PACELARK_DATABASE_FILE");
     if (!environment.contains("QT_QPA_PLATFORM") && !environment.contains("DISPLAY"))
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+}
+
+Ended runPacelark(const QString& root, const QStringList& arguments)
+{
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(environmentFor(root));
     process.start(QStringLiteral(PACELARK_APP), arguments);
     if (!process.waitForFinished(30000)) {
         process.kill();
@@ -166,4 +174,38 @@ TEST(OneInstance, AnAppThatWasKilledLeavesItsDataFolderFreeForTheNextStart)
     // And it is the folder's app in turn: a later start hands over to it.
     EXPECT_EQ(runPacelark(root, {}).exitCode, 0);
     next.quit();
+}
+
+TEST(OneInstance, AnAppThatCouldNotStartStillHoldsItsFolderAndAnswersLaterStarts)
+{
+    const QString root = freshTempDir();
+    const QString preferences = root + "/data/pacelark/preferences.json";
+    QDir().mkpath(root + "/data/pacelark");
+    QFile damaged(preferences);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not preferences");
+    damaged.close();
+
+    // The first start ends at the window that says what failed.
+    QProcess first;
+    first.setProcessEnvironment(environmentFor(root));
+    first.start(QStringLiteral(PACELARK_APP), {});
+    ASSERT_TRUE(first.waitForStarted());
+    const std::string lock = (root + "/data/pacelark/instance.lock").toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    // Once it holds the folder's lock, the test cannot take it.
+    while (std::optional<pacelark::FileLock> free = pacelark::FileLock::tryLock(lock)) {
+        free.reset();
+        ASSERT_LT(waited.elapsed(), 20000) << "the first start never locked its folder";
+        ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+        QThread::msleep(20);
+    }
+    const Ended later = runPacelark(root, {"--display", "abc123"});
+    EXPECT_EQ(later.exitCode, 0) << later.err.toStdString();
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(damaged.readAll(), "not preferences") << "the damaged file is left for the first start to show";
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
 }
