@@ -90,17 +90,25 @@ void InstanceHold::take(const CommandLine& wanted)
 InstanceClaim claimDataFolder(const QString& folder, const QStringList& own, std::chrono::milliseconds patience)
 {
     const std::string lockPath = (folder + QStringLiteral("/instance.lock")).toStdString();
+    const auto unlocked = [](const std::exception& e) {
+        // Start-up then meets the same folder and says plainly what is wrong with it.
+        say(tr("the data folder cannot be locked (%1)").arg(QString::fromLocal8Bit(e.what())));
+        return InstanceClaim{std::make_unique<InstanceHold>(std::nullopt, nullptr), 0};
+    };
+    try {
+        makeOwnerOnlyFolder(folder.toStdString());
+    } catch (const std::exception& e) {
+        return unlocked(e);
+    }
+    // Named once the folder is there, so that every start names it by the same real path.
     const QString socketPath = instanceSocketPath(folder);
     const QDeadlineTimer deadline(patience);
     for (;;) {
         std::optional<FileLock> lock;
         try {
-            makeOwnerOnlyFolder(folder.toStdString());
             lock = FileLock::tryLock(lockPath);
         } catch (const std::exception& e) {
-            // Start-up then meets the same folder and says plainly what is wrong with it.
-            say(tr("the data folder cannot be locked (%1)").arg(QString::fromLocal8Bit(e.what())));
-            return {std::make_unique<InstanceHold>(std::nullopt, nullptr), 0};
+            return unlocked(e);
         }
         if (lock) {
             auto channel = std::make_unique<InstanceChannelServer>();
