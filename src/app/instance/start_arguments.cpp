@@ -1,5 +1,7 @@
 #include "app/instance/start_arguments.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 namespace pacelark {
@@ -8,7 +10,8 @@ namespace {
 int answer(const CommandLine& line)
 {
     if (line.action == CommandLine::Action::refuse) {
-        std::fprintf(stderr, "pacelark: %s\n", qPrintable(line.text.trimmed()));
+        std::fprintf(stderr, "pacelark: %s\n%s\n", qPrintable(line.text.trimmed()),
+                     qPrintable(QCoreApplication::translate("CommandLine", "See pacelark --help.")));
         return kCommandLineRefused;
     }
     std::fputs(qPrintable(line.text.trimmed() + '\n'), stdout);
