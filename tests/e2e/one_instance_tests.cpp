@@ -117,6 +117,13 @@ TEST(OneInstance, ALaterStartHandsItsCommandLineToTheRunningAppAndWritesNothing)
     EXPECT_EQ(first.route(), schedule.location);
     EXPECT_TRUE(first.isVisible(Selector("displayPage").inWindow(kSecondScreenWindow)));
 
+    // A controller that is nowhere: the running app says so, as its connect dialog does.
+    EXPECT_EQ(runPacelark(root, {"--display", "zzz999"}).exitCode, 0);
+    first.waitForValue("dialogMessage", "text",
+                       [](const QString& text) { return text.startsWith("Could not connect to controller."); });
+    first.click("dialogButton_Okay");
+    EXPECT_EQ(preferencesOf(root), before);
+
     // A bad id is refused by the later start itself, before it reaches the running app.
     Ended bad = runPacelark(root, {"--display", "../x"});
     EXPECT_EQ(bad.exitCode, 2);

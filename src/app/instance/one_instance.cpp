@@ -1,6 +1,8 @@
 #include "app/instance/one_instance.h"
 
 #include "app/startup.h"
+#include "features/controller_selector/controller_connect.h"
+#include "utils/detached_task.h"
 #include "services/preferences/preferences_store.h"
 
 #include <QCoreApplication>
@@ -29,6 +31,19 @@ void say(const QString& line)
 QString tr(const char* text)
 {
     return QCoreApplication::translate("OneInstance", text);
+}
+
+// Looked up first, as the connect dialog does: a controller on the local network is found
+// there and remembered, and one that is nowhere is said to be so instead of a window that
+// can only fail.
+QCoro::Task<void> lookUpAndOpen(QPointer<DisplayWindows> windows, state::Container& container, CommandLine wanted)
+{
+    auto finding = findControllerOrSayWhy(container, QString::fromStdString(*wanted.displayId));
+    const std::optional<std::string> id = co_await std::move(finding);
+    if (!id || !windows)
+        co_return;
+    wanted.displayId = id;
+    windows->open(wanted);
 }
 
 }  // namespace
@@ -63,9 +78,11 @@ void InstanceHold::attach(AppRuntime& runtime, const CommandLine& own)
     if (!main)
         return;
     main_ = main;
+    container_ = runtime.container.get();
     runtime.displayWindows = std::make_unique<DisplayWindows>(*runtime.engine, main);
     windows_ = runtime.displayWindows.get();
-    windows_->open(own);
+    if (own.displayId)
+        openDisplay(own);
     for (const CommandLine& wanted : std::exchange(waiting_, {}))
         take(wanted);
 }
@@ -82,9 +99,20 @@ void InstanceHold::take(const CommandLine& wanted)
         return;
     }
     if (wanted.displayId)
-        windows_->open(wanted);
+        openDisplay(wanted);
     else
         bringToFront(*main_);
+}
+
+void InstanceHold::openDisplay(const CommandLine& wanted)
+{
+    if (windows_->window(*wanted.displayId) || !container_) {
+        windows_->open(wanted);
+        return;
+    }
+    // Meanwhile the app comes forward: a controller that is not found is said so there.
+    bringToFront(*main_);
+    runDetached(lookUpAndOpen(windows_, *container_, wanted));
 }
 
 InstanceClaim claimDataFolder(const QString& folder, const QStringList& own, std::chrono::milliseconds patience)

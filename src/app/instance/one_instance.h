@@ -2,6 +2,7 @@
 
 #include "app/instance/command_line.h"
 #include "app/instance/display_windows.h"
+#include "state/container.h"
 #include "services/platform/instance_channel.h"
 #include "utils/durable_file.h"
 
@@ -37,10 +38,13 @@ public:
     void take(const CommandLine& wanted);
 
 private:
+    void openDisplay(const CommandLine& wanted);
+
     std::optional<FileLock> lock_;
     std::unique_ptr<InstanceChannelServer> channel_;
     QPointer<DisplayWindows> windows_;
     QPointer<QWindow> main_;
+    state::Container* container_ = nullptr;
     std::vector<CommandLine> waiting_;
 };
 
