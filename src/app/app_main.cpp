@@ -1,5 +1,7 @@
 #include "app/app_main.h"
 
+#include "app/instance/one_instance.h"
+#include "app/instance/start_arguments.h"
 #include "app/scene_graph_backend.h"
 #include "services/cloud_setup/configured_database.h"
 #include "services/platform/app_restart.h"
@@ -34,18 +36,33 @@ void drawChangesWithoutIdleWait()
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
 }
 
-int runOnce(int argc, char** argv, const std::function<void(AppRuntime&)>& onStarted)
+int runOnce(const StartArguments& start, const std::function<void(AppRuntime&)>& onStarted)
 {
     registerPlatformServices(defaultPlatformRegistrations());
     drawChangesWithoutIdleWait();
     raiseOpenFilesLimit();
-    QGuiApplication app(argc, argv);
+    std::vector<char*> argv;
+    for (const std::string& argument : start.toolkit)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    int argc = static_cast<int>(argv.size());
+    argv.push_back(nullptr);
+    QGuiApplication app(argc, argv.data());
+    if (const auto refused = refuseLeftovers(QGuiApplication::arguments().mid(1)))
+        return *refused;
+    // Before anything in the data folder is read: a second start hands over and ends here.
+    InstanceClaim claim = claimDataFolder(appDataFolder(), start.own);
+    if (!claim.hold)
+        return claim.exitCode;
     selectSceneGraphBackend();
     QGuiApplication::setApplicationName("Pacelark");
     QGuiApplication::setDesktopFileName("pacelark");
     QQuickStyle::setStyle("Material");
 
-    AppLauncher launcher(db::buildCloudOptions(), onStarted);
+    AppLauncher launcher(db::buildCloudOptions(), [&](AppRuntime& runtime) {
+        claim.hold->attach(runtime, start.wanted);
+        if (onStarted)
+            onStarted(runtime);
+    });
     return execApp(launcher);
 }
 
@@ -55,7 +72,10 @@ int runApp(int argc, char** argv, const std::function<void(AppRuntime&)>& onStar
 {
     // Taken before the toolkit removes its own arguments from argv.
     const std::vector<std::string> arguments(argv, argv + argc);
-    const int code = runOnce(argc, argv, onStarted);
+    const StartArguments start = readStartArguments(arguments);
+    if (start.exitCode)
+        return *start.exitCode;
+    const int code = runOnce(start, onStarted);
     // Everything of this run is shut down (pending preference writes included) before the new
     // run takes the process's place.
     if (restartWasRequested())

@@ -35,6 +35,7 @@ AppRuntime::~AppRuntime()
     // written too.
     windowGeometry.reset();
     secondScreen.reset();
+    displayWindows.reset();
     engine.reset();
     router.reset();
     routeSaver.reset();

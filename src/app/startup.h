@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/instance/display_windows.h"
 #include "app/router/route_saver.h"
 #include "app/router/router.h"
 #include "app/second_screen/second_screen_window.h"
@@ -34,6 +35,8 @@ struct AppRuntime {
     std::unique_ptr<QQmlApplicationEngine> engine;
     // After the engine, so that it goes before it.
     std::unique_ptr<SecondScreenWindow> secondScreen;
+    // The display windows the command line opened; also before the engine.
+    std::unique_ptr<DisplayWindows> displayWindows;
     std::unique_ptr<WindowGeometry> windowGeometry;
 };
 

@@ -122,6 +122,11 @@ FileLock::~FileLock()
         ::close(handle_);  // closing releases the lock
 }
 
+void makeOwnerOnlyFolder(const std::string& folder)
+{
+    makeFolder(folder);
+}
+
 void createOwnerOnlyFile(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

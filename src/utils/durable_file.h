@@ -32,6 +32,10 @@ private:
     int handle_ = -1;
 };
 
+// Makes the folder and its missing parents, each made one only its owner may enter; a folder
+// already there is left as it is.
+void makeOwnerOnlyFolder(const std::string& folder);
+
 // Creates an empty file at `path` that only its owner may read and write, unless a file is
 // there already (which is left as it is).
 void createOwnerOnlyFile(const std::string& path);

@@ -2,6 +2,7 @@
 // ("Laptop" 1280×800, primary, and "Projector" 1920×1080 to its right; see two_screens.json):
 // opening it from the schedule page, following the page's commands, full screen and back,
 // closing it, a restart, and a screen that goes away.
+#include "app/instance/display_windows.h"
 #include "app/second_screen/screen_placement.h"
 #include "app/startup.h"
 #include "models/controller_model.h"
@@ -291,6 +292,47 @@ TEST_F(SecondScreen, MovesToThePrimaryScreenInAWindowWhenItsScreenGoesAndBackWhe
     present = QGuiApplication::screens();
     window.screensChanged();
     ASSERT_TRUE(waitUntil([&] { return fullScreenOn(window.window(), "Projector"); }));
+}
+
+// Display windows that later starts ask for (`--display <id> --screen <n> --full-screen`).
+TEST_F(SecondScreen, DisplayWindowsOfTheCommandLineOpenWhereAskedOnePerControllerAndCloseWithTheApp)
+{
+    App app(folder);
+    DisplayWindows windows(*app.runtime->engine, app.main);
+    CommandLine onProjector;
+    onProjector.displayId = "own001";
+    onProjector.screen = 2;
+    onProjector.fullScreen = true;
+    windows.open(onProjector);
+    QPointer<QQuickWindow> own = windows.window("own001");
+    ASSERT_TRUE(waitUntil([&] { return fullScreenOn(own, "Projector") && find(own, "displayPage"); }));
+    EXPECT_EQ(find(own, "displayPage")->property("controllerId").toString(), "own001");
+    EXPECT_FALSE(find(own, "displayPage")->property("ownController").toBool());
+    EXPECT_EQ(own->objectName(), "displayWindow");
+    // (What it shows is the display page's; the end-to-end tests watch it follow the timer.)
+
+    // The same controller again: the same window, left where it is.
+    CommandLine again;
+    again.displayId = "own001";
+    windows.open(again);
+    EXPECT_EQ(windows.count(), 1);
+    EXPECT_EQ(windows.window("own001"), own);
+    EXPECT_TRUE(fullScreenOn(own, "Projector"));
+    // Another controller, no screen named (or one that is not there): a window beside the
+    // operator's.
+    CommandLine other;
+    other.displayId = "abc123";
+    other.screen = 3;
+    windows.open(other);
+    EXPECT_EQ(windows.count(), 2);
+    ASSERT_TRUE(waitUntil([&] { return windowedOn(windows.window("abc123"), "Laptop"); }));
+
+    // Closing one by hand forgets it; the main window's closing closes the rest.
+    windows.window("abc123")->close();
+    EXPECT_EQ(windows.count(), 1);
+    app.main->close();
+    EXPECT_TRUE(waitUntil([&] { return windows.count() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return !own; })) << "gone, not only hidden";
 }
 
 TEST(ScreenPlacement, TheChosenScreenFullScreenWhenThereAreSeveralElseAWindowOnThePrimary)

@@ -6,7 +6,9 @@ import Pacelark.Dialogs
 import Pacelark.TimerDisplay
 
 // The display page for this device's own controller, in a window of its own for a second
-// screen: a projector or a confidence monitor beside the laptop that runs the schedule.
+// screen: a projector or a confidence monitor beside the laptop that runs the schedule. Given a
+// controller id, the display page of that controller instead (a display window opened from the
+// command line).
 Window {
     id: window
     objectName: "secondScreenWindow"
@@ -15,6 +17,7 @@ Window {
     height: 540
     minimumWidth: 320
     minimumHeight: 240
+    property string controllerId: ""
     // No flash of another colour while the page fades between its timer themes.
     color: page.colors.pageBackground
 
@@ -28,7 +31,8 @@ Window {
     DisplayPage {
         id: page
         anchors.fill: parent
-        ownController: true
+        controllerId: window.controllerId
+        ownController: window.controllerId === ""
         appBar: false
     }
 }

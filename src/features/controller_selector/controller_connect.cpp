@@ -54,4 +54,17 @@ QCoro::Task<void> connectToController(QPointer<QObject> page, state::Container& 
     }
 }
 
+QCoro::Task<std::optional<std::string>> findControllerOrSayWhy(state::Container& container, QString typed)
+{
+    const QString text = controllerText(typed);
+    auto finding = findController(container, text.toStdString());
+    const FoundController found = co_await std::move(finding);
+    if (found.id)
+        co_return found.id;
+    auto telling = found.contested ? DialogService::instance().showInfoDialog(kContestedMessage, kContestedTitle)
+                                   : DialogService::instance().showInfoDialog(kNotFoundMessage, kNotFoundTitle);
+    co_await std::move(telling);
+    co_return std::nullopt;
+}
+
 }  // namespace pacelark

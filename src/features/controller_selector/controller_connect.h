@@ -31,4 +31,9 @@ QCoro::Task<void> connectToController(QPointer<QObject> page, state::Container& 
                                       std::shared_ptr<ControllerHistory> history,
                                       std::optional<QString> initial = std::nullopt);
 
+// Finds the controller `typed` names (see controllerText and findController) for a display that
+// opens without the connect dialog, such as one the command line asks for: its id once found;
+// otherwise it says so as the connect dialog does and gives nothing.
+QCoro::Task<std::optional<std::string>> findControllerOrSayWhy(state::Container& container, QString typed);
+
 }  // namespace pacelark
