@@ -1,6 +1,6 @@
 #include "app/app_main.h"
 
-#include "app/instance/one_instance.h"
+#include "app/one_instance.h"
 #include "app/instance/start_arguments.h"
 #include "app/scene_graph_backend.h"
 #include "services/cloud_setup/configured_database.h"

@@ -1,4 +1,4 @@
-#include "app/instance/one_instance.h"
+#include "app/one_instance.h"
 
 #include "app/startup.h"
 #include "features/controller_selector/controller_connect.h"
