@@ -20,6 +20,9 @@ ConnectionGuard::ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Tic
     // The socket never buffers more than one request (and a little more, so that going over
     // the bound shows).
     socket_->setReadBufferSize(static_cast<qint64>(limits_.requestBytes) + 1);
+    // Before anyone else reads (the parser, later the WebSocket, which answers pings by
+    // itself): a peer that leaves more than the bound unread is not read from again.
+    connect(socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::checkOutput);
     connect(socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::onReadyRead);
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] {
@@ -35,6 +38,21 @@ ConnectionGuard::ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Tic
 ConnectionGuard* ConnectionGuard::of(QTcpSocket* socket)
 {
     return socket ? socket->findChild<ConnectionGuard*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void ConnectionGuard::checkOutput()
+{
+    if (stage_ == Stage::closed || static_cast<std::size_t>(socket_->bytesToWrite()) <= limits_.writeBytes)
+        return;
+    if (stage_ == Stage::live) {
+        // The WebSocket owns the socket now: it sees the close and its session ends.
+        stage_ = Stage::closed;
+        ticket_.reset();
+        disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
+        socket_->abort();
+        return;
+    }
+    drop();
 }
 
 void ConnectionGuard::onReadyRead()
@@ -94,6 +112,11 @@ void ConnectionGuard::upgraded()
         return;
     stage_ = Stage::live;
     deadline_.stop();
+    // The HTTP parser let go of the socket's signals when it handed the socket on; the
+    // WebSocket reads in an event of its own after each arrival, so this check still comes
+    // first. One arrival is at most the read buffer.
+    socket_->setReadBufferSize(static_cast<qint64>(limits_.requestBytes) * 2);
+    connect(socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::checkOutput, Qt::UniqueConnection);
 }
 
 void ConnectionGuard::requestReceived()

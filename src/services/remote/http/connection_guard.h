@@ -50,6 +50,7 @@ signals:
     void spoke();
 
 private:
+    void checkOutput();
     void onReadyRead();
     void refuse(int status, std::string_view code, std::string_view message);
     void stopReading();

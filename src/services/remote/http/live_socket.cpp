@@ -2,11 +2,9 @@
 
 #include "services/remote/http/rate_limiter.h"
 
+#include <QRandomGenerator>
+
 namespace pacelark::remote {
-namespace {
-// What a socket may leave unread before it counts as gone: many states' worth.
-constexpr qint64 kUnreadBytes = 1024 * 1024;
-}  // namespace
 
 LiveSocket::LiveSocket(std::unique_ptr<QWebSocket> socket, const HttpLimits& limits, RateLimiter& rates)
     : socket_(std::move(socket)), limits_(limits), rates_(rates)
@@ -14,7 +12,6 @@ LiveSocket::LiveSocket(std::unique_ptr<QWebSocket> socket, const HttpLimits& lim
     socket_->setMaxAllowedIncomingFrameSize(limits_.requestBytes);
     socket_->setMaxAllowedIncomingMessageSize(limits_.requestBytes);
     connect(socket_.get(), &QWebSocket::textMessageReceived, this, [this](const QString& text) {
-        heard();
         if (closing_)
             return;
         if (!rates_.take(socket_->peerAddress()))
@@ -25,14 +22,21 @@ LiveSocket::LiveSocket(std::unique_ptr<QWebSocket> socket, const HttpLimits& lim
     connect(socket_.get(), &QWebSocket::binaryMessageReceived, this, [this] {
         close(QWebSocketProtocol::CloseCodeDatatypeNotSupported, "text messages only");
     });
-    connect(socket_.get(), &QWebSocket::pong, this, [this] { heard(); });
+    // Only the answer to our own ping shows that the peer reads what we send: a pong it sends
+    // unasked, or one with a payload it guessed, does not.
+    connect(socket_.get(), &QWebSocket::pong, this, [this](quint64, const QByteArray& payload) {
+        if (!owedPong_.isEmpty() && payload == owedPong_) {
+            owedPong_.clear();
+            idle_.start(limits_.idle);
+        }
+    });
     connect(socket_.get(), &QWebSocket::disconnected, this, [this] {
         ping_.stop();
         idle_.stop();
         emit closed();
     });
     ping_.setInterval(limits_.ping);
-    connect(&ping_, &QTimer::timeout, this, [this] { socket_->ping(); });
+    connect(&ping_, &QTimer::timeout, this, [this] { ping(); });
     ping_.start();
     idle_.setSingleShot(true);
     connect(&idle_, &QTimer::timeout, this, [this] { socket_->abort(); });
@@ -45,16 +49,23 @@ LiveSocket::~LiveSocket()
     socket_->abort();
 }
 
-void LiveSocket::heard()
+void LiveSocket::ping()
 {
-    idle_.start(limits_.idle);
+    // A ping still unanswered stays the one that counts: a new payload would let an answer
+    // that comes late miss.
+    if (owedPong_.isEmpty()) {
+        const quint64 nonce = QRandomGenerator::system()->generate64();
+        owedPong_ = QByteArray(reinterpret_cast<const char*>(&nonce), sizeof(nonce));
+    }
+    socket_->ping(owedPong_);
 }
 
 void LiveSocket::send(const QByteArray& text)
 {
     if (closing_)
         return;
-    if (socket_->bytesToWrite() > kUnreadBytes)
+    // A peer that does not take what is sent to it gets no more.
+    if (static_cast<std::size_t>(socket_->bytesToWrite() + text.size()) > limits_.writeBytes)
         return close(QWebSocketProtocol::CloseCodePolicyViolated, "not reading");
     socket_->sendTextMessage(QString::fromUtf8(text));
 }

@@ -16,8 +16,9 @@ class RateLimiter;
 
 // One WebSocket of the remote-control server, held to its bounds: messages no larger than a
 // request, no faster than the peer's rate (beyond it the socket is closed with 1008), a ping
-// every so often and closed when the peer has said nothing (not even a pong) for the idle time;
-// closed too when it stops taking what is sent to it.
+// every so often and closed when the peer has not answered one for the idle time; closed too
+// (1008) when what waits to go to it passes the write bound (its connection's guard closes it
+// when the pongs it makes us owe pass the bound).
 class LiveSocket : public QObject {
     Q_OBJECT
 public:
@@ -40,7 +41,7 @@ signals:
     void closed();
 
 private:
-    void heard();
+    void ping();
 
     std::unique_ptr<QWebSocket> socket_;
     HttpLimits limits_;
@@ -48,6 +49,7 @@ private:
     QTimer ping_;
     QTimer idle_;
     bool closing_ = false;
+    QByteArray owedPong_;  // the payload of our ping not answered yet
 };
 
 }  // namespace pacelark::remote
