@@ -69,7 +69,7 @@ void ConnectionGuard::onReadyRead()
     received_ += static_cast<std::size_t>(fresh.size());
     if (!expected_) {
         head_ += fresh;
-        const auto end = headEnd(head_);
+        const auto end = headEnd_.find(head_);
         if (!end) {
             if (received_ > limits_.requestBytes)
                 return refuse(431, "too_large", "The request's head is too large.");

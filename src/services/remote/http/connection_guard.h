@@ -3,6 +3,7 @@
 #include "services/peer_limits/peer_counter.h"
 #include "services/remote/http/http_answer.h"
 #include "services/remote/http/http_limits.h"
+#include "services/remote/http/request_head.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -60,6 +61,7 @@ private:
     HttpLimits limits_;
     Stage stage_ = Stage::silent;
     QByteArray head_;
+    HeadEndFinder headEnd_;
     std::size_t received_ = 0;
     std::size_t discarded_ = 0;
     std::optional<std::size_t> expected_;  // the request's whole length, once its head is read
