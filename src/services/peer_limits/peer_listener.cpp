@@ -1,6 +1,7 @@
 #include "services/peer_limits/peer_listener.h"
 
 #include "services/peer_limits/network_addresses.h"
+#include "services/peer_limits/peer_room.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -181,29 +182,21 @@ void PeerListener::admit(int fd, int listener, const QHostAddress& peer)
     forgetClosed();
     auto ticket = counter_->take(peer);
     if (!ticket) {
-        // A silent connection gives way: the peer's own oldest when the peer is at its bound,
-        // otherwise the oldest of all.
-        const bool peerFull = counter_->heldBy(peer) >= counter_->bound().perPeer;
-        if (evictWaiting(peerFull ? &peer : nullptr))
+        // A silent connection gives way, as whoGivesWay chooses: handed-over ones have spoken
+        // and keep their place.
+        std::vector<Occupant> occupants;
+        for (const auto& waiting : waiting_)
+            occupants.push_back({PeerCounter::keyOf(waiting.peer), Occupant::Rank::silent});
+        if (const auto victim = whoGivesWay(occupants, *counter_, PeerCounter::keyOf(peer))) {
+            closeWaiting(*victim);
             ticket = counter_->take(peer);
+        }
     }
     if (!ticket) {
         ::close(fd);
         return;
     }
     waiting_.push_back({fd, listener, peer, std::move(*ticket), Clock::now() + limits_.handshake});
-}
-
-bool PeerListener::evictWaiting(const QHostAddress* peer)
-{
-    const std::string key = peer ? PeerCounter::keyOf(*peer) : std::string();
-    for (std::size_t i = 0; i < waiting_.size(); ++i) {
-        if (!peer || PeerCounter::keyOf(waiting_[i].peer) == key) {
-            closeWaiting(i);
-            return true;
-        }
-    }
-    return false;
 }
 
 void PeerListener::onReadable(std::size_t index)

@@ -23,6 +23,7 @@ constexpr int kPong = 0xA;
 class EchoHandler : public RemoteHandler {
 public:
     QCoro::Task<HttpAnswer> answer(HttpRequest) override { co_return HttpAnswer{}; }
+    bool carriesKey(const HttpRequest&) override { return false; }
     std::unique_ptr<Session> openLive(const HttpRequest&, LiveSocket& socket) override
     {
         socket.onMessage = [&socket](const QByteArray& text) { socket.send(text); };

@@ -14,8 +14,10 @@ constexpr std::size_t kDiscardBytes = 1024 * 1024;
 constexpr std::chrono::seconds kDiscardTime{2};
 }  // namespace
 
-ConnectionGuard::ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Ticket ticket, const HttpLimits& limits)
-    : QObject(socket), socket_(socket), ticket_(std::move(ticket)), limits_(limits)
+ConnectionGuard::ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Ticket ticket, const HttpLimits& limits,
+                                 bool onReserve)
+    : QObject(socket), socket_(socket), peerKey_(db::share::PeerCounter::keyOf(socket->peerAddress())),
+      onReserve_(onReserve), ticket_(std::move(ticket)), limits_(limits)
 {
     // The socket never buffers more than one request (and a little more, so that going over
     // the bound shows).
@@ -35,6 +37,17 @@ ConnectionGuard::ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Tic
     deadline_.start(limits_.peers.handshake);
 }
 
+std::optional<db::share::Occupant> ConnectionGuard::occupant() const
+{
+    using Rank = db::share::Occupant::Rank;
+    switch (stage_) {
+    case Stage::silent: return db::share::Occupant{peerKey_, Rank::silent};
+    case Stage::reading: return db::share::Occupant{peerKey_, Rank::unfinished};
+    case Stage::live: return db::share::Occupant{peerKey_, Rank::settled};
+    default: return std::nullopt;
+    }
+}
+
 ConnectionGuard* ConnectionGuard::of(QTcpSocket* socket)
 {
     return socket ? socket->findChild<ConnectionGuard*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
@@ -42,17 +55,8 @@ ConnectionGuard* ConnectionGuard::of(QTcpSocket* socket)
 
 void ConnectionGuard::checkOutput()
 {
-    if (stage_ == Stage::closed || static_cast<std::size_t>(socket_->bytesToWrite()) <= limits_.writeBytes)
-        return;
-    if (stage_ == Stage::live) {
-        // The WebSocket owns the socket now: it sees the close and its session ends.
-        stage_ = Stage::closed;
-        ticket_.reset();
-        disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
-        socket_->abort();
-        return;
-    }
-    drop();
+    if (stage_ != Stage::closed && static_cast<std::size_t>(socket_->bytesToWrite()) > limits_.writeBytes)
+        drop();
 }
 
 void ConnectionGuard::onReadyRead()
@@ -81,6 +85,8 @@ void ConnectionGuard::onReadyRead()
             return refuse(400, "bad_request", "The request is not plain HTTP/1.1.");
         if (head.unsupportedBody)
             return refuse(411, "length_required", "Send the body with a Content-Length.");
+        if (head.webSocketUpgrade && onReserve_)
+            return refuse(503, "busy", "The server is busy: try again in a moment.");
         if (head.webSocketUpgrade) {
             // The handshake has the rest of the request's time; the session bounds the socket
             // after it.
@@ -171,6 +177,14 @@ void ConnectionGuard::refuse(int status, std::string_view code, std::string_view
 
 void ConnectionGuard::drop()
 {
+    if (stage_ == Stage::live) {
+        // The WebSocket owns the socket now: it sees the close, and its session ends.
+        stage_ = Stage::closed;
+        ticket_.reset();
+        disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
+        socket_->abort();
+        return;
+    }
     stage_ = Stage::closed;
     ticket_.reset();
     deadline_.stop();

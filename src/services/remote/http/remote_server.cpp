@@ -45,6 +45,7 @@ public:
           shared_(std::make_shared<GuardedTcpServer::Shared>())
     {
         shared_->connections = db::share::PeerCounter::create(limits_.peers.connections);
+        shared_->reserved = db::share::PeerCounter::create(limits_.reserved);
         connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] { takeWebSockets(); });
     }
 
@@ -70,7 +71,7 @@ public:
 
     int port_ = 0;
     std::vector<QHostAddress> addresses_;
-    std::size_t connections() const { return shared_->connections->held(); }
+    std::size_t connections() const { return shared_->connections->held() + shared_->reserved->held(); }
     std::size_t liveSockets() const { return live_.size(); }
 
 protected:
@@ -99,6 +100,10 @@ protected:
         incoming.query = request.query();
         incoming.authorization = request.value("authorization").toStdString();
         incoming.body = request.body();
+        if (guard->onReserve() && !handler_.carriesKey(incoming)) {
+            guard->answer(errorAnswer(503, "busy", "The server is busy: try again in a moment."), withBody);
+            return true;
+        }
         runDetached(deliver(handler_.answer(std::move(incoming)), guard, withBody));
         return true;
     }

@@ -28,6 +28,9 @@ public:
 
     virtual ~RemoteHandler() = default;
     virtual QCoro::Task<HttpAnswer> answer(HttpRequest request) = 0;
+    // Whether `request` carries the control key: only such requests are served on the room
+    // kept for them when the server is full.
+    virtual bool carriesKey(const HttpRequest& request) = 0;
     // The session for a WebSocket opened at `request`'s path; null when nothing lives there
     // (the socket is then closed with LiveSocket::kUnknownPlace).
     virtual std::unique_ptr<Session> openLive(const HttpRequest& request, LiveSocket& socket) = 0;
