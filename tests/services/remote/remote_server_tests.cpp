@@ -176,13 +176,11 @@ TEST(RemoteServer, TheHostHoldingMostGivesWayAndTheKeyAlwaysFindsRoom)
     const int port = s.server.port();
     std::vector<std::unique_ptr<RawPeer>> held;
     auto open = [&](const char* host, const QByteArray& firstWords) {
+        const std::size_t before = s.server.unfinished();
         held.push_back(std::make_unique<RawPeer>(host, port));
-        const std::size_t before = s.server.connections();
         EXPECT_TRUE(held.back()->connected());
-        EXPECT_TRUE(waitUntil([&] { return s.server.connections() > before; })) << host;
-        if (!firstWords.isEmpty())
-            held.back()->send(firstWords);
-        pacelark::testing::drainEvents();
+        held.back()->send(firstWords);
+        EXPECT_TRUE(waitUntil([&] { return s.server.unfinished() > before; })) << host;
         return held.back().get();
     };
     // Slow senders from three hosts fill the room: the one holding most loses its oldest.

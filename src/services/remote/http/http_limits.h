@@ -31,6 +31,9 @@ struct HttpLimits {
     // once.
     double ratePerSecond = 20;
     double burst = 40;
+    // Requests and WebSocket messages handed to the UI thread and not answered yet, from all
+    // peers together.
+    std::size_t pendingAnswers = 32;
 };
 
 }  // namespace pacelark::remote
