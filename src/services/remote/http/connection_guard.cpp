@@ -44,6 +44,12 @@ std::optional<db::share::Occupant> ConnectionGuard::occupant() const
     case Stage::silent: return db::share::Occupant{peerKey_, Rank::silent};
     case Stage::reading: return db::share::Occupant{peerKey_, Rank::unfinished};
     case Stage::live: return db::share::Occupant{peerKey_, Rank::settled};
+    // Answered (or refused), and only waiting for its answer to go out or its peer to stop
+    // sending: the first to give way.
+    case Stage::closed:
+        if (ticket_)
+            return db::share::Occupant{peerKey_, Rank::silent};
+        return std::nullopt;
     default: return std::nullopt;
     }
 }

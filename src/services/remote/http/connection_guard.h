@@ -39,7 +39,7 @@ public:
     Stage stage() const { return stage_; }
     bool onReserve() const { return onReserve_; }
     // The connection as one that may give way to a new one; nothing while it must not (its
-    // request is being answered, its upgrade under way) or once it is closed.
+    // request is being answered, its upgrade under way) or once it has let go of its place.
     std::optional<db::share::Occupant> occupant() const;
     // The parser has a whole request: nothing more is read from this connection, and it closes
     // once answered (or after the idle time, if no answer comes).
