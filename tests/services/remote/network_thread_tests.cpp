@@ -5,12 +5,13 @@
 #include "support/event_loop.h"
 #include "support/raw_peer.h"
 
-#include <QTimer>
-#include <qcoro/qcorosignal.h>
+#include <coroutine>
 
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace pacelark;
 using namespace pacelark::remote;
@@ -20,16 +21,40 @@ using pacelark::testing::waitUntil;
 
 namespace {
 
-// Answers each request once its gate opens; counts where it was asked.
+// Lets the coroutines that wait on it go on once it is opened.
+class Gate {
+public:
+    auto wait()
+    {
+        struct Awaiter {
+            Gate& gate;
+            bool await_ready() const { return gate.open_; }
+            void await_suspend(std::coroutine_handle<> waiting) { gate.waiting_.push_back(waiting); }
+            void await_resume() const {}
+        };
+        return Awaiter{*this};
+    }
+    void open()
+    {
+        open_ = true;
+        for (const auto waiting : std::exchange(waiting_, {}))
+            waiting.resume();
+    }
+
+private:
+    bool open_ = false;
+    std::vector<std::coroutine_handle<>> waiting_;
+};
+
+// Answers each request once its gate opens; counts the requests it was asked.
 class GatedHandler : public RemoteHandler {
 public:
-    QTimer gate;
+    Gate gate;
     int asked = 0;
-    GatedHandler() { gate.setSingleShot(true); }
     QCoro::Task<HttpAnswer> answer(HttpRequest) override
     {
         ++asked;
-        co_await qCoro(&gate, &QTimer::timeout);
+        co_await gate.wait();
         co_return HttpAnswer{.status = 200, .contentType = "text/plain", .body = "done"};
     }
     bool carriesKey(const HttpRequest&) override { return false; }
@@ -100,7 +125,7 @@ TEST(NetworkThread, AtMostTheBoundOfRequestsWaitsForTheUiThread)
     EXPECT_TRUE(refused.startsWith("HTTP/1.1 503 Service Unavailable")) << refused.toStdString();
     EXPECT_EQ(handler.asked, 2);
 
-    handler.gate.start(0);
+    handler.gate.open();
     for (auto& peer : peers) {
         QByteArray answer;
         EXPECT_TRUE(waitUntil([&] {
