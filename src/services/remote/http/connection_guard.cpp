@@ -4,6 +4,7 @@
 
 #include <QTcpSocket>
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace pacelark::remote {
@@ -41,7 +42,12 @@ std::optional<db::share::Occupant> ConnectionGuard::occupant() const
 {
     using Rank = db::share::Occupant::Rank;
     switch (stage_) {
-    case Stage::silent: return db::share::Occupant{peerKey_, Rank::silent};
+    case Stage::silent: {
+        // Its first words may be here already, not yet read: it has spoken.
+        int waiting = 0;
+        const bool spoken = ::ioctl(static_cast<int>(socket_->socketDescriptor()), FIONREAD, &waiting) == 0 && waiting > 0;
+        return db::share::Occupant{peerKey_, spoken ? Rank::unfinished : Rank::silent};
+    }
     case Stage::reading: return db::share::Occupant{peerKey_, Rank::unfinished};
     case Stage::live: return db::share::Occupant{peerKey_, Rank::settled};
     // Answered (or refused), and only waiting for its answer to go out or its peer to stop
