@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 
 using namespace pacelark::db::share;
 using namespace std::chrono_literals;
@@ -148,4 +149,47 @@ TEST(PeerListener, TheOldestSilentConnectionOfTheHostHoldingMostGivesWay)
     for (const int fd : held)
         ::close(fd);
     ::close(newcomer);
+}
+
+TEST(PeerListener, AHostHoldingTwoMoreGivesUpAConnectionItHasSpokenOn)
+{
+    PeerLimits limits;
+    limits.connections = {3, 4};
+    PeerListener listener({QHostAddress(QHostAddress::LocalHost)}, 0, limits);
+    std::mutex mutex;
+    std::vector<int> owned;  // the new owner's ends, kept open as a server would
+    listener.start([&](int fd, int) {
+        std::lock_guard lock(mutex);
+        owned.push_back(fd);
+    });
+    auto handedOver = [&] {
+        std::lock_guard lock(mutex);
+        return owned.size();
+    };
+    std::vector<int> held;
+    for (const char* host : {"127.0.0.2", "127.0.0.2", "127.0.0.2", "127.0.0.3"}) {
+        held.push_back(silentConnection(host, listener.port()));
+        ASSERT_EQ(::send(held.back(), "x", 1, MSG_NOSIGNAL), 1);
+        const std::size_t count = held.size();
+        ASSERT_TRUE(waitUntil([&] { return handedOver() == count; }));
+    }
+    const int newcomer = silentConnection("127.0.0.9", listener.port());
+    EXPECT_TRUE(waitUntil([&] { return closedByOtherEnd(held[0]); })) << "the oldest of the host holding three";
+    EXPECT_FALSE(closedByOtherEnd(held[1]));
+    EXPECT_FALSE(closedByOtherEnd(held[3]));
+    EXPECT_FALSE(closedByOtherEnd(newcomer));
+
+    // One that holds only one more than the newcomer's host keeps what it has.
+    ASSERT_EQ(::send(newcomer, "x", 1, MSG_NOSIGNAL), 1);
+    ASSERT_TRUE(waitUntil([&] { return handedOver() == 5; }));
+    const int second = silentConnection("127.0.0.9", listener.port());
+    EXPECT_TRUE(waitUntil([&] { return closedByOtherEnd(second); })) << "refused";
+    EXPECT_FALSE(closedByOtherEnd(held[1]));
+    for (const int fd : held)
+        ::close(fd);
+    ::close(newcomer);
+    ::close(second);
+    std::lock_guard lock(mutex);
+    for (const int fd : owned)
+        ::close(fd);
 }
