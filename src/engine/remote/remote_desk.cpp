@@ -245,6 +245,12 @@ std::optional<std::string_view> RemoteDesk::presentedKey(const HttpRequest& requ
     return std::nullopt;
 }
 
+bool RemoteDesk::carriesKey(const HttpRequest& request)
+{
+    const auto key = presentedKey(request);
+    return key && authorized(*key);
+}
+
 std::unique_ptr<remote::RemoteHandler::Session> RemoteDesk::openLive(const HttpRequest& request, remote::LiveSocket& socket)
 {
     const auto& s = request.segments;

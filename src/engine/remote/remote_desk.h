@@ -27,6 +27,7 @@ public:
     void start();
 
     QCoro::Task<remote::HttpAnswer> answer(remote::HttpRequest request) override;
+    bool carriesKey(const remote::HttpRequest& request) override;
     std::unique_ptr<Session> openLive(const remote::HttpRequest& request, remote::LiveSocket& socket) override;
 
     // The state now, as GET answers it.

@@ -13,7 +13,9 @@
 namespace pacelark::db::share {
 namespace {
 
-constexpr int kBacklog = 128;
+// Connections the kernel holds until they are accepted: enough that a burst of strangers does
+// not push a display's connection attempt out before the accepting thread gets to it.
+constexpr int kBacklog = 1024;
 constexpr int kFreePortAttempts = 5;
 
 struct SocketAddress {

@@ -1,5 +1,8 @@
 #include "services/peer_limits/peer_counter.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace pacelark::db::share {
 
 std::shared_ptr<PeerCounter> PeerCounter::create(PeerBound bound)
@@ -11,7 +14,12 @@ std::string PeerCounter::keyOf(const QHostAddress& address)
 {
     bool isV4 = false;
     const quint32 v4 = address.toIPv4Address(&isV4);
-    return (isV4 ? QHostAddress(v4) : address).toString().toStdString();
+    if (isV4)
+        return QHostAddress(v4).toString().toStdString();
+    // One host takes a whole /64 for itself (privacy addresses, or as many as it likes).
+    Q_IPV6ADDR bytes = address.toIPv6Address();
+    std::fill(std::begin(bytes.c) + 8, std::end(bytes.c), 0);
+    return QHostAddress(bytes).toString().toStdString() + "/64";
 }
 
 PeerCounter::Ticket::Ticket(std::shared_ptr<PeerCounter> counter, std::string peer)
@@ -59,8 +67,13 @@ std::optional<PeerCounter::Ticket> PeerCounter::take(const QHostAddress& peer)
 
 std::size_t PeerCounter::heldBy(const QHostAddress& peer) const
 {
+    return heldBy(keyOf(peer));
+}
+
+std::size_t PeerCounter::heldBy(const std::string& key) const
+{
     std::lock_guard lock(mutex_);
-    const auto it = held_.find(keyOf(peer));
+    const auto it = held_.find(key);
     return it == held_.end() ? 0 : it->second;
 }
 

@@ -14,7 +14,8 @@
 namespace pacelark::db::share {
 
 // Counts what peers hold of one kind against a PeerBound: a ticket per thing held, given only
-// while neither the peer nor all peers together are at their bound. Thread-safe.
+// while neither the peer nor all peers together are at their bound. A peer is a host (see
+// keyOf). Thread-safe.
 class PeerCounter : public std::enable_shared_from_this<PeerCounter> {
 public:
     static std::shared_ptr<PeerCounter> create(PeerBound bound);
@@ -39,10 +40,12 @@ public:
     std::optional<Ticket> take(const QHostAddress& peer);
 
     std::size_t heldBy(const QHostAddress& peer) const;
+    std::size_t heldBy(const std::string& key) const;
     std::size_t held() const;
     const PeerBound& bound() const { return bound_; }
 
-    // One key per host, whatever form its address came in (IPv4-mapped IPv6 or not).
+    // One key per host: an IPv4 address (also in its IPv4-mapped IPv6 form), or the /64 an IPv6
+    // address lies in.
     static std::string keyOf(const QHostAddress& address);
 
 private:

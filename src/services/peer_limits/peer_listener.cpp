@@ -1,6 +1,7 @@
 #include "services/peer_limits/peer_listener.h"
 
 #include "services/peer_limits/network_addresses.h"
+#include "services/peer_limits/peer_room.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -180,13 +181,8 @@ void PeerListener::admit(int fd, int listener, const QHostAddress& peer)
 {
     forgetClosed();
     auto ticket = counter_->take(peer);
-    if (!ticket) {
-        // A silent connection gives way: the peer's own oldest when the peer is at its bound,
-        // otherwise the oldest of all.
-        const bool peerFull = counter_->heldBy(peer) >= counter_->bound().perPeer;
-        if (evictWaiting(peerFull ? &peer : nullptr))
-            ticket = counter_->take(peer);
-    }
+    if (!ticket && makeRoom(PeerCounter::keyOf(peer)))
+        ticket = counter_->take(peer);
     if (!ticket) {
         ::close(fd);
         return;
@@ -194,16 +190,30 @@ void PeerListener::admit(int fd, int listener, const QHostAddress& peer)
     waiting_.push_back({fd, listener, peer, std::move(*ticket), Clock::now() + limits_.handshake});
 }
 
-bool PeerListener::evictWaiting(const QHostAddress* peer)
+bool PeerListener::makeRoom(const std::string& newcomer)
 {
-    const std::string key = peer ? PeerCounter::keyOf(*peer) : std::string();
-    for (std::size_t i = 0; i < waiting_.size(); ++i) {
-        if (!peer || PeerCounter::keyOf(waiting_[i].peer) == key) {
-            closeWaiting(i);
-            return true;
-        }
+    // Silent connections first, then those handed over (they have spoken), each oldest first,
+    // as whoGivesWay chooses.
+    std::vector<Occupant> occupants;
+    for (const auto& waiting : waiting_)
+        occupants.push_back({PeerCounter::keyOf(waiting.peer), Occupant::Rank::silent});
+    for (const auto& connection : handedOver_)
+        occupants.push_back({connection.peer, Occupant::Rank::settled});
+    const auto victim = whoGivesWay(occupants, *counter_, newcomer);
+    if (!victim)
+        return false;
+    if (*victim < waiting_.size()) {
+        closeWaiting(*victim);
+        return true;
     }
-    return false;
+    // The descriptor is its new owner's to close: ending the connection under it is enough, and
+    // only while the descriptor still refers to that connection.
+    const auto it = handedOver_.begin() + static_cast<std::ptrdiff_t>(*victim - waiting_.size());
+    const auto identity = identityOf(it->fd);
+    if (identity && identity->device == it->device && identity->inode == it->inode)
+        ::shutdown(it->fd, SHUT_RDWR);
+    handedOver_.erase(it);
+    return true;
 }
 
 void PeerListener::onReadable(std::size_t index)
@@ -230,7 +240,8 @@ void PeerListener::handOver(std::size_t index)
         ::close(waiting.fd);
         return;
     }
-    handedOver_.push_back({waiting.fd, identity->device, identity->inode, std::move(waiting.ticket)});
+    handedOver_.push_back({waiting.fd, identity->device, identity->inode, PeerCounter::keyOf(waiting.peer),
+                           std::move(waiting.ticket)});
     handOver_(waiting.fd, waiting.listener);
 }
 

@@ -18,10 +18,12 @@ namespace pacelark::db::share {
 
 // Accepts the connections of a server on a thread of its own, bounded by peers, and hands each
 // one over once it has said its first word. Only peers on this computer or a local network are
-// kept; each peer, and all together, hold at most `limits.connections` (waiting or handed
-// over). A connection that stays silent is closed after `limits.handshake`, and when the bound
-// is reached the oldest silent one gives way to the newest, so silent connections never lock
-// others out. When the process runs out of descriptors it pauses a moment and accepts again;
+// kept; each host (an IPv4 address, an IPv6 /64), and all together, hold at most
+// `limits.connections` (waiting or handed over). A connection that stays silent is closed after
+// `limits.handshake`. When a bound is reached a connection gives way to the newest as
+// whoGivesWay chooses: the oldest silent one of the host holding most, or, of a host holding at
+// least two more than the newcomer's, its oldest handed-over one (ended under its owner), so
+// that neither silent connections nor a few hosts can lock others out. When the process runs out of descriptors it pauses a moment and accepts again;
 // it never stops for good.
 class PeerListener {
 public:
@@ -61,13 +63,14 @@ private:
         int fd;
         std::uint64_t device;
         std::uint64_t inode;
+        std::string peer;  // PeerCounter::keyOf
         PeerCounter::Ticket ticket;
     };
 
     void run();
     void acceptFrom(const ListeningSocket& socket);
     void admit(int fd, int listener, const QHostAddress& peer);
-    bool evictWaiting(const QHostAddress* peer);
+    bool makeRoom(const std::string& newcomer);
     void onReadable(std::size_t index);
     void handOver(std::size_t index);
     void closeExpired();

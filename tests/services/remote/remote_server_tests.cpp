@@ -4,6 +4,7 @@
 #include "services/remote/http/remote_server.h"
 #include "support/event_loop.h"
 #include "support/http_client.h"
+#include "support/raw_peer.h"
 
 #include <QTcpSocket>
 #include <QWebSocket>
@@ -14,6 +15,7 @@ using namespace pacelark;
 using namespace pacelark::remote;
 using namespace std::chrono_literals;
 using pacelark::testing::rawExchange;
+using pacelark::testing::RawPeer;
 using pacelark::testing::waitUntil;
 
 namespace {
@@ -31,6 +33,7 @@ public:
         co_return HttpAnswer{.status = 200, .contentType = "text/plain",
                              .body = QByteArray::fromStdString(request.method + " " + path + " " + request.body.toStdString())};
     }
+    bool carriesKey(const HttpRequest& request) override { return request.authorization == "Bearer good"; }
     std::unique_ptr<Session> openLive(const HttpRequest& request, LiveSocket& socket) override
     {
         if (request.segments != std::vector<std::string>{"echo"})
@@ -44,6 +47,7 @@ HttpLimits quickLimits()
 {
     HttpLimits limits;
     limits.peers.connections = {3, 6};
+    limits.reserved = {2, 2};
     limits.peers.handshake = 300ms;
     limits.requestBytes = 1024;
     limits.requestTime = 400ms;
@@ -78,8 +82,16 @@ TEST(RemoteServer, OnlyPlainBoundedHttpReachesTheHandler)
         {"HTTP/1.0", "GET /a HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK"},
         {"a body with its length", "POST /c HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}", "HTTP/1.1 200 OK"},
         {"a body in chunks", "POST /c HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", "HTTP/1.1 411 Length Required"},
-        {"two different lengths", "POST /c HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", "HTTP/1.1 411 Length Required"},
+        {"two different lengths", "POST /c HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", "HTTP/1.1 400 Bad Request"},
         {"bare line feeds", "GET / HTTP/1.1\nHost: x\n\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        // With bare line feeds a lenient parser would carry these out: none gets past the checks.
+        {"bare LF, a NUL", QByteArray("GET / HTTP/1.1\nX: a\0b\n\n", 24), "HTTP/1.1 400 Bad Request"},
+        {"bare LF, a folded line", "GET / HTTP/1.1\nX: a\n b\n\n", "HTTP/1.1 400 Bad Request"},
+        {"bare LF, two lengths", "POST /c HTTP/1.1\nContent-Length: 2\nContent-Length: 3\n\n{}", "HTTP/1.1 400 Bad Request"},
+        {"bare LF, HTTP/1.2", "GET / HTTP/1.2\n\n", "HTTP/1.1 400 Bad Request"},
+        {"bare LF, an absolute target", "GET http://x/ HTTP/1.1\n\n", "HTTP/1.1 400 Bad Request"},
+        {"bare LF, a plain GET", "GET / HTTP/1.1\nHost: x\n\n", "HTTP/1.1 400 Bad Request"},
+        {"bare CR", "GET / HTTP/1.1\rHost: x\r\r", "HTTP/1.1 400 Bad Request"},
         {"not HTTP", "HELLO\r\n\r\n", "HTTP/1.1 400 Bad Request"},
         {"a header without a name", "GET / HTTP/1.1\r\n: x\r\n\r\n", "HTTP/1.1 400 Bad Request"},
         {"a control character", "GET / HTTP/1.1\r\nX: a\x01\r\n\r\n", "HTTP/1.1 400 Bad Request"},
@@ -147,13 +159,74 @@ TEST(RemoteServer, APeersConnectionsAreBoundedAndSilentOnesGiveWay)
     EXPECT_EQ(statusLine(rawExchange(port, "GET / HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
     EXPECT_TRUE(waitUntil([&] { return held[0]->state() == QAbstractSocket::UnconnectedState; }));
 
-    // Connections that have spoken keep their place: a fourth is turned away.
+    // Unfinished requests do not hold the place either: the oldest gives way.
     held.clear();
     ASSERT_TRUE(waitUntil([&] { return s.server.connections() == 0; }));
     for (int i = 0; i < 3; ++i)
         open("GET / HTTP/1.1\r\n");
     ASSERT_TRUE(waitUntil([&] { return s.server.connections() == 3; }));
-    EXPECT_EQ(rawExchange(port, "GET / HTTP/1.1\r\n\r\n", 1000), QByteArray()) << "closed without an answer";
+    EXPECT_EQ(statusLine(rawExchange(port, "GET / HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(waitUntil([&] { return held[0]->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(held[1]->state(), QAbstractSocket::ConnectedState);
+}
+
+TEST(RemoteServer, TheHostHoldingMostGivesWayAndTheKeyAlwaysFindsRoom)
+{
+    Served s;  // 3 connections a host, 6 in all, 2 more kept for the key
+    const int port = s.server.port();
+    std::vector<std::unique_ptr<RawPeer>> held;
+    auto open = [&](const char* host, const QByteArray& firstWords) {
+        const std::size_t before = s.server.unfinished();
+        held.push_back(std::make_unique<RawPeer>(host, port));
+        EXPECT_TRUE(held.back()->connected());
+        held.back()->send(firstWords);
+        EXPECT_TRUE(waitUntil([&] { return s.server.unfinished() > before; })) << host;
+        return held.back().get();
+    };
+    // Slow senders from three hosts fill the room: the one holding most loses its oldest.
+    RawPeer* oldestOfA = open("127.0.0.2", "GET / HTTP/1.1\r\n");
+    open("127.0.0.2", "GET / HTTP/1.1\r\n");
+    open("127.0.0.2", "GET / HTTP/1.1\r\n");
+    RawPeer* ofB = open("127.0.0.3", "GET / HTTP/1.1\r\n");
+    open("127.0.0.3", "GET / HTTP/1.1\r\n");
+    RawPeer* ofC = open("127.0.0.4", "GET / HTTP/1.1\r\n");
+    ASSERT_EQ(s.server.connections(), 6u);
+    EXPECT_EQ(statusLine(rawExchange(port, "GET / HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
+    EXPECT_TRUE(waitUntil([&] { return oldestOfA->closedByServer(); }));
+    EXPECT_FALSE(ofB->closedByServer());
+    EXPECT_FALSE(ofC->closedByServer());
+    held.clear();
+    ASSERT_TRUE(waitUntil([&] { return s.server.connections() == 0; }));
+
+    // Two hosts hold every place with open WebSockets.
+    std::vector<std::unique_ptr<RawPeer>> sockets;
+    for (const char* host : {"127.0.0.2", "127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.3", "127.0.0.3"}) {
+        sockets.push_back(std::make_unique<RawPeer>(host, port));
+        ASSERT_TRUE(sockets.back()->upgrade("/echo")) << host;
+    }
+    ASSERT_TRUE(waitUntil([&] { return s.server.liveSockets() == 6; }));
+    // From one of them, only a request with the key is served, on the room kept for it.
+    auto fromA = [&](const QByteArray& request) {
+        RawPeer peer("127.0.0.2", port);
+        peer.send(request);
+        QByteArray answer;
+        waitUntil([&] {
+            const auto received = peer.receive();
+            if (received)
+                answer += *received;
+            return !received;
+        }, 3s);
+        return statusLine(answer);
+    };
+    EXPECT_EQ(fromA("POST /c HTTP/1.1\r\nAuthorization: Bearer good\r\nContent-Length: 0\r\n\r\n"), "HTTP/1.1 200 OK");
+    EXPECT_EQ(fromA("GET / HTTP/1.1\r\n\r\n"), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_EQ(fromA("GET /echo HTTP/1.1\r\nUpgrade: websocket\r\n\r\n"), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_EQ(s.server.liveSockets(), 6u);
+    // A new host takes a place from the biggest: a new display still connects.
+    RawPeer display("127.0.0.9", port);
+    EXPECT_TRUE(display.upgrade("/echo"));
+    EXPECT_TRUE(waitUntil([&] { return sockets[0]->closedByServer(); })) << "the oldest of the first host gave way";
+    EXPECT_FALSE(sockets[3]->closedByServer());
 }
 
 TEST(RemoteServer, APeerThatAsksTooOftenIsToldToWait)

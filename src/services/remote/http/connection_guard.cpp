@@ -4,6 +4,7 @@
 
 #include <QTcpSocket>
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace pacelark::remote {
@@ -14,12 +15,17 @@ constexpr std::size_t kDiscardBytes = 1024 * 1024;
 constexpr std::chrono::seconds kDiscardTime{2};
 }  // namespace
 
-ConnectionGuard::ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Ticket ticket, const HttpLimits& limits)
-    : QObject(socket), socket_(socket), ticket_(std::move(ticket)), limits_(limits)
+ConnectionGuard::ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Ticket ticket, const HttpLimits& limits,
+                                 bool onReserve)
+    : QObject(socket), socket_(socket), peerKey_(db::share::PeerCounter::keyOf(socket->peerAddress())),
+      onReserve_(onReserve), ticket_(std::move(ticket)), limits_(limits)
 {
     // The socket never buffers more than one request (and a little more, so that going over
     // the bound shows).
     socket_->setReadBufferSize(static_cast<qint64>(limits_.requestBytes) + 1);
+    // Before anyone else reads (the parser, later the WebSocket, which answers pings by
+    // itself): a peer that leaves more than the bound unread is not read from again.
+    connect(socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::checkOutput);
     connect(socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::onReadyRead);
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] {
@@ -32,9 +38,37 @@ ConnectionGuard::ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Tic
     deadline_.start(limits_.peers.handshake);
 }
 
+std::optional<db::share::Occupant> ConnectionGuard::occupant() const
+{
+    using Rank = db::share::Occupant::Rank;
+    switch (stage_) {
+    case Stage::silent: {
+        // Its first words may be here already, not yet read: it has spoken.
+        int waiting = 0;
+        const bool spoken = ::ioctl(static_cast<int>(socket_->socketDescriptor()), FIONREAD, &waiting) == 0 && waiting > 0;
+        return db::share::Occupant{peerKey_, spoken ? Rank::unfinished : Rank::silent};
+    }
+    case Stage::reading: return db::share::Occupant{peerKey_, Rank::unfinished};
+    case Stage::live: return db::share::Occupant{peerKey_, Rank::settled};
+    // Answered (or refused), and only waiting for its answer to go out or its peer to stop
+    // sending: the first to give way.
+    case Stage::closed:
+        if (ticket_)
+            return db::share::Occupant{peerKey_, Rank::silent};
+        return std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
 ConnectionGuard* ConnectionGuard::of(QTcpSocket* socket)
 {
     return socket ? socket->findChild<ConnectionGuard*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void ConnectionGuard::checkOutput()
+{
+    if (stage_ != Stage::closed && static_cast<std::size_t>(socket_->bytesToWrite()) > limits_.writeBytes)
+        drop();
 }
 
 void ConnectionGuard::onReadyRead()
@@ -51,7 +85,7 @@ void ConnectionGuard::onReadyRead()
     received_ += static_cast<std::size_t>(fresh.size());
     if (!expected_) {
         head_ += fresh;
-        const auto end = headEnd(head_);
+        const auto end = headEnd_.find(head_);
         if (!end) {
             if (received_ > limits_.requestBytes)
                 return refuse(431, "too_large", "The request's head is too large.");
@@ -63,6 +97,8 @@ void ConnectionGuard::onReadyRead()
             return refuse(400, "bad_request", "The request is not plain HTTP/1.1.");
         if (head.unsupportedBody)
             return refuse(411, "length_required", "Send the body with a Content-Length.");
+        if (head.webSocketUpgrade && onReserve_)
+            return refuse(503, "busy", "The server is busy: try again in a moment.");
         if (head.webSocketUpgrade) {
             // The handshake has the rest of the request's time; the session bounds the socket
             // after it.
@@ -94,6 +130,11 @@ void ConnectionGuard::upgraded()
         return;
     stage_ = Stage::live;
     deadline_.stop();
+    // The HTTP parser let go of the socket's signals when it handed the socket on; the
+    // WebSocket reads in an event of its own after each arrival, so this check still comes
+    // first. One arrival is at most the read buffer.
+    socket_->setReadBufferSize(static_cast<qint64>(limits_.requestBytes) * 2);
+    connect(socket_, &QTcpSocket::readyRead, this, &ConnectionGuard::checkOutput, Qt::UniqueConnection);
 }
 
 void ConnectionGuard::requestReceived()
@@ -148,6 +189,14 @@ void ConnectionGuard::refuse(int status, std::string_view code, std::string_view
 
 void ConnectionGuard::drop()
 {
+    if (stage_ == Stage::live) {
+        // The WebSocket owns the socket now: it sees the close, and its session ends.
+        stage_ = Stage::closed;
+        ticket_.reset();
+        disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
+        socket_->abort();
+        return;
+    }
     stage_ = Stage::closed;
     ticket_.reset();
     deadline_.stop();

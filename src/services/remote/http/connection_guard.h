@@ -1,8 +1,10 @@
 #pragma once
 
 #include "services/peer_limits/peer_counter.h"
+#include "services/peer_limits/peer_room.h"
 #include "services/remote/http/http_answer.h"
 #include "services/remote/http/http_limits.h"
+#include "services/remote/http/request_head.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -20,17 +22,25 @@ namespace pacelark::remote {
 // with the HTTP parser (it sees each byte first) and refuses, with an answer where one helps:
 // a connection silent past the handshake time; a head that is not plain HTTP/1.1 (400, before
 // the parser sees it); a body sent in chunks (411); a request beyond the byte bound (413, 431
-// for a head alone); a request not complete within its time (408). The connection's ticket is
-// held for as long as the socket lives. A child of the socket.
+// for a head alone); a request not complete within its time (408); a WebSocket upgrade on the
+// reserved room (503); a peer that leaves more than the write bound unread (closed, nothing
+// more read from it). The connection's ticket is held for as long as the socket lives. A child
+// of the socket.
 class ConnectionGuard : public QObject {
     Q_OBJECT
 public:
     // webSocket: asked for an upgrade; live: a WebSocket, bounded by its session.
     enum class Stage { silent, reading, received, webSocket, live, closed };
 
-    ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Ticket ticket, const HttpLimits& limits);
+    // `onReserve`: let in on the room kept for requests with the control key.
+    ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Ticket ticket, const HttpLimits& limits,
+                    bool onReserve = false);
 
     Stage stage() const { return stage_; }
+    bool onReserve() const { return onReserve_; }
+    // The connection as one that may give way to a new one; nothing while it must not (its
+    // request is being answered, its upgrade under way) or once it has let go of its place.
+    std::optional<db::share::Occupant> occupant() const;
     // The parser has a whole request: nothing more is read from this connection, and it closes
     // once answered (or after the idle time, if no answer comes).
     void requestReceived();
@@ -50,15 +60,19 @@ signals:
     void spoke();
 
 private:
+    void checkOutput();
     void onReadyRead();
     void refuse(int status, std::string_view code, std::string_view message);
     void stopReading();
 
     QTcpSocket* socket_;
+    std::string peerKey_;
+    bool onReserve_;
     std::optional<db::share::PeerCounter::Ticket> ticket_;  // let go of when dropped
     HttpLimits limits_;
     Stage stage_ = Stage::silent;
     QByteArray head_;
+    HeadEndFinder headEnd_;
     std::size_t received_ = 0;
     std::size_t discarded_ = 0;
     std::optional<std::size_t> expected_;  // the request's whole length, once its head is read

@@ -1,6 +1,7 @@
 #include "services/remote/http/guarded_tcp_server.h"
 
 #include "services/peer_limits/network_addresses.h"
+#include "services/peer_limits/peer_room.h"
 #include "services/remote/http/connection_guard.h"
 
 #include <QTcpSocket>
@@ -22,26 +23,26 @@ GuardedTcpServer::GuardedTcpServer(int fd, std::shared_ptr<Shared> shared, HttpL
     setMaxPendingConnections(1024);
 }
 
-bool GuardedTcpServer::makeRoom(const QHostAddress& peer)
+std::optional<db::share::PeerCounter::Ticket> GuardedTcpServer::admit(db::share::PeerCounter& counter,
+                                                                       const QHostAddress& peer, bool reserved)
 {
-    auto& silent = shared_->silent;
-    std::erase_if(silent, [](const QPointer<ConnectionGuard>& guard) {
-        return !guard || guard->stage() != ConnectionGuard::Stage::silent;
-    });
-    // The peer's own silent connection first, so one peer cannot push out another's.
-    const auto peerKey = db::share::PeerCounter::keyOf(peer);
-    auto victim = std::find_if(silent.begin(), silent.end(), [&](const QPointer<ConnectionGuard>& guard) {
-        auto* socket = qobject_cast<QTcpSocket*>(guard->parent());
-        return socket && db::share::PeerCounter::keyOf(socket->peerAddress()) == peerKey;
-    });
-    if (victim == silent.end() && shared_->connections->heldBy(peer) < shared_->connections->bound().perPeer)
-        victim = silent.begin();
-    if (victim == silent.end())
-        return false;
-    QPointer<ConnectionGuard> guard = *victim;
-    silent.erase(victim);
-    guard->drop();
-    return true;
+    if (auto ticket = counter.take(peer))
+        return ticket;
+    auto& guards = shared_->guards;
+    std::erase_if(guards, [](const QPointer<ConnectionGuard>& guard) { return !guard || !guard->occupant(); });
+    std::vector<QPointer<ConnectionGuard>> candidates;
+    std::vector<db::share::Occupant> occupants;
+    for (const auto& guard : guards) {
+        if (guard->onReserve() == reserved) {
+            candidates.push_back(guard);
+            occupants.push_back(*guard->occupant());
+        }
+    }
+    const auto victim = db::share::whoGivesWay(occupants, counter, db::share::PeerCounter::keyOf(peer));
+    if (!victim)
+        return std::nullopt;
+    candidates[*victim]->drop();
+    return counter.take(peer);
 }
 
 void GuardedTcpServer::incomingConnection(qintptr fd)
@@ -53,18 +54,21 @@ void GuardedTcpServer::incomingConnection(qintptr fd)
     }
     const QHostAddress peer = socket->peerAddress();
     std::optional<db::share::PeerCounter::Ticket> ticket;
+    bool reserved = false;
     if (db::share::isLocalNetworkAddress(peer)) {
-        ticket = shared_->connections->take(peer);
-        while (!ticket && makeRoom(peer))
-            ticket = shared_->connections->take(peer);
+        ticket = admit(*shared_->connections, peer, false);
+        if (!ticket) {
+            ticket = admit(*shared_->reserved, peer, true);
+            reserved = ticket.has_value();
+        }
     }
     if (!ticket) {
         socket->abort();
         delete socket;
         return;
     }
-    auto* guard = new ConnectionGuard(socket, std::move(*ticket), limits_);
-    shared_->silent.emplace_back(guard);
+    auto* guard = new ConnectionGuard(socket, std::move(*ticket), limits_, reserved);
+    shared_->guards.emplace_back(guard);
     addPendingConnection(socket);
 }
 

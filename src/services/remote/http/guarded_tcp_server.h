@@ -8,22 +8,27 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace pacelark::remote {
 
 class ConnectionGuard;
 
 // A TCP server on one listening socket that lets a connection through only from this computer
-// or a local network, and only while its peer and all peers together are within their
+// or a local network, and only while its host and all hosts together are within their
 // connection bounds (shared by every socket of one server); each connection it lets through
-// carries a ConnectionGuard. When a bound is reached, the oldest connection that has not said a
-// word yet gives way to the newest, so silent connections never lock others out.
+// carries a ConnectionGuard. When a bound is reached a connection gives way to the new one as
+// whoGivesWay chooses (silent and unfinished ones of the host holding most first), so no host
+// and no small group of hosts can lock others out. Beyond the bounds there is reserved room
+// that only requests with the control key may use: a connection let in there is refused (503)
+// unless its request carries the key.
 class GuardedTcpServer : public QTcpServer {
     Q_OBJECT
 public:
     struct Shared {
         std::shared_ptr<db::share::PeerCounter> connections;
-        std::deque<QPointer<ConnectionGuard>> silent;  // oldest first
+        std::shared_ptr<db::share::PeerCounter> reserved;
+        std::deque<QPointer<ConnectionGuard>> guards;  // oldest first
     };
 
     // Takes over the listening socket `fd` (the caller keeps its own descriptor).
@@ -33,7 +38,9 @@ protected:
     void incomingConnection(qintptr fd) override;
 
 private:
-    bool makeRoom(const QHostAddress& peer);
+    // A ticket from `counter` for `peer`, made room for if one may give way.
+    std::optional<db::share::PeerCounter::Ticket> admit(db::share::PeerCounter& counter, const QHostAddress& peer,
+                                                         bool reserved);
 
     std::shared_ptr<Shared> shared_;
     HttpLimits limits_;

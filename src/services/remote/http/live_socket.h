@@ -1,52 +1,56 @@
 #pragma once
 
-#include "services/remote/http/http_limits.h"
-
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
-#include <QTimer>
-#include <QWebSocket>
+#include <QUrl>
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
 namespace pacelark::remote {
 
-class RateLimiter;
+class LiveConnection;
+class ThreadBridge;
 
-// One WebSocket of the remote-control server, held to its bounds: messages no larger than a
-// request, no faster than the peer's rate (beyond it the socket is closed with 1008), a ping
-// every so often and closed when the peer has said nothing (not even a pong) for the idle time;
-// closed too when it stops taking what is sent to it.
+// What both threads know of one WebSocket: each side's object, touched only on its own thread,
+// and the bytes handed over for sending that the network thread has not queued yet.
+struct LiveLink {
+    LiveConnection* connection = nullptr;  // network thread
+    class LiveSocket* socket = nullptr;    // answering thread
+    std::atomic<std::size_t> handedOver{0};
+};
+
+// A WebSocket of the remote-control server as its handler sees it, on the answering (UI)
+// thread: what it sends goes to the network thread, which holds the socket and its bounds;
+// what the peer sends comes from there. Lives until the socket closes.
 class LiveSocket : public QObject {
     Q_OBJECT
 public:
     static constexpr int kUnknownPlace = 4404;
 
-    LiveSocket(std::unique_ptr<QWebSocket> socket, const HttpLimits& limits, RateLimiter& rates);
+    LiveSocket(std::shared_ptr<ThreadBridge> bridge, std::shared_ptr<LiveLink> link, QUrl url, QHostAddress peer,
+               std::size_t writeBytes);
     ~LiveSocket() override;
 
-    // Sends one text message; a peer that has more than a few messages' worth unread is closed.
+    // Sends one text message; a socket whose peer does not keep up with what it is sent (more
+    // than the write bound on its way) is closed.
     void send(const QByteArray& text);
     void close(int code, const QString& reason);
-    QUrl requestUrl() const { return socket_->requestUrl(); }
-    QHostAddress peer() const { return socket_->peerAddress(); }
+    QUrl requestUrl() const { return url_; }
+    QHostAddress peer() const { return peer_; }
 
     // Each text message the peer sends, within the bounds.
     std::function<void(const QByteArray&)> onMessage;
 
-signals:
-    // The socket has closed; the server deletes it after this.
-    void closed();
-
 private:
-    void heard();
-
-    std::unique_ptr<QWebSocket> socket_;
-    HttpLimits limits_;
-    RateLimiter& rates_;
-    QTimer ping_;
-    QTimer idle_;
+    std::shared_ptr<ThreadBridge> bridge_;
+    std::shared_ptr<LiveLink> link_;
+    QUrl url_;
+    QHostAddress peer_;
+    std::size_t writeBytes_;
     bool closing_ = false;
 };
 

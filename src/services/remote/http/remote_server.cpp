@@ -3,18 +3,23 @@
 #include "services/peer_limits/listening_sockets.h"
 #include "services/remote/http/connection_guard.h"
 #include "services/remote/http/guarded_tcp_server.h"
+#include "services/remote/http/live_connection.h"
 #include "services/remote/http/live_socket.h"
 #include "services/remote/http/rate_limiter.h"
 #include "services/remote/http/request_path.h"
+#include "services/remote/http/thread_bridge.h"
 #include "utils/detached_task.h"
 
 #include <QAbstractHttpServer>
 #include <QHttpServerRequest>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <stdexcept>
 
@@ -36,25 +41,106 @@ std::string methodName(QHttpServerRequest::Method method)
     }
 }
 
+// The WebSocket close code for a server that cannot take more now.
+constexpr int kTryAgainLater = 1013;
+
+HttpAnswer busyAnswer()
+{
+    return errorAnswer(503, "busy", "The server is busy: try again in a moment.");
+}
+
 }  // namespace
 
-class RemoteServer::Impl : public QAbstractHttpServer {
+// The server's side on the thread that made it (the UI thread): runs the handler for whole,
+// checked requests and keeps each WebSocket's session.
+class RemoteServer::Answering : public QObject {
 public:
-    Impl(RemoteHandler& handler, HttpLimits limits)
-        : handler_(handler), limits_(limits), rates_(limits.ratePerSecond, limits.burst),
-          shared_(std::make_shared<GuardedTcpServer::Shared>())
+    Answering(RemoteHandler& handler, std::size_t writeBytes) : handler_(handler), writeBytes_(writeBytes) {}
+
+    std::shared_ptr<ThreadBridge> bridge;
+
+    void answer(HttpRequest request, bool onReserve, bool withBody, QPointer<ConnectionGuard> guard)
     {
-        shared_->connections = db::share::PeerCounter::create(limits_.peers.connections);
-        connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] { takeWebSockets(); });
+        // On the room kept for the key, only a request with the key is served.
+        if (onReserve && !handler_.carriesKey(request))
+            return deliver(bridge, busyAnswer(), withBody, guard);
+        runDetached(answering(bridge, handler_.answer(std::move(request)), withBody, guard));
     }
 
-    ~Impl() override
+    void open(std::shared_ptr<LiveLink> link, HttpRequest request, QUrl url, QHostAddress peer)
     {
-        // Sessions go before their sockets, and both before the servers they came from.
-        for (auto& [socket, live] : live_)
+        auto socket = std::make_unique<LiveSocket>(bridge, link, std::move(url), std::move(peer), writeBytes_);
+        auto session = request.segments.empty() ? nullptr : handler_.openLive(request, *socket);
+        if (!session)
+            socket->close(LiveSocket::kUnknownPlace, "nothing lives here");
+        live_.emplace(link.get(), Live{std::move(socket), std::move(session)});
+    }
+
+    void forget(LiveLink* link)
+    {
+        auto it = live_.find(link);
+        if (it == live_.end())
+            return;
+        it->second.session.reset();
+        live_.erase(it);
+    }
+
+    void closeAll()
+    {
+        // Sessions go before their sockets.
+        for (auto& [link, live] : live_)
             live.session.reset();
         live_.clear();
     }
+
+private:
+    struct Live {
+        std::unique_ptr<LiveSocket> socket;
+        std::unique_ptr<RemoteHandler::Session> session;
+    };
+
+    static void deliver(const std::shared_ptr<ThreadBridge>& bridge, HttpAnswer answer, bool withBody,
+                        QPointer<ConnectionGuard> guard)
+    {
+        bridge->answered();
+        bridge->toNetwork([answer = std::move(answer), withBody, guard] {
+            if (guard)
+                guard->answer(answer, withBody);
+        });
+    }
+
+    // Holds the bridge, not the server: it may finish after the server has gone.
+    static QCoro::Task<void> answering(std::shared_ptr<ThreadBridge> bridge, QCoro::Task<HttpAnswer> task,
+                                       bool withBody, QPointer<ConnectionGuard> guard)
+    {
+        HttpAnswer answer;
+        try {
+            answer = co_await std::move(task);
+        } catch (...) {
+            answer = errorAnswer(500, "internal", "The request could not be answered.");
+        }
+        deliver(bridge, std::move(answer), withBody, guard);
+    }
+
+    RemoteHandler& handler_;
+    std::size_t writeBytes_;
+    std::map<LiveLink*, Live> live_;
+};
+
+// The server's side on its network thread: accepting, the guards, Qt's HTTP parser and the
+// WebSocket handshake; what it hands to the answering side is a whole, checked request.
+class RemoteServer::Network : public QAbstractHttpServer {
+public:
+    Network(std::shared_ptr<ThreadBridge> bridge, Answering* answering, HttpLimits limits)
+        : bridge_(std::move(bridge)), answering_(answering), limits_(limits),
+          rates_(limits.ratePerSecond, limits.burst), shared_(std::make_shared<GuardedTcpServer::Shared>())
+    {
+        shared_->connections = db::share::PeerCounter::create(limits_.peers.connections);
+        shared_->reserved = db::share::PeerCounter::create(limits_.reserved);
+        connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] { takeWebSockets(); });
+    }
+
+    ~Network() override { connections_.clear(); }
 
     void listen(const std::vector<QHostAddress>& addresses, int port)
     {
@@ -70,8 +156,14 @@ public:
 
     int port_ = 0;
     std::vector<QHostAddress> addresses_;
-    std::size_t connections() const { return shared_->connections->held(); }
-    std::size_t liveSockets() const { return live_.size(); }
+    std::atomic<std::size_t> live{0};
+    std::size_t connections() const { return shared_->connections->held() + shared_->reserved->held(); }
+    std::size_t speaking() const
+    {
+        return static_cast<std::size_t>(std::count_if(shared_->guards.begin(), shared_->guards.end(), [](const auto& guard) {
+            return guard && guard->stage() == ConnectionGuard::Stage::reading;
+        }));
+    }
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
@@ -99,7 +191,13 @@ protected:
         incoming.query = request.query();
         incoming.authorization = request.value("authorization").toStdString();
         incoming.body = request.body();
-        runDetached(deliver(handler_.answer(std::move(incoming)), guard, withBody));
+        const bool onReserve = guard->onReserve();
+        const bool asked = bridge_->ask([answering = answering_, incoming = std::move(incoming), onReserve, withBody,
+                                         target = QPointer<ConnectionGuard>(guard)]() mutable {
+            answering->answer(std::move(incoming), onReserve, withBody, target);
+        });
+        if (!asked)
+            guard->answer(busyAnswer(), withBody);
         return true;
     }
 
@@ -110,23 +208,6 @@ protected:
     }
 
 private:
-    struct Live {
-        std::unique_ptr<LiveSocket> socket;
-        std::unique_ptr<RemoteHandler::Session> session;
-    };
-
-    static QCoro::Task<void> deliver(QCoro::Task<HttpAnswer> answering, QPointer<ConnectionGuard> guard, bool withBody)
-    {
-        HttpAnswer answer;
-        try {
-            answer = co_await std::move(answering);
-        } catch (...) {
-            answer = errorAnswer(500, "internal", "The request could not be answered.");
-        }
-        if (guard)
-            guard->answer(answer, withBody);
-    }
-
     void takeWebSockets()
     {
         while (hasPendingWebSocketConnections()) {
@@ -138,9 +219,20 @@ private:
                 if (guard->carries(webSocket->peerAddress(), webSocket->peerPort(), webSocket->localPort()))
                     guard->upgraded();
             }
-            auto socket = std::make_unique<LiveSocket>(std::move(webSocket), limits_, rates_);
-            LiveSocket* key = socket.get();
-            QObject::connect(key, &LiveSocket::closed, this, [this, key] {
+            auto connection = std::make_unique<LiveConnection>(std::move(webSocket), limits_, rates_);
+            LiveConnection* key = connection.get();
+            auto link = std::make_shared<LiveLink>();
+            link->connection = key;
+            key->onMessage = [this, link](const QByteArray& text) {
+                const bool asked = bridge_->ask([bridge = bridge_, link, text] {
+                    bridge->answered();
+                    if (link->socket && link->socket->onMessage)
+                        link->socket->onMessage(text);
+                });
+                if (!asked && link->connection)
+                    link->connection->close(kTryAgainLater, "busy");
+            };
+            QObject::connect(key, &LiveConnection::closed, this, [this, key] {
                 // Not from inside the socket's own signal.
                 QTimer::singleShot(0, this, [this, key] { forget(key); });
             });
@@ -151,55 +243,108 @@ private:
             request.query = QUrlQuery(url);
             if (auto segments = pathSegments(url.path(QUrl::FullyEncoded).toUtf8()))
                 request.segments = std::move(*segments);
-            auto session = request.segments.empty() ? nullptr : handler_.openLive(request, *key);
-            if (!session)
-                key->close(LiveSocket::kUnknownPlace, "nothing lives here");
-            live_.emplace(key, Live{std::move(socket), std::move(session)});
+            bridge_->tell([answering = answering_, link, request, url, peer = key->peer()] {
+                answering->open(link, request, url, peer);
+            });
+            connections_.emplace(key, Open{std::move(connection), std::move(link)});
+            live = connections_.size();
         }
     }
 
-    void forget(LiveSocket* key)
+    void forget(LiveConnection* key)
     {
-        auto it = live_.find(key);
-        if (it == live_.end())
+        auto it = connections_.find(key);
+        if (it == connections_.end())
             return;
-        it->second.session.reset();
-        live_.erase(it);
+        auto link = it->second.link;
+        link->connection = nullptr;
+        connections_.erase(it);
+        live = connections_.size();
+        bridge_->tell([answering = answering_, link] { answering->forget(link.get()); });
     }
 
-    RemoteHandler& handler_;
+    struct Open {
+        std::unique_ptr<LiveConnection> connection;
+        std::shared_ptr<LiveLink> link;
+    };
+
+    std::shared_ptr<ThreadBridge> bridge_;
+    Answering* answering_;  // on the other thread: only named in work posted there
     HttpLimits limits_;
     RateLimiter rates_;
     std::shared_ptr<GuardedTcpServer::Shared> shared_;
-    std::map<LiveSocket*, Live> live_;
+    std::map<LiveConnection*, Open> connections_;
 };
 
 RemoteServer::RemoteServer(RemoteHandler& handler, const std::vector<QHostAddress>& addresses, int port, HttpLimits limits)
-    : impl_(std::make_unique<Impl>(handler, limits))
+    : answering_(std::make_unique<Answering>(handler, limits.writeBytes)),
+      bridge_(std::make_shared<ThreadBridge>(answering_.get(), limits.pendingAnswers)),
+      thread_(std::make_unique<QThread>()), anchor_(std::make_unique<QObject>())
 {
-    impl_->listen(addresses, port);
+    answering_->bridge = bridge_;
+    thread_->setObjectName(QStringLiteral("remote control network"));
+    anchor_->moveToThread(thread_.get());
+    thread_->start();
+    std::exception_ptr failed;
+    QMetaObject::invokeMethod(anchor_.get(), [&] {
+        try {
+            auto network = std::make_unique<Network>(bridge_, answering_.get(), limits);
+            network->listen(addresses, port);
+            network_ = network.release();
+            bridge_->openNetwork(network_);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }, Qt::BlockingQueuedConnection);
+    if (failed) {
+        thread_->quit();
+        thread_->wait();
+        std::rethrow_exception(failed);
+    }
 }
 
-RemoteServer::~RemoteServer() = default;
+RemoteServer::~RemoteServer()
+{
+    answering_->closeAll();
+    bridge_->closeAnswering();
+    QMetaObject::invokeMethod(anchor_.get(), [this] {
+        bridge_->closeNetwork();
+        delete network_;
+    }, Qt::BlockingQueuedConnection);
+    thread_->quit();
+    thread_->wait();
+}
 
 int RemoteServer::port() const
 {
-    return impl_->port_;
+    return network_->port_;
 }
 
 const std::vector<QHostAddress>& RemoteServer::addresses() const
 {
-    return impl_->addresses_;
+    return network_->addresses_;
 }
 
 std::size_t RemoteServer::connections() const
 {
-    return impl_->connections();
+    return network_->connections();
 }
 
 std::size_t RemoteServer::liveSockets() const
 {
-    return impl_->liveSockets();
+    return network_->live.load();
+}
+
+std::size_t RemoteServer::waitingAnswers() const
+{
+    return bridge_->waiting();
+}
+
+std::size_t RemoteServer::unfinished() const
+{
+    std::size_t count = 0;
+    QMetaObject::invokeMethod(anchor_.get(), [&] { count = network_->speaking(); }, Qt::BlockingQueuedConnection);
+    return count;
 }
 
 }  // namespace pacelark::remote

@@ -4,6 +4,8 @@
 #include "services/remote/http/http_limits.h"
 
 #include <QHostAddress>
+#include <QObject>
+#include <QThread>
 
 #include <qcoro/qcorotask.h>
 
@@ -14,10 +16,11 @@
 namespace pacelark::remote {
 
 class LiveSocket;
+class ThreadBridge;
 
 // What the remote-control server serves: an answer to each request (it may take its time: a
 // command waits for its write), and a session for each WebSocket, which it keeps until the
-// socket closes. Both run on the UI thread.
+// socket closes. All of it runs on the thread that made the server (the UI thread).
 class RemoteHandler {
 public:
     // Whatever a handler keeps for one WebSocket; destroyed when the socket closes.
@@ -28,6 +31,9 @@ public:
 
     virtual ~RemoteHandler() = default;
     virtual QCoro::Task<HttpAnswer> answer(HttpRequest request) = 0;
+    // Whether `request` carries the control key: only such requests are served on the room
+    // kept for them when the server is full.
+    virtual bool carriesKey(const HttpRequest& request) = 0;
     // The session for a WebSocket opened at `request`'s path; null when nothing lives there
     // (the socket is then closed with LiveSocket::kUnknownPlace).
     virtual std::unique_ptr<Session> openLive(const HttpRequest& request, LiveSocket& socket) = 0;
@@ -36,7 +42,12 @@ public:
 // The HTTP and WebSocket server that lets control surfaces drive this controller and browsers
 // show its timer: Qt's HTTP parser behind guards that hold every connection, request, message
 // and peer to HttpLimits, on this computer's loopback and local-network addresses only.
-// Create, use and destroy on the UI thread; `handler` must outlive it.
+// Accepting, reading and checking requests, the WebSocket handshake and every socket live on a
+// network thread of its own; only whole, checked requests and WebSocket messages reach the
+// handler, on the thread that made the server, and at most `HttpLimits::pendingAnswers` of them
+// wait there at once (beyond that a request is answered 503 and a WebSocket message closes its
+// socket with 1013). A flood can keep the network thread busy, never the handler's thread.
+// Create, use and destroy on one thread (the UI thread); `handler` must outlive it.
 class RemoteServer {
 public:
     // Listens on `port` of each address that can be bound (0: a free port, the same on all).
@@ -48,14 +59,23 @@ public:
 
     int port() const;
     const std::vector<QHostAddress>& addresses() const;
-    // Connections held now (HTTP and WebSocket).
+    // Connections held now (HTTP and WebSocket, reserved room included).
     std::size_t connections() const;
     // The WebSockets open now.
     std::size_t liveSockets() const;
+    // Requests and messages handed to the handler and not answered yet.
+    std::size_t waitingAnswers() const;
+    // Connections whose request has begun to come in and not ended yet.
+    std::size_t unfinished() const;
 
 private:
-    class Impl;
-    std::unique_ptr<Impl> impl_;
+    class Answering;
+    class Network;
+    std::unique_ptr<Answering> answering_;
+    std::shared_ptr<ThreadBridge> bridge_;
+    std::unique_ptr<QThread> thread_;
+    std::unique_ptr<QObject> anchor_;  // lives on the network thread: work for it is posted here
+    Network* network_ = nullptr;       // made and destroyed on the network thread
 };
 
 }  // namespace pacelark::remote

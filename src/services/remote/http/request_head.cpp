@@ -47,12 +47,31 @@ std::optional<std::size_t> plainNumber(const QByteArray& text)
 
 }  // namespace
 
+std::optional<std::size_t> HeadEndFinder::find(const QByteArray& bytes)
+{
+    while (at_ < bytes.size()) {
+        const char c = bytes[at_];
+        if (c == '\n')
+            return static_cast<std::size_t>(at_ + 1);  // a bare LF
+        if (c != '\r') {
+            ++at_;
+            continue;
+        }
+        if (at_ + 1 >= bytes.size())
+            return std::nullopt;  // whether a LF follows is not known yet
+        if (bytes[at_ + 1] != '\n')
+            return static_cast<std::size_t>(at_ + 1);  // a bare CR
+        at_ += 2;
+        if (at_ - 2 == lineStart_)
+            return static_cast<std::size_t>(at_);  // the empty line
+        lineStart_ = at_;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::size_t> headEnd(const QByteArray& bytes)
 {
-    const auto at = bytes.indexOf("\r\n\r\n");
-    if (at < 0)
-        return std::nullopt;
-    return static_cast<std::size_t>(at) + 4;
+    return HeadEndFinder().find(bytes);
 }
 
 RequestHead readHead(const QByteArray& head)
@@ -84,9 +103,11 @@ RequestHead readHead(const QByteArray& head)
             return result;
         const QByteArray value = line.mid(colon + 1).trimmed();
         if (name == "content-length") {
+            // A length that is no plain number, or two that differ, leave the body's end in
+            // doubt: not a request at all.
             const auto length = plainNumber(value);
             if (!length || (lengthSeen && result.contentLength != length))
-                result.unsupportedBody = true;
+                return result;
             result.contentLength = length;
             lengthSeen = true;
         } else if (name == "transfer-encoding") {
