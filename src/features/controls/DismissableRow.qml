@@ -6,8 +6,8 @@ import Pacelark.Theme
 
 // A row of a list: its title over a subtitle, and room for buttons at its end. A click or Enter
 // opens it. Dragged sideways past 40 % of its width (either way, with the mouse too) it slides
-// out and is dismissed, uncovering the delete background on the side it leaves; Delete
-// dismisses it too. The distance alone decides: a quick short flick does not delete anything.
+// out and is dismissed, uncovering the delete background on the side it leaves; Delete asks for
+// it (deleteAsked). The distance alone decides: a quick short flick does not delete anything.
 Item {
     id: row
     required property string title
@@ -24,6 +24,8 @@ Item {
     readonly property alias offset: slider.x
     signal opened()
     signal dismissed()
+    // The Delete key: the owner asks before it deletes.
+    signal deleteAsked()
 
     implicitHeight: Math.max(delegate.implicitHeight, Material.delegateHeight)
     clip: true
@@ -52,7 +54,7 @@ Item {
             Accessible.name: row.title
             Keys.onReturnPressed: row.opened()
             Keys.onEnterPressed: row.opened()
-            Keys.onDeletePressed: row.dismissed()
+            Keys.onDeletePressed: row.deleteAsked()
             onClicked: row.opened()
 
             HoverHandler { cursorShape: Qt.PointingHandCursor }

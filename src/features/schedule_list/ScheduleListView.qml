@@ -56,6 +56,7 @@ Item {
                             onOpened: view.viewModel.openOwn(index)
                             onCopied: view.viewModel.copyOwn(index)
                             onDismissed: view.viewModel.deleteOwn(index)
+                            onDeleteAsked: view.viewModel.askDelete(index)
                             Connections {
                                 target: view.viewModel
                                 function onChanged() { ownRow.reset() }
@@ -110,7 +111,9 @@ Item {
                             copyTooltip: "Create a local copy of this schedule"
                             onOpened: view.viewModel.openImported(index)
                             onCopied: view.viewModel.copyImported(index)
+                            deleteText: qsTr("Remove…")
                             onDismissed: view.viewModel.removeImported(index)
+                            onDeleteAsked: view.viewModel.askRemoveImported(index)
                             Connections {
                                 target: view.viewModel
                                 function onChanged() { importedRow.reset() }
@@ -127,6 +130,19 @@ Item {
                 }
             }
         }
+    }
+
+    // A removal can be taken back for a few seconds; the view model keeps the time.
+    Snackbar {
+        objectName: "undoSnackbar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Metrics.spacingL
+        width: Math.min(implicitWidth, parent.width - 2 * Metrics.spacingL)
+        shown: view.viewModel.removalWaiting
+        text: view.viewModel.removalText
+        actionText: qsTr("Undo")
+        onActionTriggered: view.viewModel.undoRemoval()
     }
 
     Component {
