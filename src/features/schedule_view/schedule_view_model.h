@@ -34,6 +34,8 @@ class ScheduleViewModel : public ViewModel {
     Q_PROPERTY(bool anyStarted READ anyStarted NOTIFY changed)
     // Some timer is active: the nudges have a timer to change.
     Q_PROPERTY(bool hasActive READ hasActive NOTIFY changed)
+    // The active timer runs.
+    Q_PROPERTY(bool activeRunning READ activeRunning NOTIFY changed)
     // Roles: record (a timerRecord), name, hasName, active, running, started.
     Q_PROPERTY(pacelark::KeyedRowsModel* cards READ cards CONSTANT)
 public:
@@ -50,6 +52,7 @@ public:
     QString ownId() const { return QString::fromStdString(ownId_); }
     bool anyStarted() const { return anyStarted_; }
     bool hasActive() const { return activeIndex_ >= 0; }
+    bool activeRunning() const { return activeRunning_; }
     KeyedRowsModel* cards() const { return cards_; }
 
     Q_INVOKABLE void retry();
@@ -97,6 +100,7 @@ private:
     // The state the commands decide on (valid while Ready).
     ScheduleState state_;
     // The active timer as last shown: its position (-1 for none), whether it runs or has started.
+    bool activeRunning_ = false;
     int activeIndex_ = -1;
     std::shared_ptr<LocalSchedule> runner_;
     // The operator's chimes at the active timer's wrap-up and zero.

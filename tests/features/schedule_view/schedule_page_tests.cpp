@@ -243,13 +243,13 @@ TEST(SchedulePage, TabGoesThroughTheControlsInReadingOrderAndSpacePressesTheOneI
     ASSERT_TRUE(waitUntil([&] { return cards(scene)[1].button == "pause"; }));
 
     QStringList order;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 11; ++i) {
         scene.key(Qt::Key_Tab);
         QQuickItem* focused = scene.window()->activeFocusItem();
         order << (focused ? focused->objectName() : QString("<none>"));
         EXPECT_TRUE(focused && focused->property("visualFocus").toBool()) << order.last().toStdString();
     }
-    EXPECT_EQ(order, (QStringList{"backButton", "resetAllButton", "editButton", "showOnScreenButton", "appBarMenuButton",
+    EXPECT_EQ(order, (QStringList{"backButton", "showLockButton", "resetAllButton", "editButton", "showOnScreenButton", "appBarMenuButton",
                                  "timerCardFrame", "playButton", "timerCardFrame", "resetButton", "pauseButton"}));
     // Space presses the button in focus (B's pause), not the page's start or pause.
     scene.key(Qt::Key_Space);
