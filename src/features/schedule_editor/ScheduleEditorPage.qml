@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Pacelark.Controls
+import Pacelark.Core
 import Pacelark.ScheduleEditor
+import Pacelark.ScheduleView
 import Pacelark.Theme
 
 // Edits one schedule: its name in the app bar, its timers as rows that are moved by their
@@ -30,8 +32,27 @@ Page {
         }
     }
 
+    // The schedule's show lock: while locked, clicks and drags here change nothing.
+    ShowLockViewModel {
+        id: editorLock
+        objectName: "editorShowLock"
+        sourceId: page.sourceId
+        scheduleId: page.scheduleId
+    }
+    Shortcut {
+        sequences: KeyboardShortcuts.sequences("toggleShowLock")
+        enabled: page.StackView.status === StackView.Active || page.StackView.view === null
+        onActivated: editorLock.toggle()
+    }
+
     header: AppBar {
         showBack: page.StackView.index > 0
+        IconButton {
+            objectName: "showLockButton"
+            iconName: editorLock.locked ? "lock" : "lock_open"
+            tooltip: editorLock.toggleTooltip
+            onClicked: editorLock.toggle()
+        }
         titleItem: Component {
             ScheduleTextField {
                 objectName: "scheduleNameField"
@@ -41,6 +62,11 @@ Page {
                 boxHeight: 40
                 font.pixelSize: Metrics.textSubtitle
                 surroundColor: page.Material.primary
+                readOnly: editorLock.locked
+                TapHandler {
+                    enabled: editorLock.locked
+                    onTapped: editorLock.allows(ShowLockViewModel.EditorField)
+                }
                 Component.onCompleted: {
                     text = editorModel.scheduleName
                     page.nameField = this
@@ -111,6 +137,7 @@ Page {
                     objectName: "timerRow"
                     width: column.width
                     viewModel: editorModel
+                    showLock: editorLock
                     z: index === rowDrag.index ? 1 : 0
                     // revision: the binding follows every change of the drag.
                     shift: rowDrag.revision >= 0 ? rowDrag.shiftOf(index) : 0
@@ -134,10 +161,21 @@ Page {
                 text: "+ Add Timer"
                 width: column.width
                 onClicked: {
+                    if (!editorLock.allows(ShowLockViewModel.EditorAdd))
+                        return
                     timerRows.focusAddedRow = true
                     editorModel.addTimer()
                 }
             }
         }
+    }
+
+    Snackbar {
+        objectName: "showLockHint"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Metrics.spacingL
+        shown: editorLock.hintShown
+        text: editorLock.hintText
     }
 }

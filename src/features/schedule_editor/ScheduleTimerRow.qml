@@ -5,6 +5,7 @@ import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Pacelark.Controls
 import Pacelark.ScheduleEditor
+import Pacelark.ScheduleView
 import Pacelark.Theme
 
 // One timer of the editor: its duration and name fields (side by side when there is room), a
@@ -19,6 +20,10 @@ Item {
     // The timer's programme options in a line; empty without any.
     required property string optionsSummary
     required property ScheduleEditorViewModel viewModel
+    // While it is locked, the row's clicks and drags only show its hint.
+    property ShowLockViewModel showLock
+    readonly property bool locked: showLock !== null && showLock.locked
+    function allowed(gesture) { return showLock === null || showLock.allows(gesture) }
     // Vertical displacement while a row is being dragged.
     property real shift: 0
     property bool animateShift: false
@@ -75,6 +80,11 @@ Item {
 
                     ScheduleTextField {
                         id: durationField
+                        readOnly: row.locked
+                        TapHandler {
+                            enabled: row.locked
+                            onTapped: row.allowed(ShowLockViewModel.EditorField)
+                        }
                         objectName: "durationField"
                         text: row.durationText
                         placeholderText: "HH:MM:SS"
@@ -102,6 +112,11 @@ Item {
                     }
                     ScheduleTextField {
                         id: nameField
+                        readOnly: row.locked
+                        TapHandler {
+                            enabled: row.locked
+                            onTapped: row.allowed(ShowLockViewModel.EditorField)
+                        }
                         objectName: "timerNameField"
                         text: row.nameText
                         label: "Timer Name"
@@ -133,14 +148,17 @@ Item {
                 iconName: "tune"
                 tooltip: "Timer options: warning, final, end time, at zero"
                 Layout.alignment: Qt.AlignVCenter
-                onClicked: optionsDialog.createObject(row, { viewModel: row.viewModel, rowKey: row.rowKey }).open()
+                onClicked: {
+                    if (row.allowed(ShowLockViewModel.EditorOptions))
+                        optionsDialog.createObject(row, { viewModel: row.viewModel, rowKey: row.rowKey }).open()
+                }
             }
             IconButton {
                 objectName: "deleteTimerButton"
                 iconName: "delete"
                 tooltip: "Delete this timer"
                 Layout.alignment: Qt.AlignVCenter
-                onClicked: row.viewModel.removeTimer(row.rowKey)
+                onClicked: if (row.allowed(ShowLockViewModel.EditorRemove)) row.viewModel.removeTimer(row.rowKey)
             }
             Icon {
                 objectName: "dragHandle"
@@ -165,6 +183,11 @@ Item {
                     preventStealing: true
                     onPressed: mouse => {
                         tooltipDismissed = true
+                        if (!row.allowed(ShowLockViewModel.EditorDrag)) {
+                            // Not taken: no move or release follows.
+                            mouse.accepted = false
+                            return
+                        }
                         row.handlePressed(mapToItem(null, mouse.x, mouse.y).y)
                     }
                     onContainsMouseChanged: if (!containsMouse) tooltipDismissed = false

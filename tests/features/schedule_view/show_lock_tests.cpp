@@ -14,6 +14,7 @@ using pacelark::testing::ControllerDevice;
 using pacelark::testing::drainEvents;
 using pacelark::testing::FakeClock;
 using pacelark::testing::PageScene;
+using pacelark::testing::runTask;
 using pacelark::testing::textOf;
 using pacelark::testing::waitUntil;
 
@@ -137,4 +138,45 @@ TEST(ShowLock, IsRememberedPerSchedule)
     ASSERT_NE(other.waitFor("timerCard"), nullptr);
     drainEvents();
     EXPECT_EQ(other.find("showLockButton")->property("iconName"), "lock_open");
+}
+
+// The editor of a locked schedule: its clicks and drags change nothing and hint; unlocked there
+// (Ctrl+L), it edits again.
+TEST(ShowLock, LockedEditorTakesNoClicksOrDrags)
+{
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {{"Intro", 300}, {"Keynote", 600}});
+    runTask(device.cloud.preferences->setString("show_lock/own001/s1", "true"));
+    PageScene scene("ScheduleEditorPage { routeKey: 5; sourceId: \"own001\"; scheduleId: \"s1\" }", {720, 720}, true);
+    ASSERT_TRUE(waitUntil([&] { return scene.findAll("timerRow").size() == 2; }));
+    const auto document = [&] { return device.cloud.fetch("controllers/own001/schedules/s1")->dump(); };
+    const std::string before = document();
+    const auto row = [&](int i) { return scene.findAll("timerRow").value(i); };
+
+    const std::pair<const char*, std::function<void()>> gestures[] = {
+        {"typing into a duration", [&] {
+             scene.click(PageScene::findIn(row(0), "durationField"));
+             scene.type("130");
+             scene.key(Qt::Key_Return);
+         }},
+        {"a drag by the handle",
+         [&] { scene.drag(PageScene::findIn(row(0), "dragHandle"), {0, row(0)->height() * 1.6}); }},
+        {"the delete button", [&] { scene.click(PageScene::findIn(row(1), "deleteTimerButton")); }},
+        {"+ Add Timer", [&] { scene.click(scene.find("addTimerButton")); }},
+        {"the options button", [&] { scene.click(PageScene::findIn(row(0), "timerOptionsButton")); }},
+    };
+    for (const auto& [what, gesture] : gestures) {
+        gesture();
+        ASSERT_TRUE(waitUntil([&] { return scene.find("showLockHint") != nullptr; })) << what;
+        drainEvents();
+        EXPECT_EQ(document(), before) << what;
+        EXPECT_EQ(scene.findAll("timerRow").size(), 2) << what;
+        EXPECT_EQ(textOf(PageScene::findIn(row(0), "durationField")), "05:00") << what;
+        EXPECT_EQ(scene.find("timerOptionsDialog"), nullptr) << what;
+    }
+
+    scene.key(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return scene.find("showLockButton")->property("iconName") == "lock_open"; }));
+    scene.click(PageScene::findIn(row(1), "deleteTimerButton"));
+    ASSERT_TRUE(waitUntil([&] { return scene.findAll("timerRow").size() == 1; }));
 }
