@@ -78,36 +78,54 @@ Item {
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignVCenter
 
-                    ScheduleTextField {
-                        id: durationField
-                        readOnly: row.locked
-                        TapHandler {
-                            enabled: row.locked
-                            onTapped: row.allowed(ShowLockViewModel.EditorField)
-                        }
-                        objectName: "durationField"
-                        text: row.durationText
-                        placeholderText: "HH:MM:SS"
-                        horizontalAlignment: TextInput.AlignRight
-                        inputMethodHints: Qt.ImhPreferNumbers
-                        surroundColor: AppColors.current.surfaceContainerLow
+                    // The duration and, while it is typed, what it will store.
+                    ColumnLayout {
+                        spacing: Metrics.spacingXxs
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        onTextEdited: {
-                            const masked = row.viewModel.maskDuration(text)
-                            if (masked !== text) {
-                                const cursor = row.viewModel.maskedCursorPosition(text, cursorPosition)
-                                text = masked
-                                cursorPosition = cursor
+                        Layout.alignment: Qt.AlignTop
+                        ScheduleTextField {
+                            id: durationField
+                            readOnly: row.locked
+                            TapHandler {
+                                enabled: row.locked
+                                onTapped: row.allowed(ShowLockViewModel.EditorField)
                             }
-                            row.viewModel.keepDurationText(row.rowKey, text)
+                            objectName: "durationField"
+                            text: row.durationText
+                            placeholderText: "HH:MM:SS"
+                            horizontalAlignment: TextInput.AlignRight
+                            inputMethodHints: Qt.ImhPreferNumbers
+                            surroundColor: AppColors.current.surfaceContainerLow
+                            Layout.fillWidth: true
+                            onTextEdited: {
+                                const masked = row.viewModel.maskDuration(text)
+                                if (masked !== text) {
+                                    const cursor = row.viewModel.maskedCursorPosition(text, cursorPosition)
+                                    text = masked
+                                    cursorPosition = cursor
+                                }
+                                row.viewModel.keepDurationText(row.rowKey, text)
+                            }
+                            onAccepted: row.viewModel.commitDuration(row.rowKey, text)
+                            onActiveFocusChanged: {
+                                if (activeFocus)
+                                    Qt.callLater(selectAll)
+                                else
+                                    row.viewModel.commitDuration(row.rowKey, text)
+                            }
                         }
-                        onAccepted: row.viewModel.commitDuration(row.rowKey, text)
-                        onActiveFocusChanged: {
-                            if (activeFocus)
-                                Qt.callLater(selectAll)
-                            else
-                                row.viewModel.commitDuration(row.rowKey, text)
+                        Label {
+                            id: durationFeedback
+                            objectName: "durationFeedback"
+                            readonly property bool zero: row.viewModel.durationIsZero(durationField.text)
+                            visible: text.length > 0
+                            text: row.viewModel.durationFeedback(durationField.text)
+                            color: zero ? AppColors.current.error : AppColors.current.onSurfaceVariant
+                            font.pixelSize: Metrics.textCaption
+                            horizontalAlignment: Text.AlignRight
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
                         }
                     }
                     ScheduleTextField {
@@ -120,6 +138,7 @@ Item {
                         objectName: "timerNameField"
                         text: row.nameText
                         label: "Timer Name"
+                        Layout.alignment: Qt.AlignTop
                         surroundColor: AppColors.current.surfaceContainerLow
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
