@@ -264,15 +264,24 @@ TEST(ScheduleListPage, UndoWithinTheTimeBringsTheRowBackInItsPlaceAndDeletesNoth
     EXPECT_EQ(titles(scene, "ownScheduleRow"), own);
 }
 
-TEST(ScheduleListPage, AnotherRemovalOrLeavingThePageCarriesOutTheOneWaiting)
+TEST(ScheduleListPage, AnotherRemovalLeavingThePageOrQuittingCarriesOutTheOneWaiting)
 {
     FakeClock clock;
     ControllerDevice device;
     device.putSchedule("own001", "s1", "Alpha", {});
     device.putSchedule("own001", "s2", "Beta", {});
+    device.putSchedule("own001", "s3", "Gamma", {});
     {
         PageScene scene(kListPage);
+        ASSERT_TRUE(ownRowsShown(scene, 3));
+        QQuickItem* gamma = scene.findAll("ownScheduleRow")[2];
+        scene.drag(gamma, {gamma->width() * 0.6, 0}, {0.1, 0.5});
         ASSERT_TRUE(ownRowsShown(scene, 2));
+        // The app quits within the undo time: what the user asked for is carried out.
+        ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        EXPECT_FALSE(device.cloud.fetch("controllers/own001/schedules/s3").has_value()) << "written before the loop ends";
+        EXPECT_EQ(scene.find("undoSnackbar"), nullptr);
+
         QQuickItem* alpha = scene.findAll("ownScheduleRow")[0];
         scene.drag(alpha, {alpha->width() * 0.6, 0}, {0.1, 0.5});
         ASSERT_TRUE(ownRowsShown(scene, 1));
