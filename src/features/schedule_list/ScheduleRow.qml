@@ -27,7 +27,7 @@ DismissableRow {
         id: moreButton
         objectName: "rowMenuButton"
         iconName: "more_vert"
-        tooltip: qsTr("More")
+        tooltip: qsTr("More actions")
         onClicked: rowMenu.popup(moreButton, 0, moreButton.height)
         AppMenu {
             id: rowMenu
