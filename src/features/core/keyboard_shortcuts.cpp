@@ -46,7 +46,7 @@ const std::initializer_list<Row>& rows()
         {"schedule", "M", "Write to the speaker (Enter shows it, Esc hides it)", {{"M", "focusMessage"}}},
         {"schedule", "F", "Flash the displays", {{"F", "flash"}}},
         {"schedule", "B", "Black out the displays, or bring them back", {{"B", "toggleBlackout"}}},
-        {"schedule", "Ctrl+L", "Lock or unlock the show: clicks and drags then change nothing", {{"Ctrl+L", "toggleShowLock"}}},
+        {"schedule", "Ctrl+L", "Lock or unlock the show", {{"Ctrl+L", "toggleShowLock"}}},
         {"display", "F11", "Full screen on or off", {{"F11", "toggleFullScreen"}}},
         {"display", "Esc", "Leave full screen", {{"Esc", "leaveFullScreen"}}},
     };
