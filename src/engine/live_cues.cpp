@@ -75,6 +75,14 @@ MCuesPtr LiveCues::adoptEntry(std::optional<std::string> title, std::optional<st
     content.finalThreshold = thresholds.final;
     content.title = title ? std::optional(std::string(cutToCodePoints(*title, MCues::kMaxTitleLength))) : std::nullopt;
     content.nextTitle = nextTitle ? std::optional(std::string(cutToCodePoints(*nextTitle, MCues::kMaxTitleLength))) : std::nullopt;
+    content.scheduleDeleted = false;
+    return change(std::move(content), false);
+}
+
+MCuesPtr LiveCues::adoptDeletedSchedule()
+{
+    MCues::Content content = state()->content();
+    content.scheduleDeleted = true;
     return change(std::move(content), false);
 }
 

@@ -37,6 +37,11 @@ public:
     MCuesPtr adoptEntry(std::optional<std::string> title, std::optional<std::string> nextTitle,
                         const PhaseThresholds& thresholds);
 
+    // The cues saying that the schedule of the published timer was deleted, made current and
+    // stored but not published (the caller publishes them, with the timer when that changes
+    // too). Null when the cues already say that. The next entry adopted clears it.
+    MCuesPtr adoptDeletedSchedule();
+
 private:
     // Makes `content` current, stores it and, when `publish`, writes it to the cue document.
     MCuesPtr change(MCues::Content content, bool publish);

@@ -41,6 +41,9 @@ public:
         // when it has none. Never negative.
         std::optional<Duration> warningThreshold;
         std::optional<Duration> finalThreshold;
+        // "schedule_deleted": the timer of the controller document belongs to a schedule that
+        // was deleted; displays say so instead of showing it. Cleared by the next timer published.
+        bool scheduleDeleted = false;
 
         friend bool operator==(const Content&, const Content&) = default;
     };

@@ -1,6 +1,8 @@
 // The web display in a real browser (Debian's Chromium, headless, with a profile of its own)
 // against the running server: it shows the timer, the titles and the message, follows commands,
-// says "Reconnecting…" while the server is gone and comes back by itself.
+// says "Reconnecting…" while the server is gone and comes back by itself, and says so when the
+// schedule of its timer was deleted.
+#include "engine/deleted_schedule.h"
 #include "remote_fixture.h"
 #include "support/headless_browser.h"
 
@@ -108,4 +110,12 @@ TEST(WebDisplay, ABrowserShowsTheTimerFollowsCommandsAndComesBackAfterTheServerW
         return text(browser, "title").empty() && (time == "01:00" || time == "00:59");
     }))
         << text(browser, "title") << " " << text(browser, "time");
+
+    // The schedule of the timer is deleted: calm words instead of the digits, until the next start.
+    announceDeletedSchedule(*r.f.container, {"own001", "s1"});
+    EXPECT_TRUE(waitUntil([&] { return text(browser, "notice") == "This schedule was deleted." && !visible(browser, "time"); }))
+        << text(browser, "notice");
+    keep(browser.screenshot(), "schedule-deleted.png");
+    ASSERT_EQ(r.command("start", {{"index", 0}}).status, 200);
+    EXPECT_TRUE(waitUntil([&] { return visible(browser, "time") && !visible(browser, "notice"); }));
 }

@@ -44,6 +44,8 @@ TEST(CuesMapFormTest, LeavesDefaultsOutAndWritesTheRestInOrder)
     counted.flashCount = 1;
     Content hidden;
     hidden.message = "Slow down";
+    Content deleted;
+    deleted.scheduleDeleted = true;
     const Case cases[] = {
         {"defaults", Content{}, "{}"},
         {"everything", full(),
@@ -53,6 +55,7 @@ TEST(CuesMapFormTest, LeavesDefaultsOutAndWritesTheRestInOrder)
         {"next title only", next, R"({"next_title":"Q&A"})"},
         {"a flash", counted, R"({"flash_count":1})"},
         {"a message not shown", hidden, R"({"message":"Slow down"})"},
+        {"a deleted schedule", deleted, R"({"schedule_deleted":true})"},
     };
     for (const auto& c : cases) {
         const MCues cues(c.content);

@@ -22,6 +22,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
@@ -204,6 +205,84 @@ void shootCloudDialog(AppRuntime& runtime, const QString& file)
     pump(400);
 }
 
+// The visible item named `name` whose `property` is `value` (any visible one when `property` is
+// empty), on the page on screen.
+QQuickItem* visibleItem(QQuickWindow* window, const char* name, const char* property = "", const QVariant& value = {})
+{
+    // Through the item tree: list delegates are items of their view, not children of the window.
+    QList<QQuickItem*> pending{window->contentItem()};
+    QQuickItem* found = nullptr;
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        if (item->objectName() == QLatin1String(name) && (!*property || item->property(property) == value))
+            found = item;
+        pending.append(item->childItems());
+    }
+    return found;
+}
+
+// A press, a move in steps and a release, as a hand on the mouse makes them.
+void dragAcross(QQuickWindow* window, QPointF from, QPointF to)
+{
+    QTest::mousePress(window, Qt::LeftButton, {}, from.toPoint());
+    constexpr int kSteps = 12;
+    for (int i = 1; i <= kSteps; ++i) {
+        QTest::mouseMove(window, (from + (to - from) * i / kSteps).toPoint(), 10);
+        pump(10);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to.toPoint(), 10);
+}
+
+void clickOn(QQuickWindow* window, QQuickItem* item)
+{
+    QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    QCoreApplication::processEvents();
+}
+
+// The schedule page locked by its padlock, with the hint a click on a card gave.
+void shootShowLock(AppRuntime& runtime, const QString& file)
+{
+    runtime.router->go("/controller/demo01/s1");
+    pump(600);
+    QQuickWindow* window = windowOf(runtime);
+    QQuickItem* lock = visibleItem(window, "showLockButton");
+    if (!lock) {
+        std::fprintf(stderr, "no padlock on the schedule page\n");
+        return;
+    }
+    clickOn(window, lock);
+    pump(300);
+    if (QQuickItem* name = visibleItem(window, "cardName", "text", QString("Questions")))
+        clickOn(window, name);
+    pump(300);
+    save(window, file);
+    clickOn(window, lock);
+    pump(300);
+}
+
+// The schedule list just after a schedule was swiped away, offering to bring it back.
+void shootUndoSnackbar(AppRuntime& runtime, const QString& file)
+{
+    runtime.router->go("/controller");
+    pump(600);
+    QQuickWindow* window = windowOf(runtime);
+    QQuickItem* row = visibleItem(window, "ownScheduleRow", "title", QString("Team Standup"));
+    if (!row) {
+        std::fprintf(stderr, "no schedule row to swipe\n");
+        return;
+    }
+    dragAcross(window, row->mapToScene(QPointF(row->width() * 0.1, row->height() / 2)),
+               row->mapToScene(QPointF(row->width() * 0.75, row->height() / 2)));
+    pump(400);
+    save(window, file);
+    // Well within its time: the schedule stays.
+    if (QQuickItem* undo = visibleItem(window, "snackbarAction"))
+        clickOn(window, undo);
+    pump(300);
+}
+
 // The keyboard shortcuts dialog over the schedule page, as F1 shows it.
 void shootKeyboardShortcuts(AppRuntime& runtime, const QString& file)
 {
@@ -281,6 +360,8 @@ int main(int argc, char** argv)
             shoot(*runtime, location, out + "/" + name + "-" + mode + ".png");
         shootKeyboardShortcuts(*runtime, out + "/keyboard-shortcuts-" + mode + ".png");
         shootFocusRing(*runtime, out + "/focus-ring-" + mode + ".png");
+        shootShowLock(*runtime, out + "/schedule-show-lock-" + mode + ".png");
+        shootUndoSnackbar(*runtime, out + "/schedule-list-undo-" + mode + ".png");
         const std::pair<db::Json, QString> phases[] = {
             {runningTimer(600, 400), "default"}, {runningTimer(600, 90), "warning"}, {runningTimer(600, -75), "overtime"}};
         for (const auto& [record, phase] : phases) {
@@ -307,6 +388,11 @@ int main(int argc, char** argv)
         // The talk ran over with the message still up: its band stands on the overtime page.
         wait(database->set(doc("controllers/demo01"), runningTimer(1800, -95)));
         shoot(*runtime, "/display/demo01", out + "/display-message-overtime-" + mode + ".png");
+        runtime->router->go("/display");
+        pump(200);
+        // A display of a controller that deleted the schedule its timer came from.
+        wait(database->set(doc("controllers/demo01/cues/live"), {{"schedule_deleted", true}}));
+        shoot(*runtime, "/display/demo01", out + "/display-schedule-deleted-" + mode + ".png");
         wait(database->remove(doc("controllers/demo01/cues/live")));
         runtime->router->go("/display");
         pump(200);

@@ -56,7 +56,8 @@ Json cuesJson(const MCuesPtr& cues)
             {"title", optionalText(c.title)},
             {"next_title", optionalText(c.nextTitle)},
             {"warning_threshold", optionalMs(c.warningThreshold)},
-            {"final_threshold", optionalMs(c.finalThreshold)}};
+            {"final_threshold", optionalMs(c.finalThreshold)},
+            {"schedule_deleted", c.scheduleDeleted}};
 }
 
 Json scheduleContent(const RemoteSnapshot::Schedule& schedule, const std::string& controllerId)

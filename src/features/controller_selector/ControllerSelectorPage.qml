@@ -46,6 +46,7 @@ Page {
             width: list.width
             onOpened: selector.open(controllerId)
             onDismissed: selector.forget(controllerId)
+            onDeleteAsked: selector.forget(controllerId)
         }
 
         footer: Column {

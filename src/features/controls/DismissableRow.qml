@@ -6,9 +6,10 @@ import Pacelark.Theme
 
 // A row of a list: its title over a subtitle, and room for buttons at its end. A click or Enter
 // opens it. Dragged sideways past 40 % of its width (either way, with the mouse too) it slides
-// out and is dismissed, uncovering the delete background on the side it leaves; Delete
-// dismisses it too, unless the row's user asks first (`deleteKeyDismisses: false`). The distance
-// alone decides: a quick short flick does not delete anything.
+// out and is dismissed, uncovering the delete background on the side it leaves. Delete dismisses
+// it too, unless the row's user asks first (`deleteKeyDismisses: false`); `deleteAsked` is the
+// asking delete of a row's menu. The distance alone decides: a quick short flick does not delete
+// anything.
 Item {
     id: row
     required property string title
@@ -26,6 +27,8 @@ Item {
     readonly property alias offset: slider.x
     signal opened()
     signal dismissed()
+    // The Delete key: the owner asks before it deletes.
+    signal deleteAsked()
 
     implicitHeight: Math.max(delegate.implicitHeight, Material.delegateHeight)
     clip: true

@@ -68,12 +68,14 @@ const std::initializer_list<Row>& rows()
         {"schedule", "H", "Hide the message from the displays", {{"H", "hideMessage"}}},
         {"schedule", "F", "Flash the displays", {{"F", "flash"}}},
         {"schedule", "B", "Black out the displays, or bring them back", {{"B", "toggleBlackout"}}},
+        {"schedule", "Ctrl+L", "Lock or unlock the show", {{"Ctrl+L", "toggleShowLock"}}},
 
         {"editor", "Ctrl+Enter  or  Insert", "Add a timer", {{"Ctrl+Return", "addTimer"}, {"Ctrl+Enter", "addTimer"}, {"Ins", "addTimer"}}},
         {"editor", "Tab  /  Shift+Tab", "Through a timer's fields and on to the next timer", {}},
         {"editor", "Enter", "Keep what is typed; in a timer's name, go on to the next timer (a new one after the last)",
          {}},
         {"editor", "Alt+Up  /  Alt+Down", "Move the timer in focus up or down", {{"Alt+Up", "moveTimerUp"}, {"Alt+Down", "moveTimerDown"}}},
+        {"editor", "Ctrl+L", "Lock or unlock the show", {{"Ctrl+L", "toggleShowLock"}}},
 
         {"display", "F11", "Full screen on or off", {{"F11", "toggleFullScreen"}}},
         {"display", "Esc", "Leave full screen", {{"Esc", "leaveFullScreen"}}},
@@ -138,8 +140,10 @@ QStringList KeyboardShortcuts::sequences(const QString& command)
     QStringList found;
     for (const Row& row : rows()) {
         for (const Binding& binding : row.bindings) {
-            if (command == QLatin1String(binding.command))
-                found.append(QString::fromUtf8(binding.sequence));
+            // A key listed on two pages is one sequence: twice in one Shortcut it would be ambiguous.
+            const QString sequence = QString::fromUtf8(binding.sequence);
+            if (command == QLatin1String(binding.command) && !found.contains(sequence))
+                found.append(sequence);
         }
     }
     return found;

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import Pacelark.Controls
 import Pacelark.Core
 import Pacelark.ScheduleEditor
+import Pacelark.ScheduleView
 import Pacelark.Theme
 
 // Edits one schedule: its name in the app bar, its timers as rows that are moved by their
@@ -81,8 +82,27 @@ Page {
         }
     }
 
+    // The schedule's show lock: while locked, clicks and drags here change nothing.
+    ShowLockViewModel {
+        id: editorLock
+        objectName: "editorShowLock"
+        sourceId: page.sourceId
+        scheduleId: page.scheduleId
+    }
+    Shortcut {
+        sequences: KeyboardShortcuts.sequences("toggleShowLock")
+        enabled: page.StackView.status === StackView.Active || page.StackView.view === null
+        onActivated: editorLock.toggle()
+    }
+
     header: AppBar {
         showBack: page.StackView.index > 0
+        IconButton {
+            objectName: "showLockButton"
+            iconName: editorLock.locked ? "lock" : "lock_open"
+            tooltip: editorLock.toggleTooltip
+            onClicked: editorLock.toggle()
+        }
         titleItem: Component {
             ScheduleTextField {
                 objectName: "scheduleNameField"
@@ -92,6 +112,11 @@ Page {
                 boxHeight: 40
                 font.pixelSize: Metrics.textSubtitle
                 surroundColor: page.Material.primary
+                readOnly: editorLock.locked
+                TapHandler {
+                    enabled: editorLock.locked
+                    onTapped: editorLock.allows(ShowLockViewModel.EditorField)
+                }
                 Component.onCompleted: {
                     text = editorModel.scheduleName
                     page.nameField = this
@@ -170,6 +195,7 @@ Page {
                     objectName: "timerRow"
                     width: column.width
                     viewModel: editorModel
+                    showLock: editorLock
                     z: index === rowDrag.index ? 1 : 0
                     // revision: the binding follows every change of the drag.
                     shift: rowDrag.revision >= 0 ? rowDrag.shiftOf(index) : 0
@@ -199,8 +225,20 @@ Page {
                 objectName: "addTimerButton"
                 text: "+ Add Timer"
                 width: column.width
-                onClicked: page.addTimerAndFocus()
+                onClicked: {
+                    if (editorLock.allows(ShowLockViewModel.EditorAdd))
+                        page.addTimerAndFocus()
+                }
             }
         }
+    }
+
+    Snackbar {
+        objectName: "showLockHint"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Metrics.spacingL
+        shown: editorLock.hintShown
+        text: editorLock.hintText
     }
 }

@@ -5,6 +5,7 @@ import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Pacelark.Controls
 import Pacelark.ScheduleEditor
+import Pacelark.ScheduleView
 import Pacelark.Theme
 
 // One timer of the editor: its duration and name fields (side by side when there is room), a
@@ -19,6 +20,10 @@ Item {
     // The timer's programme options in a line; empty without any.
     required property string optionsSummary
     required property ScheduleEditorViewModel viewModel
+    // While it is locked, the row's clicks and drags only show its hint.
+    property ShowLockViewModel showLock
+    readonly property bool locked: showLock !== null && showLock.locked
+    function allowed(gesture) { return showLock === null || showLock.allows(gesture) }
     // Vertical displacement while a row is being dragged.
     property real shift: 0
     property bool animateShift: false
@@ -78,42 +83,71 @@ Item {
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignVCenter
 
-                    ScheduleTextField {
-                        id: durationField
-                        objectName: "durationField"
-                        text: row.durationText
-                        placeholderText: "HH:MM:SS"
-                        horizontalAlignment: TextInput.AlignRight
-                        inputMethodHints: Qt.ImhPreferNumbers
-                        surroundColor: AppColors.current.surfaceContainerLow
+                    // The duration and, while it is typed, what it will store.
+                    ColumnLayout {
+                        spacing: Metrics.spacingXxs
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        onTextEdited: {
-                            const masked = row.viewModel.maskDuration(text)
-                            if (masked !== text) {
-                                const cursor = row.viewModel.maskedCursorPosition(text, cursorPosition)
-                                text = masked
-                                cursorPosition = cursor
+                        Layout.alignment: Qt.AlignTop
+                        ScheduleTextField {
+                            id: durationField
+                            readOnly: row.locked
+                            TapHandler {
+                                enabled: row.locked
+                                onTapped: row.allowed(ShowLockViewModel.EditorField)
                             }
-                            row.viewModel.keepDurationText(row.rowKey, text)
-                        }
-                        onAccepted: {
-                            row.viewModel.commitDuration(row.rowKey, text)
-                            row.focusName()
-                        }
-                        Keys.onEscapePressed: row.fieldLeft()
-                        onActiveFocusChanged: {
-                            if (activeFocus)
-                                Qt.callLater(selectAll)
-                            else
+                            objectName: "durationField"
+                            text: row.durationText
+                            placeholderText: "HH:MM:SS"
+                            horizontalAlignment: TextInput.AlignRight
+                            inputMethodHints: Qt.ImhPreferNumbers
+                            surroundColor: AppColors.current.surfaceContainerLow
+                            Layout.fillWidth: true
+                            onTextEdited: {
+                                const masked = row.viewModel.maskDuration(text)
+                                if (masked !== text) {
+                                    const cursor = row.viewModel.maskedCursorPosition(text, cursorPosition)
+                                    text = masked
+                                    cursorPosition = cursor
+                                }
+                                row.viewModel.keepDurationText(row.rowKey, text)
+                            }
+                            onAccepted: {
                                 row.viewModel.commitDuration(row.rowKey, text)
+                                row.focusName()
+                            }
+                            Keys.onEscapePressed: row.fieldLeft()
+                            onActiveFocusChanged: {
+                                if (activeFocus)
+                                    Qt.callLater(selectAll)
+                                else
+                                    row.viewModel.commitDuration(row.rowKey, text)
+                            }
+                        }
+                        Label {
+                            id: durationFeedback
+                            objectName: "durationFeedback"
+                            readonly property bool zero: row.viewModel.durationIsZero(durationField.text)
+                            visible: text.length > 0
+                            text: row.viewModel.durationFeedback(durationField.text)
+                            color: zero ? AppColors.current.error : AppColors.current.onSurfaceVariant
+                            font.pixelSize: Metrics.textCaption
+                            horizontalAlignment: Text.AlignRight
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
                         }
                     }
                     ScheduleTextField {
                         id: nameField
+                        readOnly: row.locked
+                        TapHandler {
+                            enabled: row.locked
+                            onTapped: row.allowed(ShowLockViewModel.EditorField)
+                        }
                         objectName: "timerNameField"
                         text: row.nameText
                         label: "Timer Name"
+                        Layout.alignment: Qt.AlignTop
                         surroundColor: AppColors.current.surfaceContainerLow
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
@@ -146,14 +180,17 @@ Item {
                 iconName: "tune"
                 tooltip: "Timer options: warning, final, end time, at zero"
                 Layout.alignment: Qt.AlignVCenter
-                onClicked: optionsDialog.createObject(row, { viewModel: row.viewModel, rowKey: row.rowKey }).open()
+                onClicked: {
+                    if (row.allowed(ShowLockViewModel.EditorOptions))
+                        optionsDialog.createObject(row, { viewModel: row.viewModel, rowKey: row.rowKey }).open()
+                }
             }
             IconButton {
                 objectName: "deleteTimerButton"
                 iconName: "delete"
                 tooltip: "Delete this timer"
                 Layout.alignment: Qt.AlignVCenter
-                onClicked: row.viewModel.removeTimer(row.rowKey)
+                onClicked: if (row.allowed(ShowLockViewModel.EditorRemove)) row.viewModel.removeTimer(row.rowKey)
             }
             Icon {
                 objectName: "dragHandle"
@@ -178,6 +215,11 @@ Item {
                     preventStealing: true
                     onPressed: mouse => {
                         tooltipDismissed = true
+                        if (!row.allowed(ShowLockViewModel.EditorDrag)) {
+                            // Not taken: no move or release follows.
+                            mouse.accepted = false
+                            return
+                        }
                         row.handlePressed(mapToItem(null, mouse.x, mouse.y).y)
                     }
                     onContainsMouseChanged: if (!containsMouse) tooltipDismissed = false

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Pacelark.Controls
+import Pacelark.Core
 import Pacelark.Dialogs
 import Pacelark.ScheduleEditor
 import Pacelark.Theme
@@ -41,16 +42,30 @@ AppDialog {
     }
 
     contentItem: Flickable {
+        id: flickable
+        objectName: "timerOptionsScroll"
+        // More than shows: the bar stays in sight and a shade at the edge says there is more.
+        readonly property bool scrolls: contentHeight > height + 1
         implicitHeight: fields.implicitHeight + 8
         contentHeight: fields.implicitHeight + 8
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+            objectName: "timerOptionsScrollBar"
+            policy: flickable.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
+
+        // Tab onto a field below the edge scrolls it into view.
+        FocusInView {
+            flickable: flickable
+            margin: Metrics.spacingL
+        }
 
         ColumnLayout {
             id: fields
             y: 8
-            width: parent.width
+            // Clear of the scroll bar while it shows.
+            width: flickable.width - (flickable.scrolls ? 16 : 0)
             spacing: Metrics.spacingL
 
             Label {
@@ -122,6 +137,21 @@ AppDialog {
                 color: AppColors.current.error
                 Layout.fillWidth: true
             }
+        }
+    }
+
+    // Over the bottom of the content while more of it lies below.
+    Rectangle {
+        objectName: "timerOptionsMoreBelow"
+        parent: dialog.contentItem
+        visible: flickable.scrolls && !flickable.atYEnd
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 24
+        gradient: Gradient {
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 1; color: dialog.surfaceColor }
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "features/core/app_scope.h"
 #include "features/schedule_editor/duration_mask.h"
+#include "features/schedule_editor/duration_reading.h"
 #include "features/schedule_editor/timer_options_form.h"
 #include "utils/duration_formatter.h"
 
@@ -52,6 +53,21 @@ void ScheduleEditorViewModel::setRouteKey(int key)
 QString ScheduleEditorViewModel::maskDuration(const QString& text)
 {
     return pacelark::maskDuration(text);
+}
+
+QString ScheduleEditorViewModel::durationFeedback(const QString& text)
+{
+    const DurationReading reading = readDuration(text);
+    if (reading.zero)
+        return tr("%1 \u2014 a timer of zero is done as soon as it starts").arg(reading.stored);
+    if (reading.differs)
+        return tr("Stores %1").arg(reading.stored);
+    return QString();
+}
+
+bool ScheduleEditorViewModel::durationIsZero(const QString& text)
+{
+    return readDuration(text).zero;
 }
 
 int ScheduleEditorViewModel::maskedCursorPosition(const QString& text, int cursor)

@@ -46,6 +46,10 @@ public:
 
     Q_INVOKABLE static QString maskDuration(const QString& text);
     Q_INVOKABLE static int maskedCursorPosition(const QString& text, int cursor);
+    // Under a duration field while it is typed: the time it will store when that reads
+    // differently ("Stores 1:40:39"), or that a zero timer is done at once; else empty.
+    Q_INVOKABLE static QString durationFeedback(const QString& text);
+    Q_INVOKABLE static bool durationIsZero(const QString& text);
     // Digits typed into a time of day, shown as HH:MM.
     Q_INVOKABLE static QString maskTimeOfDay(const QString& text);
 

@@ -62,11 +62,12 @@ Item {
                                 switch (KeyboardShortcuts.commandFor("scheduleList", event.key, event.modifiers, event.text)) {
                                 case "editSchedule": view.viewModel.editOwn(index); break
                                 case "copySchedule": view.viewModel.copyOwn(index); break
-                                case "deleteSchedule": view.askToDelete(ownRow.title, () => view.viewModel.deleteOwn(index)); break
+                                case "deleteSchedule": view.viewModel.askDelete(index); break
                                 default: return
                                 }
                                 event.accepted = true
                             }
+                            onDeleteAsked: view.viewModel.askDelete(index)
                             Connections {
                                 target: view.viewModel
                                 function onChanged() { ownRow.reset() }
@@ -121,16 +122,18 @@ Item {
                             copyTooltip: "Create a local copy of this schedule"
                             onOpened: view.viewModel.openImported(index)
                             onCopied: view.viewModel.copyImported(index)
+                            deleteText: qsTr("Remove…")
                             onDismissed: view.viewModel.removeImported(index)
                             deleteKeyDismisses: false
                             Keys.onPressed: event => {
                                 switch (KeyboardShortcuts.commandFor("scheduleList", event.key, event.modifiers, event.text)) {
                                 case "copySchedule": view.viewModel.copyImported(index); break
-                                case "deleteSchedule": view.askToDelete(importedRow.title, () => view.viewModel.removeImported(index)); break
+                                case "deleteSchedule": view.viewModel.askRemoveImported(index); break
                                 default: return
                                 }
                                 event.accepted = true
                             }
+                            onDeleteAsked: view.viewModel.askRemoveImported(index)
                             Connections {
                                 target: view.viewModel
                                 function onChanged() { importedRow.reset() }
@@ -149,16 +152,22 @@ Item {
         }
     }
 
+    // A removal can be taken back for a few seconds; the view model keeps the time.
+    Snackbar {
+        objectName: "undoSnackbar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Metrics.spacingL
+        width: Math.min(implicitWidth, parent.width - 2 * Metrics.spacingL)
+        shown: view.viewModel.removalWaiting
+        text: view.viewModel.removalText
+        actionText: qsTr("Undo")
+        onActionTriggered: view.viewModel.undoRemoval()
+    }
+
     Component {
         id: importDialog
         ScheduleImportDialog {}
-    }
-
-    // The Delete key asks before a schedule goes: a swipe shows where it is heading, a key does not.
-    function askToDelete(title, remove) {
-        Dialogs.options("\u201c" + title + "\u201d is deleted on every device.",
-                        [{ label: "Cancel", value: false }, { label: "Delete", value: true }],
-                        "Delete this schedule?", answer => { if (answer === true) remove() })
     }
 
     function openImportDialog() {

@@ -4,6 +4,8 @@
 #include "utils/detached_task.h"
 #include "features/schedule_list/schedule_import.h"
 #include "features/core/locations.h"
+#include "features/core/dialog_service.h"
+#include "engine/deleted_schedule.h"
 #include "services/providers/default_database.h"
 #include "services/providers/id_service.h"
 #include "services/providers/schedule_service.h"
@@ -48,13 +50,24 @@ bool inRange(int row, size_t size)
 ScheduleListViewModel::ScheduleListViewModel(QObject* parent)
     : ViewModel(parent),
       ownRows_(new KeyedRowsModel({"title", "subtitle"}, this)),
-      importedRows_(new KeyedRowsModel({"title", "subtitle"}, this))
+      importedRows_(new KeyedRowsModel({"title", "subtitle"}, this)),
+      removal_(new PendingRemoval(this))
 {
+    connect(removal_, &PendingRemoval::changed, this, [this] {
+        if (!removal_->waiting())
+            hiddenImport_.reset();
+        showRows();
+        emit removalChanged();
+        emit changed();
+    });
 }
 
 ScheduleListViewModel::~ScheduleListViewModel()
 {
     openImports_->clear();
+    // Leaving the page within the undo time keeps what the user asked for.
+    removal_->disconnect(this);
+    removal_->finish();
 }
 
 template <typename V>
@@ -82,11 +95,11 @@ void ScheduleListViewModel::build(state::Ref ref)
     scheduleList_ = ref.readNotifier(listProvider);
     if (!settled(list, listProvider))
         return;
-    own_ = sortedByName(*list.valueOrNull());
+    allOwn_ = sortedByName(*list.valueOrNull());
     readImports(ref);
     failed_ = nullptr;
     status_ = AsyncStatus::Ready;
-    publishRows();
+    showRows();
     emit changed();
 }
 
@@ -95,13 +108,44 @@ void ScheduleListViewModel::readImports(state::Ref& ref)
     const auto provider = importedScheduleListProvider();
     importedList_ = ref.readNotifier(provider);
     try {
-        imported_ = ref.watch(provider);
+        allImported_ = ref.watch(provider);
         importsReadable_ = true;
     } catch (...) {
         // A damaged store: the section says so instead of listing anything.
-        imported_.clear();
+        allImported_.clear();
         importsReadable_ = false;
     }
+}
+
+bool ScheduleListViewModel::hidden(const ImportedSchedule& reference) const
+{
+    return hiddenImport_ && *hiddenImport_ == reference;
+}
+
+void ScheduleListViewModel::showRows()
+{
+    const auto& waiting = removal_->waiting();
+    own_.clear();
+    for (const auto& entry : allOwn_) {
+        if (!(waiting && waiting->kind == PendingRemoval::Removal::Kind::own && waiting->scheduleId == entry.first))
+            own_.push_back(entry);
+    }
+    imported_.clear();
+    for (const auto& reference : allImported_) {
+        if (!hidden(reference))
+            imported_.push_back(reference);
+    }
+    if (status_ == AsyncStatus::Ready)
+        publishRows();
+}
+
+QString ScheduleListViewModel::removalText() const
+{
+    const auto& waiting = removal_->waiting();
+    if (!waiting)
+        return QString();
+    return waiting->kind == PendingRemoval::Removal::Kind::own ? tr("Schedule deleted")
+                                                                : tr("Imported schedule removed");
 }
 
 void ScheduleListViewModel::publishRows()
@@ -154,8 +198,49 @@ void ScheduleListViewModel::copyOwn(int row)
 
 void ScheduleListViewModel::deleteOwn(int row)
 {
-    if (inRange(row, own_.size()) && scheduleList_)
-        scheduleList_->remove(own_[static_cast<size_t>(row)].first);
+    if (inRange(row, own_.size()))
+        removeOwnNow(own_[static_cast<size_t>(row)].first);
+}
+
+void ScheduleListViewModel::removeOwnNow(const std::string& scheduleId)
+{
+    if (!scheduleList_)
+        return;
+    // What the deletion needs is taken now: it may be carried out after the page has gone.
+    std::shared_ptr<FirestoreScheduleList> list = scheduleList_;
+    const ScheduleRef deleted{ownId_, scheduleId};
+    removal_->begin({PendingRemoval::Removal::Kind::own, scheduleId, [list, deleted] {
+                         list->remove(deleted.scheduleId);
+                         if (AppScope::isReady())
+                             announceDeletedSchedule(AppScope::container(), deleted);
+                     }});
+}
+
+namespace {
+
+// Asks whether to go on; `proceed` runs only for "yes" and only while the list is there.
+QCoro::Task<void> askFirst(QPointer<ScheduleListViewModel> list, QString title, QString message, QString yes,
+                           std::function<void(ScheduleListViewModel&)> proceed)
+{
+    DialogOptions options;
+    options.emplace_back(ScheduleListViewModel::tr("Cancel"), QVariant(false));
+    options.emplace_back(yes, QVariant(true));
+    const auto chosen = co_await DialogService::instance().showOptionsDialog(message, std::move(options), title);
+    if (list && chosen && chosen->toBool())
+        proceed(*list);
+}
+
+}  // namespace
+
+void ScheduleListViewModel::askDelete(int row)
+{
+    if (!inRange(row, own_.size()))
+        return;
+    const auto& [scheduleId, schedule] = own_[static_cast<size_t>(row)];
+    const QString name = schedule->name().empty() ? kUnnamed : text(schedule->name());
+    runDetached(askFirst(this, tr("Delete schedule?"),
+                         tr("“%1” will be deleted for every device that uses it.").arg(name), tr("Delete"),
+                         [id = scheduleId](ScheduleListViewModel& list) { list.removeOwnNow(id); }));
 }
 
 void ScheduleListViewModel::openImported(int row)
@@ -177,9 +262,37 @@ void ScheduleListViewModel::copyImported(int row)
 
 void ScheduleListViewModel::removeImported(int row)
 {
-    // The list shows the removal at once; a lost write brings the entry back at the next start.
-    if (inRange(row, imported_.size()) && importedList_ && importsReadable_)
-        storeLater(importedList_->remove(imported_[static_cast<size_t>(row)]));
+    if (inRange(row, imported_.size()))
+        removeImportedNow(imported_[static_cast<size_t>(row)]);
+}
+
+void ScheduleListViewModel::removeImportedNow(const ImportedSchedule& reference)
+{
+    if (!importedList_ || !importsReadable_)
+        return;
+    auto list = importedList_;
+    removal_->begin({PendingRemoval::Removal::Kind::imported, reference.scheduleId(), [list, reference] {
+                         // A lost write brings the entry back at the next start.
+                         storeLater(list->remove(reference));
+                     }});
+    hiddenImport_ = reference;
+    showRows();
+}
+
+void ScheduleListViewModel::askRemoveImported(int row)
+{
+    if (!inRange(row, imported_.size()))
+        return;
+    const ImportedSchedule reference = imported_[static_cast<size_t>(row)];
+    const QString name = reference.name() ? text(*reference.name()) : kUnnamed;
+    runDetached(askFirst(this, tr("Remove imported schedule?"),
+                         tr("“%1” leaves this list. The schedule stays with its owner.").arg(name), tr("Remove"),
+                         [reference](ScheduleListViewModel& list) { list.removeImportedNow(reference); }));
+}
+
+void ScheduleListViewModel::undoRemoval()
+{
+    removal_->undo();
 }
 
 void ScheduleListViewModel::newSchedule()

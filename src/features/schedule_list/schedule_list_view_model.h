@@ -3,6 +3,7 @@
 #include "features/core/async_status.h"
 #include "features/core/view_model.h"
 #include "features/core/keyed_rows_model.h"
+#include "features/schedule_list/pending_removal.h"
 #include "models/imported_schedule.h"
 #include "services/providers/schedule_list_service.h"
 #include "services/preferences/mapped_preferences.h"
@@ -32,6 +33,9 @@ class ScheduleListViewModel : public ViewModel {
     // Roles: title, subtitle.
     Q_PROPERTY(pacelark::KeyedRowsModel* ownSchedules READ ownSchedules CONSTANT)
     Q_PROPERTY(pacelark::KeyedRowsModel* importedSchedules READ importedSchedules CONSTANT)
+    // A removal that can still be undone: its rows are hidden, and the snackbar offers "Undo".
+    Q_PROPERTY(bool removalWaiting READ removalWaiting NOTIFY removalChanged)
+    Q_PROPERTY(QString removalText READ removalText NOTIFY removalChanged)
 public:
     explicit ScheduleListViewModel(QObject* parent = nullptr);
     ~ScheduleListViewModel() override;
@@ -42,6 +46,8 @@ public:
     bool importsReadable() const { return importsReadable_; }
     KeyedRowsModel* ownSchedules() const { return ownRows_; }
     KeyedRowsModel* importedSchedules() const { return importedRows_; }
+    bool removalWaiting() const { return removal_->waiting().has_value(); }
+    QString removalText() const;
 
     // Loads the failed controller id or schedule list again.
     Q_INVOKABLE void retry();
@@ -49,10 +55,17 @@ public:
     Q_INVOKABLE void copyOwn(int row);
     // Opens the editor of an own schedule above the list.
     Q_INVOKABLE void editOwn(int row);
+    // Swiped away: the row goes at once, the document only when the undo time has passed.
     Q_INVOKABLE void deleteOwn(int row);
+    // The row's "Delete…" and the Delete key: asks first, then deletes as deleteOwn does.
+    Q_INVOKABLE void askDelete(int row);
     Q_INVOKABLE void openImported(int row);
     Q_INVOKABLE void copyImported(int row);
+    // Like deleteOwn and askDelete, for an imported reference (the schedule stays its owner's).
     Q_INVOKABLE void removeImported(int row);
+    Q_INVOKABLE void askRemoveImported(int row);
+    // Brings the rows of the waiting removal back where they were; nothing was removed.
+    Q_INVOKABLE void undoRemoval();
     // Opens the editor on a new schedule named after the number of own schedules.
     Q_INVOKABLE void newSchedule();
 
@@ -68,6 +81,7 @@ public:
 signals:
     void changed();
     void importFound(int session);
+    void removalChanged();
 
 protected:
     void build(state::Ref ref) override;
@@ -77,19 +91,29 @@ private:
     template <typename V>
     bool settled(const V& value, std::shared_ptr<const state::ProviderBase> provider);
     void readImports(state::Ref& ref);
+    // The lists as shown: without the rows of a waiting removal.
+    void showRows();
     void publishRows();
+    void removeOwnNow(const std::string& scheduleId);
+    void removeImportedNow(const ImportedSchedule& reference);
+    bool hidden(const ImportedSchedule& reference) const;
     bool isImportOpen(int session) const { return openImports_->count(session) > 0; }
 
     AsyncStatus::Status status_ = AsyncStatus::Loading;
     std::string ownId_;
+    // As listed (sorted; stored order), then as shown.
+    ScheduleEntries allOwn_;
+    std::vector<ImportedSchedule> allImported_;
     ScheduleEntries own_;
     std::vector<ImportedSchedule> imported_;
+    std::optional<ImportedSchedule> hiddenImport_;
     bool importsReadable_ = true;
     std::shared_ptr<const state::ProviderBase> failed_;
     std::shared_ptr<FirestoreScheduleList> scheduleList_;
     std::shared_ptr<MappedPreferencesList<ImportedSchedule>> importedList_;
     KeyedRowsModel* ownRows_;
     KeyedRowsModel* importedRows_;
+    PendingRemoval* removal_;
     // Shared with running import tests, which may outlive the page.
     std::shared_ptr<std::set<int>> openImports_ = std::make_shared<std::set<int>>();
     int nextImport_ = 1;

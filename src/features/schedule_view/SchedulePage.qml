@@ -27,6 +27,18 @@ Page {
     StageCuesViewModel {
         id: stageCues
     }
+    ShowLockViewModel {
+        id: lockModel
+        objectName: "showLock"
+        sourceId: page.sourceId
+        scheduleId: page.scheduleId
+    }
+    // The lock is an explicit control too: it works wherever the focus is on this page.
+    Shortcut {
+        sequences: KeyboardShortcuts.sequences("toggleShowLock")
+        enabled: page.StackView.status === StackView.Active || page.StackView.view === null
+        onActivated: lockModel.toggle()
+    }
     ScheduleKeys {
         id: scheduleKeys
         viewModel: scheduleModel
@@ -54,6 +66,7 @@ Page {
         ScheduleTimersView {
             viewModel: scheduleModel
             cues: stageCues
+            showLock: lockModel
             showBack: page.showBack
         }
     }

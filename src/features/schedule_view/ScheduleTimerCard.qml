@@ -22,11 +22,15 @@ ThemeScope {
     // "ends 10:45" for a timer that ends at a time of day; else empty.
     required property string endsAt
     property ScheduleViewModel viewModel
+    property ShowLockViewModel showLock
     // Width of the time column, shared by every card so that names line up and stay put.
     property real timeColumnWidth: 0
     // The width this card's time needs whatever its digits and sign: the column takes the
     // widest of these.
     readonly property real timeShapeWidth: timeShape.implicitWidth
+    // What a click on the card does now (or that the show is locked).
+    readonly property string clickTooltip: showLock ? showLock.cardTooltip(showLock.locked, active, running,
+                                                                           viewModel.activeRunning) : ""
 
     readonly property color contentColor: active ? colors.onPrimaryContainer : colors.onSurface
     // Controls on the active card take its text colour, so they read on the container fill.
@@ -56,11 +60,16 @@ ThemeScope {
         // A click leaves the keyboard focus on the page; Tab reaches the card.
         focusPolicy: Qt.TabFocus
         Accessible.name: card.hasName ? card.name : timerText.text
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
-        onClicked: card.viewModel.setActiveIndex(card.index)
+        // Keys are explicit: they act whether the show is locked or not.
+        Keys.onReturnPressed: card.viewModel.setActiveIndex(card.index)
+        Keys.onEnterPressed: card.viewModel.setActiveIndex(card.index)
+        onClicked: if (card.showLock.allows(ShowLockViewModel.CardClick)) card.viewModel.setActiveIndex(card.index)
+        // What a click does here, before it is made.
+        ToolTip.visible: hovered && !pressed
+        ToolTip.delay: 700
+        ToolTip.text: card.clickTooltip
 
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        HoverHandler { cursorShape: card.showLock.locked ? Qt.ArrowCursor : Qt.PointingHandCursor }
 
         background: Rectangle {
             objectName: "timerCardFill"
@@ -136,7 +145,7 @@ ThemeScope {
                 iconColor: card.controlColor
                 disabledIconColor: card.resetDisabledColor
                 Layout.alignment: Qt.AlignVCenter
-                onClicked: card.viewModel.resetTimer(card.index)
+                onClicked: if (card.showLock.allows(ShowLockViewModel.CardReset)) card.viewModel.resetTimer(card.index)
             }
             IconButton {
                 objectName: card.running ? "pauseButton" : "playButton"
@@ -146,7 +155,11 @@ ThemeScope {
                 disabledIconColor: card.resetDisabledColor
                 Layout.leftMargin: Metrics.spacingS
                 Layout.alignment: Qt.AlignVCenter
-                onClicked: card.running ? card.viewModel.stopTimer() : card.viewModel.startTimer(card.index)
+                onClicked: {
+                    if (!card.showLock.allows(ShowLockViewModel.CardPlayPause))
+                        return
+                    card.running ? card.viewModel.stopTimer() : card.viewModel.startTimer(card.index)
+                }
             }
         }
     }

@@ -15,6 +15,7 @@ Page {
     objectName: "scheduleTimersView"
     required property ScheduleViewModel viewModel
     required property StageCuesViewModel cues
+    required property ShowLockViewModel showLock
     property bool showBack: false
 
     function focusMessage() { stage.focusMessage() }
@@ -25,11 +26,22 @@ Page {
         title: view.viewModel.title
         showBack: view.showBack
         IconButton {
+            objectName: "showLockButton"
+            iconName: view.showLock.locked ? "lock" : "lock_open"
+            tooltip: view.showLock.toggleTooltip
+            checkable: true
+            checked: view.showLock.locked
+            onClicked: {
+                view.showLock.toggle()
+                checked = Qt.binding(() => view.showLock.locked)
+            }
+        }
+        IconButton {
             objectName: "resetAllButton"
             iconName: "restore"
             tooltip: "Reset all timers"
             enabled: view.viewModel.anyStarted
-            onClicked: view.viewModel.resetAll()
+            onClicked: if (view.showLock.allows(ShowLockViewModel.ResetAll)) view.viewModel.resetAll()
         }
         IconButton {
             objectName: "editButton"
@@ -71,6 +83,7 @@ Page {
         delegate: ScheduleTimerCard {
             width: list.width
             viewModel: view.viewModel
+            showLock: view.showLock
             timeColumnWidth: list.timeColumnWidth
             onTimeShapeWidthChanged: list.timeColumnWidth = Math.max(list.timeColumnWidth, timeShapeWidth)
             Component.onCompleted: list.timeColumnWidth = Math.max(list.timeColumnWidth, timeShapeWidth)
@@ -111,6 +124,17 @@ Page {
         viewModel: view.viewModel
         cues: view.cues
         onMessageFinished: view.messageFinished()
+    }
+
+    // What a click or drag that the lock refused would have done, it says instead.
+    Snackbar {
+        objectName: "showLockHint"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: stage.top
+        anchors.bottomMargin: Metrics.spacingL
+        z: 1
+        shown: view.showLock.hintShown
+        text: view.showLock.hintText
     }
 
     // This device's writes (its running timer, its schedules) that have not reached the cloud.

@@ -94,6 +94,7 @@ void ScheduleViewModel::build(state::Ref ref)
         const auto activeIndex = activeEntry(state);
         activeIndex_ = activeIndex.value_or(-1);
         const MTimerControllerPtr active = activeIndex ? state.timers[static_cast<size_t>(*activeIndex)].timer : nullptr;
+        activeRunning_ = active && active->isRunning();
         chime_.setSettings(ref.watch(controllerChimeProvider));
         chime_.follow(active ? active->warningInstant() : std::nullopt, active ? active->zeroInstant() : std::nullopt);
         publishCards(state);

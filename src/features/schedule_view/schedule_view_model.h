@@ -36,6 +36,8 @@ class ScheduleViewModel : public ViewModel {
     Q_PROPERTY(bool hasActive READ hasActive NOTIFY changed)
     // Position of the active timer's card; -1 for none.
     Q_PROPERTY(int activeIndex READ activeIndex NOTIFY changed)
+    // The active timer runs.
+    Q_PROPERTY(bool activeRunning READ activeRunning NOTIFY changed)
     // Roles: record (a timerRecord), name, hasName, active, running, started.
     Q_PROPERTY(pacelark::KeyedRowsModel* cards READ cards CONSTANT)
 public:
@@ -53,6 +55,7 @@ public:
     bool anyStarted() const { return anyStarted_; }
     bool hasActive() const { return activeIndex_ >= 0; }
     int activeIndex() const { return activeIndex_; }
+    bool activeRunning() const { return activeRunning_; }
     KeyedRowsModel* cards() const { return cards_; }
 
     Q_INVOKABLE void retry();
@@ -100,6 +103,7 @@ private:
     // The state the commands decide on (valid while Ready).
     ScheduleState state_;
     // The active timer as last shown: its position (-1 for none), whether it runs or has started.
+    bool activeRunning_ = false;
     int activeIndex_ = -1;
     std::shared_ptr<LocalSchedule> runner_;
     // The operator's chimes at the active timer's wrap-up and zero.

@@ -130,15 +130,26 @@ ThemedPage {
             anchors.fill: parent
             status: display.status
             ready: Component {
-                StageFace {
-                    record: display.record
-                    title: display.title
-                    nextTitle: display.nextTitle
-                    message: display.message
-                    messageFlash: display.messageFlash
-                    flashAllowed: !display.neverFlash
-                    colors: page.colors
-                    foreground: page.Material.foreground
+                Item {
+                    StageFace {
+                        anchors.fill: parent
+                        visible: !display.scheduleDeleted
+                        record: display.record
+                        title: display.title
+                        nextTitle: display.nextTitle
+                        message: display.message
+                        messageFlash: display.messageFlash
+                        flashAllowed: !display.neverFlash
+                        colors: page.colors
+                        foreground: page.Material.foreground
+                    }
+                    // The timer of a deleted schedule is not shown as if it still counted.
+                    DeletedScheduleNotice {
+                        anchors.centerIn: parent
+                        width: parent.width
+                        visible: display.scheduleDeleted
+                        foreground: page.Material.foreground
+                    }
                 }
             }
             loading: Component {

@@ -148,6 +148,7 @@ bool DisplayViewModel::takeCues(const MCuesPtr& cues)
     message_ = shownMessage ? QString::fromStdString(content.message) : QString();
     messageFlash_ = shownMessage && content.messageFlash;
     blackout_ = content.blackout;
+    scheduleDeleted_ = content.scheduleDeleted;
     if (!cues)
         return false;
     const bool flash = seenFlashCount_ && *seenFlashCount_ != content.flashCount;

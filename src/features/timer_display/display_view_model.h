@@ -47,6 +47,9 @@ class DisplayViewModel : public ViewModel {
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool messageFlash READ messageFlash NOTIFY changed)
     Q_PROPERTY(bool blackout READ blackout NOTIFY changed)
+    // The controller deleted the schedule whose timer it last published: the page says so
+    // instead of showing that timer, until the controller publishes another.
+    Q_PROPERTY(bool scheduleDeleted READ scheduleDeleted NOTIFY changed)
     // This device's display options.
     Q_PROPERTY(bool showClock READ showClock NOTIFY changed)
     Q_PROPERTY(bool neverFlash READ neverFlash NOTIFY changed)
@@ -69,6 +72,7 @@ public:
     QString message() const { return message_; }
     bool messageFlash() const { return messageFlash_; }
     bool blackout() const { return blackout_; }
+    bool scheduleDeleted() const { return scheduleDeleted_; }
     bool showClock() const { return showClock_; }
     bool neverFlash() const { return neverFlash_; }
 
@@ -116,6 +120,7 @@ private:
     QString message_;
     bool messageFlash_ = false;
     bool blackout_ = false;
+    bool scheduleDeleted_ = false;
     bool showClock_ = false;
     bool neverFlash_ = false;
     // The flash count of the first cues heard and after; none before them, so that a page that

@@ -37,4 +37,11 @@ inline std::string scheduleState(const std::string& sourceId, const std::string&
     return "schedule/" + sourceId + "/" + scheduleId;
 }
 
+// Whether one schedule's show is locked against clicks and drags ("true" or "false"):
+// "show_lock/<source>/<schedule>".
+inline std::string showLock(const std::string& sourceId, const std::string& scheduleId)
+{
+    return "show_lock/" + sourceId + "/" + scheduleId;
+}
+
 }  // namespace pacelark::preference_keys

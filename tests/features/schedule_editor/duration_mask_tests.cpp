@@ -1,5 +1,7 @@
 // The input rule of duration fields, and that every text it lets through reads back.
+#include "features/core/focus_in_view.h"
 #include "features/schedule_editor/duration_mask.h"
+#include "features/schedule_editor/duration_reading.h"
 #include "utils/duration_formatter.h"
 
 #include <gtest/gtest.h>
@@ -54,4 +56,53 @@ TEST(DurationMask, TheCursorStaysAfterTheDigitItFollowed)
         shown.insert(maskedCursorPosition(text, cursor), '|');
         EXPECT_EQ(shown, expected) << edited.toStdString();
     }
+}
+
+TEST(DurationReading, SaysWhatIsStoredWhenItReadsOtherwiseAndMarksZero)
+{
+    struct Case {
+        QString text;
+        QString stored;
+        bool zero;
+        bool differs;
+    };
+    const Case cases[] = {
+        {"99:99:99", "100:40:39", false, true},
+        {"99:99", "1:40:39", false, true},
+        {"90", "01:30", false, true},
+        {"1:30", "01:30", false, false},
+        {"5:00", "05:00", false, false},
+        {"01:00:00", "1:00:00", false, false},
+        {"0:05", "00:05", false, false},
+        {"", "00:00", true, false},
+        {"0", "00:00", true, false},
+        {"00:00", "00:00", true, false},
+        {"0:00:00", "00:00", true, false},
+    };
+    for (const Case& c : cases) {
+        const DurationReading reading = readDuration(c.text);
+        EXPECT_EQ(reading.stored, c.stored) << c.text.toStdString();
+        EXPECT_EQ(reading.zero, c.zero) << c.text.toStdString();
+        EXPECT_EQ(reading.differs, c.differs) << c.text.toStdString();
+    }
+}
+
+TEST(FocusInView, ScrollsAsLittleAsShowsTheFocusedSpanAndNeverPastTheEnds)
+{
+    struct Case {
+        const char* what;
+        qreal contentY, top, bottom;
+        qreal expected;
+    };
+    // A view 100 high over content 300 high, with a margin of 10.
+    const Case cases[] = {
+        {"already in view", 50, 80, 120, 50},
+        {"below the edge: its bottom comes to the edge", 0, 150, 190, 100},
+        {"above the edge: its top comes to the edge", 150, 60, 90, 50},
+        {"taller than the view: its top wins", 0, 120, 280, 110},
+        {"at the very end: no further than the content", 0, 260, 300, 200},
+        {"at the very top", 100, 0, 20, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(contentYShowing(c.contentY, 100, 300, c.top, c.bottom, 10), c.expected) << c.what;
 }

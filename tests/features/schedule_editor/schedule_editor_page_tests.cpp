@@ -481,3 +481,101 @@ TEST(ScheduleEditorPage, ASchedulePutTogetherByKeysAlone)
     EXPECT_EQ(stops, (QStringList{"timerNameField", "timerOptionsButton", "deleteTimerButton", "durationField", "timerNameField"}));
     EXPECT_EQ(focused(), scene.field(1, "timerNameField"));
 }
+
+// While a duration is typed the row says what it will store when that reads otherwise, and marks
+// a zero timer (one that is done as soon as it starts) before it is saved.
+TEST(ScheduleEditorPage, TheDurationFieldSaysWhatItWillStoreAndMarksZero)
+{
+    ControllerDevice device;
+    putTalks(device);
+    EditorScene scene(device);
+    ASSERT_TRUE(scene.showsRows(3));
+    const auto feedback = [&] { return scene.field(0, "durationFeedback"); };
+    EXPECT_EQ(feedback(), nullptr) << "05:00 reads as it is";
+
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* said;  // empty: nothing said
+        bool zero;
+    };
+    const Case cases[] = {
+        {"9999", "99:99", "Stores 1:40:39", false},
+        {"999999", "99:99:99", "Stores 100:40:39", false},
+        {"90", "90", "Stores 01:30", false},
+        {"130", "1:30", "", false},
+        {"abc", "", "00:00 \u2014 a timer of zero is done as soon as it starts", true},
+        {"000", "0:00", "00:00 \u2014 a timer of zero is done as soon as it starts", true},
+    };
+    for (const Case& c : cases) {
+        scene.click(scene.field(0, "durationField"));
+        scene.key(Qt::Key_A, Qt::ControlModifier);
+        scene.type(c.typed);
+        EXPECT_EQ(textOf(scene.field(0, "durationField")), c.shown) << c.typed;
+        if (*c.said == 0) {
+            EXPECT_EQ(feedback(), nullptr) << c.typed;
+            continue;
+        }
+        ASSERT_NE(feedback(), nullptr) << c.typed;
+        EXPECT_EQ(textOf(feedback()), QString(c.said)) << c.typed;
+        EXPECT_EQ(feedback()->property("zero").toBool(), c.zero) << c.typed;
+        scene.shoot(c.zero ? "editor-duration-zero" : "editor-duration-stores");
+    }
+    EXPECT_EQ(scene.storedTimers().front(), (Stored{"Intro", 300})) << "nothing is stored while it is typed";
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(scene.stores({{"Intro", 0}, {"Keynote", 1800}, {"<none>", 3600}})) << "marked, and stored as asked";
+}
+
+// At 640 px the options dialog does not hold all its fields: its scroll bar stays in sight, a
+// shade says there is more below, and Tab onto the last choice scrolls it into view.
+TEST(ScheduleEditorPage, TheOptionsDialogShowsThatItScrollsAndKeepsTheFocusedFieldInView)
+{
+    ControllerDevice device;
+    putTalks(device);
+    EditorScene scene(device, {720, 640});
+    ASSERT_TRUE(scene.showsRows(3));
+    scene.click(scene.field(1, "timerOptionsButton"));
+    ASSERT_TRUE(scene.waitFor("warningField"));
+    QQuickItem* scroll = scene.waitFor("timerOptionsScroll");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return scroll->property("scrolls").toBool(); })) << "the window is too low for it";
+    QQuickItem* bar = scene.find("timerOptionsScrollBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->property("policy").toInt(), 2) << "ScrollBar.AlwaysOn";
+    EXPECT_LT(bar->property("size").toDouble(), 1.0);
+    EXPECT_NE(scene.find("timerOptionsMoreBelow"), nullptr);
+    // Shot once it has faded in.
+    ASSERT_TRUE(waitUntil([&] {
+        for (QQuickItem* item = scroll; item; item = item->parentItem()) {
+            if (item->opacity() < 1)
+                return false;
+        }
+        return true;
+    }));
+    scene.shoot("timer-options-640");
+
+    const auto inView = [&](QQuickItem* item) {
+        const QRectF box = item->mapRectToItem(scroll, item->boundingRect());
+        return box.top() >= -0.5 && box.bottom() <= scroll->height() + 0.5;
+    };
+    QQuickItem* next = nullptr;
+    for (int i = 0; i < 12; ++i) {
+        scene.key(Qt::Key_Tab);
+        QQuickItem* focused = scene.window()->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        if (scroll->isAncestorOf(focused)) {
+            EXPECT_TRUE(inView(focused)) << focused->objectName().toStdString() << " at "
+                                         << focused->mapRectToItem(scroll, focused->boundingRect()).top() << ".."
+                                         << focused->mapRectToItem(scroll, focused->boundingRect()).bottom()
+                                         << " of " << scroll->height();
+        }
+        if (focused->objectName() == "atZeroOption2") {
+            next = focused;
+            break;
+        }
+    }
+    ASSERT_NE(next, nullptr) << "Tab reaches \"Start the next timer\"";
+    EXPECT_EQ(textOf(next), "Start the next timer");
+    EXPECT_TRUE(inView(next));
+    EXPECT_EQ(scene.find("timerOptionsMoreBelow"), nullptr) << "scrolled to its end, nothing more below";
+}

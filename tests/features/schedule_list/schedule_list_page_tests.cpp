@@ -2,13 +2,18 @@
 // rows, actions and the import dialog do.
 #include "page_scene.h"
 
+#include "features/schedule_list/pending_removal.h"
 #include "models/schedule_model.h"
+#include "support/fake_clock.h"
 #include "services/preferences/imported_schedules.h"
 
 #include <gtest/gtest.h>
 
 using namespace pacelark;
+using namespace std::chrono_literals;
 using pacelark::testing::ControllerDevice;
+using pacelark::testing::drainEvents;
+using pacelark::testing::FakeClock;
 using pacelark::testing::PageScene;
 using pacelark::testing::runTask;
 using pacelark::testing::textOf;
@@ -178,8 +183,9 @@ TEST(ScheduleListPage, CopiesOwnAndImportedSchedulesIntoTheOwnList)
     EXPECT_EQ(titles(scene, "importedScheduleRow"), QStringList{"Their panel"}) << "the import stays";
 }
 
-TEST(ScheduleListPage, SwipingARowFarEnoughEitherWayDeletesItAtOnce)
+TEST(ScheduleListPage, ASwipedRowGoesAtOnceAndItsScheduleWhenTheUndoTimeHasPassed)
 {
+    FakeClock clock;
     ControllerDevice device;
     device.putSchedule("own001", "s1", "Keep", {});
     device.putSchedule("own001", "s2", "Drop", {});
@@ -192,19 +198,190 @@ TEST(ScheduleListPage, SwipingARowFarEnoughEitherWayDeletesItAtOnce)
 
     scene.drag(drop, {drop->width() * 0.25, 0}, {0.1, 0.5});
     ASSERT_TRUE(waitUntil([&] { return drop->property("offset").toDouble() == 0; })) << "a short swipe springs back";
-    EXPECT_TRUE(device.cloud.fetch("controllers/own001/schedules/s2").has_value());
+    EXPECT_EQ(scene.find("undoSnackbar"), nullptr);
 
     scene.drag(drop, {drop->width() * 0.6, 0}, {0.1, 0.5});
     ASSERT_TRUE(ownRowsShown(scene, 1));
     EXPECT_EQ(titles(scene, "ownScheduleRow"), QStringList{"Keep"});
-    EXPECT_FALSE(device.cloud.fetch("controllers/own001/schedules/s2").has_value());
+    ASSERT_NE(scene.find("undoSnackbar"), nullptr);
+    EXPECT_EQ(textOf(PageScene::findIn(scene.find("undoSnackbar"), "snackbarText")), "Schedule deleted");
+    EXPECT_EQ(textOf(PageScene::findIn(scene.find("undoSnackbar"), "snackbarAction")), "Undo");
+    scene.shoot("schedule-list-undo");
+    clock.advance(9900ms);
+    drainEvents();
+    EXPECT_TRUE(device.cloud.fetch("controllers/own001/schedules/s2").has_value()) << "other devices still have it";
+    clock.advance(100ms);
+    ASSERT_TRUE(waitUntil([&] { return !device.cloud.fetch("controllers/own001/schedules/s2").has_value(); }));
+    EXPECT_EQ(scene.find("undoSnackbar"), nullptr) << "too late to undo";
+    EXPECT_EQ(titles(scene, "ownScheduleRow"), QStringList{"Keep"});
 
     QQuickItem* imported = scene.find("importedScheduleRow");
     scene.drag(imported, {-imported->width() * 0.6, 0}, {0.9, 0.5});
     ASSERT_TRUE(waitUntil([&] { return scene.find("importedScheduleRow") == nullptr; }));
-    EXPECT_TRUE(storedImports(device).empty());
+    EXPECT_EQ(textOf(PageScene::findIn(scene.find("undoSnackbar"), "snackbarText")), "Imported schedule removed");
+    EXPECT_EQ(storedImports(device).size(), 1u) << "kept until the undo time has passed";
+    clock.advance(PendingRemoval::kUndoTime);
+    ASSERT_TRUE(waitUntil([&] { return storedImports(device).empty(); }));
     EXPECT_EQ(scene.find("importedHeading"), nullptr);
     EXPECT_TRUE(device.cloud.fetch("controllers/other1/schedules/x9").has_value()) << "the owner keeps it";
+}
+
+TEST(ScheduleListPage, UndoWithinTheTimeBringsTheRowBackInItsPlaceAndDeletesNothing)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    for (const auto& [id, name] : std::vector<std::pair<std::string, std::string>>{{"s1", "Alpha"}, {"s2", "Beta"}, {"s3", "Gamma"}})
+        device.putSchedule("own001", id, name, {{"A", 60}});
+    importReference(device, ImportedSchedule("other1", "x9", std::string("First")));
+    importReference(device, ImportedSchedule("other1", "y1", std::string("Second")));
+    PageScene scene(kListPage);
+    ASSERT_TRUE(ownRowsShown(scene, 3));
+    const QStringList own{"Alpha", "Beta", "Gamma"};
+    const QStringList imports{"First", "Second"};
+
+    QQuickItem* beta = scene.findAll("ownScheduleRow")[1];
+    scene.drag(beta, {-beta->width() * 0.6, 0}, {0.9, 0.5});
+    ASSERT_TRUE(ownRowsShown(scene, 2));
+    clock.advance(9s);
+    scene.click(PageScene::findIn(scene.find("undoSnackbar"), "snackbarAction"));
+    ASSERT_TRUE(ownRowsShown(scene, 3));
+    EXPECT_EQ(titles(scene, "ownScheduleRow"), own);
+    EXPECT_EQ(scene.find("undoSnackbar"), nullptr);
+
+    QQuickItem* first = scene.findAll("importedScheduleRow")[0];
+    scene.drag(first, {first->width() * 0.6, 0}, {0.1, 0.5});
+    ASSERT_TRUE(waitUntil([&] { return scene.findAll("importedScheduleRow").size() == 1; }));
+    scene.click(PageScene::findIn(scene.find("undoSnackbar"), "snackbarAction"));
+    ASSERT_TRUE(waitUntil([&] { return scene.findAll("importedScheduleRow").size() == 2; }));
+    EXPECT_EQ(titles(scene, "importedScheduleRow"), imports);
+
+    const int operations = device.cloud.database->operations;
+    clock.advance(30s);
+    drainEvents();
+    EXPECT_EQ(device.cloud.database->operations, operations) << "nothing was written";
+    EXPECT_TRUE(device.cloud.fetch("controllers/own001/schedules/s2").has_value());
+    EXPECT_EQ(storedImports(device).size(), 2u);
+    EXPECT_EQ(titles(scene, "ownScheduleRow"), own);
+}
+
+TEST(ScheduleListPage, AnotherRemovalLeavingThePageOrQuittingCarriesOutTheOneWaiting)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Alpha", {});
+    device.putSchedule("own001", "s2", "Beta", {});
+    device.putSchedule("own001", "s3", "Gamma", {});
+    {
+        PageScene scene(kListPage);
+        ASSERT_TRUE(ownRowsShown(scene, 3));
+        QQuickItem* gamma = scene.findAll("ownScheduleRow")[2];
+        scene.drag(gamma, {gamma->width() * 0.6, 0}, {0.1, 0.5});
+        ASSERT_TRUE(ownRowsShown(scene, 2));
+        // The app quits within the undo time: what the user asked for is carried out.
+        ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        EXPECT_FALSE(device.cloud.fetch("controllers/own001/schedules/s3").has_value()) << "written before the loop ends";
+        EXPECT_EQ(scene.find("undoSnackbar"), nullptr);
+
+        QQuickItem* alpha = scene.findAll("ownScheduleRow")[0];
+        scene.drag(alpha, {alpha->width() * 0.6, 0}, {0.1, 0.5});
+        ASSERT_TRUE(ownRowsShown(scene, 1));
+        QQuickItem* beta = scene.find("ownScheduleRow");
+        scene.drag(beta, {beta->width() * 0.6, 0}, {0.1, 0.5});
+        ASSERT_TRUE(ownRowsShown(scene, 0));
+        ASSERT_TRUE(waitUntil([&] { return !device.cloud.fetch("controllers/own001/schedules/s1").has_value(); }))
+            << "replaced by the next removal, the first is carried out";
+        EXPECT_TRUE(device.cloud.fetch("controllers/own001/schedules/s2").has_value());
+    }
+    ASSERT_TRUE(waitUntil([&] { return !device.cloud.fetch("controllers/own001/schedules/s2").has_value(); }))
+        << "leaving the page keeps what the user asked for";
+}
+
+TEST(ScheduleListPage, DeleteFromTheRowMenuOrTheDeleteKeyAsksFirst)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Talks", {});
+    importReference(device, ImportedSchedule("other1", "x9", std::string("Panel")));
+    PageScene scene(kListPage);
+    ASSERT_TRUE(ownRowsShown(scene, 1));
+
+    scene.click(PageScene::findIn(scene.find("ownScheduleRow"), "rowMenuButton"));
+    QQuickItem* entry = scene.waitFor("rowDeleteItem");
+    EXPECT_EQ(textOf(entry), "Delete\u2026");
+    scene.click(entry);
+    ASSERT_NE(scene.waitFor("dialogButton_Delete"), nullptr);
+    EXPECT_TRUE(scene.showsText("Delete schedule?"));
+    EXPECT_TRUE(scene.showsText("\u201cTalks\u201d will be deleted for every device that uses it."));
+    scene.click(scene.find("dialogButton_Cancel"));
+    ASSERT_TRUE(waitUntil([&] { return scene.find("dialogButton_Delete") == nullptr; }));
+    EXPECT_TRUE(ownRowsShown(scene, 1)) << "cancelled: nothing happens";
+    EXPECT_EQ(scene.find("undoSnackbar"), nullptr);
+
+    // The Delete key on the row in focus asks the same question.
+    QQuickItem* row = scene.find("ownScheduleRow");
+    QMetaObject::invokeMethod(PageScene::findIn(row, "rowTitle")->parentItem()->parentItem()->parentItem(), "forceActiveFocus");
+    scene.key(Qt::Key_Delete);
+    ASSERT_NE(scene.waitFor("dialogButton_Delete"), nullptr);
+    EXPECT_TRUE(ownRowsShown(scene, 1)) << "nothing goes before the answer";
+    scene.click(scene.find("dialogButton_Delete"));
+    ASSERT_TRUE(waitUntil([&] { return scene.find("dialogButton_Delete") == nullptr; }));
+    ASSERT_TRUE(ownRowsShown(scene, 0));
+    EXPECT_EQ(textOf(PageScene::findIn(scene.find("undoSnackbar"), "snackbarText")), "Schedule deleted");
+    EXPECT_TRUE(device.cloud.fetch("controllers/own001/schedules/s1").has_value());
+    clock.advance(PendingRemoval::kUndoTime);
+    ASSERT_TRUE(waitUntil([&] { return !device.cloud.fetch("controllers/own001/schedules/s1").has_value(); }));
+
+    scene.click(PageScene::findIn(scene.find("importedScheduleRow"), "rowMenuButton"));
+    entry = scene.waitFor("rowDeleteItem");
+    EXPECT_EQ(textOf(entry), "Remove\u2026");
+    scene.click(entry);
+    ASSERT_NE(scene.waitFor("dialogButton_Remove"), nullptr);
+    EXPECT_TRUE(scene.showsText("Remove imported schedule?"));
+    scene.click(scene.find("dialogButton_Remove"));
+    ASSERT_TRUE(waitUntil([&] { return scene.find("importedScheduleRow") == nullptr; }));
+    clock.advance(PendingRemoval::kUndoTime);
+    ASSERT_TRUE(waitUntil([&] { return storedImports(device).empty(); }));
+}
+
+TEST(ScheduleListPage, DeletingTheLiveScheduleTellsItsDisplaysAndStopsItsTimer)
+{
+    FakeClock clock;
+    ControllerDevice device;
+    device.putSchedule("own001", "s1", "Live", {{"A", 300}});
+    device.putSchedule("own001", "s2", "Other", {{"B", 300}});
+    PageScene schedule("SchedulePage { sourceId: \"own001\"; scheduleId: \"s1\" }");
+    QQuickItem* play = schedule.waitFor("playButton");
+    ASSERT_NE(play, nullptr);
+    schedule.click(play);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto doc = device.cloud.fetch("controllers/own001");
+        return doc && (*doc)["started"].is_string() && (*doc)["stopped"].is_null();
+    }));
+    clock.advance(30s);
+    PageScene scene(kListPage);
+    ASSERT_TRUE(ownRowsShown(scene, 2));
+    QQuickItem* other = scene.findAll("ownScheduleRow")[1];
+    scene.drag(other, {other->width() * 0.6, 0}, {0.1, 0.5});
+    ASSERT_TRUE(ownRowsShown(scene, 1));
+    clock.advance(PendingRemoval::kUndoTime);
+    ASSERT_TRUE(waitUntil([&] { return !device.cloud.fetch("controllers/own001/schedules/s2").has_value(); }));
+    drainEvents();
+    EXPECT_FALSE(device.cloud.fetch("controllers/own001/cues/live").value_or(db::Json::object()).contains("schedule_deleted"))
+        << "another schedule's deletion leaves the displays alone";
+
+    QQuickItem* live = scene.find("ownScheduleRow");
+    scene.drag(live, {live->width() * 0.6, 0}, {0.1, 0.5});
+    ASSERT_TRUE(ownRowsShown(scene, 0));
+    clock.advance(PendingRemoval::kUndoTime);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto cues = device.cloud.fetch("controllers/own001/cues/live");
+        return cues && cues->value("schedule_deleted", false);
+    }));
+    const auto timer = device.cloud.fetch("controllers/own001");
+    ASSERT_TRUE(timer.has_value());
+    EXPECT_EQ(timer->size(), 4u) << "the timer document keeps its four keys";
+    EXPECT_TRUE((*timer)["stopped"].is_string()) << "stopped where it stood, not counting on";
+    EXPECT_EQ((*timer)["remaining_duration"], 300000);
 }
 
 TEST(ScheduleListPage, RowsOfEqualIdentityAreAllListedAndGoTogether)
@@ -246,6 +423,7 @@ QQuickItem* focusedRow(const PageScene& scene, const QString& rowName)
 // Delete asks before it deletes; Ctrl+N and Ctrl+I work wherever the focus is.
 TEST(ScheduleListPage, EveryActionIsReachedByKeys)
 {
+    FakeClock clock;
     ControllerDevice device;
     device.putSchedule("own001", "s1", "Talks", {{"A", 60}});
     device.putSchedule("other1", "x9", "Panel", {{"C", 30}});
@@ -254,7 +432,7 @@ TEST(ScheduleListPage, EveryActionIsReachedByKeys)
     ASSERT_TRUE(ownRowsShown(scene, 1));
 
     QStringList stops;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 14; ++i) {
         scene.key(Qt::Key_Tab);
         QQuickItem* focused = scene.window()->activeFocusItem();
         ASSERT_NE(focused, nullptr);
@@ -279,7 +457,7 @@ TEST(ScheduleListPage, EveryActionIsReachedByKeys)
         scene.key(Qt::Key_Tab);
     scene.key(Qt::Key_Delete);
     ASSERT_NE(scene.waitFor("dialogButton_Delete"), nullptr) << "Delete did not ask";
-    EXPECT_TRUE(scene.showsText("Delete this schedule?"));
+    EXPECT_TRUE(scene.showsText("Delete schedule?"));
     scene.key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return scene.find("dialogButton_Delete") == nullptr; }));
     EXPECT_TRUE(device.cloud.fetch("controllers/own001/schedules/s1").has_value());
@@ -287,7 +465,8 @@ TEST(ScheduleListPage, EveryActionIsReachedByKeys)
     scene.click(scene.waitFor("dialogButton_Delete"));
     ASSERT_TRUE(ownRowsShown(scene, 1));
     EXPECT_EQ(titles(scene, "ownScheduleRow"), QStringList{"Copy of Talks"});
-    EXPECT_FALSE(device.cloud.fetch("controllers/own001/schedules/s1").has_value());
+    clock.advance(PendingRemoval::kUndoTime);
+    ASSERT_TRUE(waitUntil([&] { return !device.cloud.fetch("controllers/own001/schedules/s1").has_value(); }));
     ASSERT_TRUE(waitUntil([&] { return scene.findObject("optionsDialog") == nullptr; }));
 
     scene.key(Qt::Key_I, Qt::ControlModifier);

@@ -250,14 +250,14 @@ TEST(SchedulePage, TabGoesThroughTheControlsInReadingOrderAndSpacePressesTheOneI
     ASSERT_TRUE(waitUntil([&] { return cards(scene)[1].button == "pause"; }));
 
     QStringList order;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 11; ++i) {
         scene.key(Qt::Key_Tab);
         QQuickItem* focused = scene.window()->activeFocusItem();
         order << (focused ? focused->objectName() : QString("<none>"));
         EXPECT_TRUE(focused && focused->property("visualFocus").toBool()) << order.last().toStdString();
         EXPECT_TRUE(showsFocus(focused)) << "no focus ring on " << order.last().toStdString();
     }
-    EXPECT_EQ(order, (QStringList{"backButton", "resetAllButton", "editButton", "showOnScreenButton", "appBarMenuButton",
+    EXPECT_EQ(order, (QStringList{"backButton", "showLockButton", "resetAllButton", "editButton", "showOnScreenButton", "appBarMenuButton",
                                  "timerCardFrame", "playButton", "timerCardFrame", "resetButton", "pauseButton"}));
     // Space presses the button in focus (B's pause), not the page's start or pause.
     scene.key(Qt::Key_Space);
@@ -272,9 +272,9 @@ TEST(SchedulePage, TabGoesThroughTheControlsInReadingOrderAndSpacePressesTheOneI
         EXPECT_TRUE(showsFocus(focused)) << "no focus ring on " << rest.last().toStdString();
     }
     // ("Show" and "Hide" wait for a message, so Tab passes them.)
-    EXPECT_EQ(rest.mid(0, 9), (QStringList{"messageField", "savedMessagesButton", "flashMessage", "removeMinuteButton",
-                                           "addMinuteButton", "flashButton", "blackoutButton", "backButton",
-                                           "resetAllButton"}));
+    EXPECT_EQ(rest.mid(0, 10), (QStringList{"messageField", "savedMessagesButton", "flashMessage", "removeMinuteButton",
+                                            "addMinuteButton", "flashButton", "blackoutButton", "backButton",
+                                            "showLockButton", "resetAllButton"}));
 }
 
 // A click hands the keys back to the page: after a click on another button, Space is the page's

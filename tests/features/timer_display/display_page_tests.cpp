@@ -438,3 +438,29 @@ TEST(DisplayPage, TheEntrysThresholdsFromTheCuesMoveTheThemes)
     ASSERT_TRUE(waitUntil([&] { return showsFamily(display, ThemeFamily::standard, ThemeMode::system); }))
         << "30 s of 100 left is more than a fifth";
 }
+
+// The controller deleted the schedule of the timer it published: the page says so in place of
+// the digits, and the next timer it publishes (which clears the cue) shows again.
+TEST(DisplayPage, AnnouncedDeletedScheduleShowsCalmWordsInsteadOfTheTimer)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    const std::string cuesDoc = kDoc + "/cues/live";
+    display.cloud.put(kDoc, timer(5min, clock.now(), clock.now() + 20s));
+    display.cloud.put(cuesDoc, {{"title", "Keynote"}});
+    display.open("abc123", {1280, 720});
+    ASSERT_TRUE(waitUntil([&] { return display.timerText() == "04:40"; }));
+    EXPECT_FALSE(shown(display, "deletedScheduleNotice"));
+
+    display.cloud.put(cuesDoc, {{"title", "Keynote"}, {"schedule_deleted", true}});
+    ASSERT_TRUE(waitUntil([&] { return shown(display, "deletedScheduleNotice"); }));
+    EXPECT_EQ(textOf(display.find("deletedScheduleTitle")), "This schedule was deleted");
+    EXPECT_FALSE(shown(display, "displayTimer"));
+    EXPECT_FALSE(shown(display, "displayTitle"));
+    QmlScene::saveShot(display.scene->grab(), "display-schedule-deleted");
+
+    display.cloud.put(kDoc, timer(10min));
+    display.cloud.put(cuesDoc, {{"title", "Panel"}});
+    ASSERT_TRUE(waitUntil([&] { return shown(display, "displayTimer"); }));
+    EXPECT_FALSE(shown(display, "deletedScheduleNotice"));
+}

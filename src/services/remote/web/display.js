@@ -229,9 +229,11 @@
                 win.clearTimeout(refreshTimer);
                 refreshTimer = null;
             }
-            var faceShown = haveState && timer !== null && !unknownController;
+            // The timer of a deleted schedule is not shown as if it still counted.
+            var deleted = cues.schedule_deleted === true;
+            var faceShown = haveState && timer !== null && !unknownController && !deleted;
             var notice = unknownController ? "No controller with this id here."
-                : (faceShown ? "" : "Waiting for the controller…");
+                : (deleted ? "This schedule was deleted." : (faceShown ? "" : "Waiting for the controller…"));
             if (shown.notice !== notice) {
                 shown.notice = notice;
                 el.notice.textContent = notice;
