@@ -31,15 +31,23 @@ WindowGeometry::WindowGeometry(std::shared_ptr<PreferencesStore> preferences, QW
     const auto text = preferences_->getString(preference_keys::windowGeometry);
     const auto saved = text ? parsePlacement(*text) : std::nullopt;
     const auto screens = currentScreens();
-    if (saved && !screens.empty()) {
-        placement_ = fitPlacement(*saved, screens, window->minimumSize());
-        written_ = *text;
-        window->setGeometry(placement_.geometry);
-        if (placement_.maximized)
-            window->showMaximized();
-        else
-            window->show();
+    if (screens.empty()) {
+        window->show();
     } else {
+        if (saved) {
+            placement_ = fitPlacement(*saved, screens, window->minimumSize());
+            written_ = *text;
+        } else {
+            placement_ = firstPlacement(window->size(), screens, window->minimumSize());
+        }
+        window->setGeometry(placement_.geometry);
+        Qt::WindowStates states = Qt::WindowNoState;
+        if (placement_.maximized)
+            states |= Qt::WindowMaximized;
+        // Leaving full screen later returns to the normal (or maximised) place set here.
+        if (placement_.fullScreen)
+            states |= Qt::WindowFullScreen;
+        window->setWindowStates(states);
         window->show();
     }
 
@@ -55,6 +63,14 @@ WindowGeometry::WindowGeometry(std::shared_ptr<PreferencesStore> preferences, QW
     connect(window, &QWindow::screenChanged, this, soon);
 }
 
+void WindowGeometry::recordNow()
+{
+    if (!settle_.isActive())
+        return;
+    settle_.stop();
+    record();
+}
+
 void WindowGeometry::record()
 {
     if (!window_ || !window_->screen())
@@ -63,13 +79,19 @@ void WindowGeometry::record()
     case QWindow::Windowed:
         placement_.geometry = window_->geometry();
         placement_.maximized = false;
+        placement_.fullScreen = false;
         break;
     case QWindow::Maximized:
         // The normal geometry stays the one it had before: un-maximising returns there.
         placement_.maximized = true;
+        placement_.fullScreen = false;
+        break;
+    case QWindow::FullScreen:
+        // The normal geometry and maximised state stay: leaving full screen returns there.
+        placement_.fullScreen = true;
         break;
     default:
-        // Full screen, minimised or hidden: nothing of its own place has changed.
+        // Minimised or hidden: nothing of its own place has changed.
         return;
     }
     placement_.screen = window_->screen()->name();

@@ -2,8 +2,9 @@ import QtQuick
 import Pacelark.Core
 
 // The shortcuts of every page: F1 or ? shows the keyboard shortcuts, Ctrl+, opens the settings
-// of the current mode above the page, Ctrl+Q quits. While a dialog is open they wait, and a
-// text field that is typed in keeps "?" for itself.
+// of the current mode above the page, Ctrl+Q quits (asking first when something would stop with
+// the app). While a dialog is open they wait, and a text field that is typed in keeps "?" for
+// itself.
 Item {
     // The location on top: it says whose settings Ctrl+, opens.
     property string location
@@ -22,6 +23,6 @@ Item {
     }
     Shortcut {
         sequences: KeyboardShortcuts.sequences("quit")
-        onActivated: Qt.quit()
+        onActivated: QuitGuard.requestQuit()
     }
 }
