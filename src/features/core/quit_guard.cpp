@@ -95,9 +95,12 @@ void QuitGuard::quitWithoutAsking()
 
 void QuitGuard::quitNow()
 {
+    // The toolkit's quit (queued by the window's quit) closes the windows first; those closes
+    // are let through. Should the app still run afterwards, the next quit asks again.
     quitting_ = true;
     if (quit_)
         quit_();
+    QMetaObject::invokeMethod(this, [this] { quitting_ = false; }, Qt::QueuedConnection);
 }
 
 QStringList QuitGuard::describe(const std::vector<StopsWithApp>& stops)
