@@ -9,16 +9,20 @@
 namespace pacelark {
 namespace {
 
-// The screens there are now, the primary one first.
-std::vector<ScreenArea> currentScreens()
+// The screens there are now, the primary one first, each with the room a window inside a frame
+// of `frame` has: the frame too must stay on the screen.
+std::vector<ScreenArea> currentScreens(QMargins frame)
 {
+    const auto room = [&](QScreen* screen) {
+        return screen->availableGeometry().adjusted(frame.left(), frame.top(), -frame.right(), -frame.bottom());
+    };
     std::vector<ScreenArea> screens;
     QScreen* primary = QGuiApplication::primaryScreen();
     if (primary)
-        screens.push_back({primary->name(), primary->availableGeometry()});
+        screens.push_back({primary->name(), room(primary)});
     for (QScreen* screen : QGuiApplication::screens()) {
         if (screen != primary)
-            screens.push_back({screen->name(), screen->availableGeometry()});
+            screens.push_back({screen->name(), room(screen)});
     }
     return screens;
 }
@@ -30,7 +34,9 @@ WindowGeometry::WindowGeometry(std::shared_ptr<PreferencesStore> preferences, QW
 {
     const auto text = preferences_->getString(preference_keys::windowGeometry);
     const auto saved = text ? parsePlacement(*text) : std::nullopt;
-    const auto screens = currentScreens();
+    // Created first, so that the frame is known where the platform knows it before showing.
+    window->create();
+    const auto screens = currentScreens(window->frameMargins());
     if (screens.empty()) {
         window->show();
     } else {
@@ -41,14 +47,16 @@ WindowGeometry::WindowGeometry(std::shared_ptr<PreferencesStore> preferences, QW
             placement_ = firstPlacement(window->size(), screens, window->minimumSize());
         }
         window->setGeometry(placement_.geometry);
+        window->show();
+        // After showing: the root window drops a state set before it is first shown. Leaving
+        // full screen later returns to the normal (or maximised) place set here.
         Qt::WindowStates states = Qt::WindowNoState;
         if (placement_.maximized)
             states |= Qt::WindowMaximized;
-        // Leaving full screen later returns to the normal (or maximised) place set here.
         if (placement_.fullScreen)
             states |= Qt::WindowFullScreen;
-        window->setWindowStates(states);
-        window->show();
+        if (states != Qt::WindowNoState)
+            window->setWindowStates(states);
     }
 
     settle_.setSingleShot(true);

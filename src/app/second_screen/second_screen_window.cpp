@@ -70,6 +70,7 @@ void SecondScreenWindow::open()
     placedOn_.clear();
     window_->installEventFilter(this);
     connect(window_, &QWindow::visibilityChanged, &fullScreenSettle_, qOverload<>(&QTimer::start));
+    connect(window_, &QWindow::windowStateChanged, &fullScreenSettle_, qOverload<>(&QTimer::start));
 }
 
 bool SecondScreenWindow::eventFilter(QObject* watched, QEvent* event)
