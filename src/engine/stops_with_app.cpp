@@ -31,19 +31,31 @@ AppActivity readAppActivity(state::Container& container)
 {
     AppActivity activity;
     // Only a runner that is open arms an action at zero; one that is not takes no step anyway.
-    const auto current = state::read(container, currentScheduleProvider);
-    if (current) {
-        const auto provider = localScheduleProvider({current->sourceId, current->scheduleId});
-        if (container.existingNode(*provider)) {
-            const auto runner = state::readNotifier(container, provider);
-            const auto value = runner->state();
-            if (const auto& schedule = value.valueOrNull(); schedule && schedule->activeIndex) {
-                const auto index = static_cast<std::size_t>(*schedule->activeIndex);
-                activity.activeTimer = schedule->activeTimer();
-                activity.activeOptions = runner->entryOptions(index);
-                activity.hasNextEntry = index + 1 < schedule->timers.size();
-            }
-        }
+    // The schedule published last comes first; a runner that took up a running timer at start
+    // (and has published nothing yet) is found among the others.
+    std::vector<std::pair<std::string, std::string>> runners = localScheduleProvider.argumentsInUse();
+    if (const auto current = state::read(container, currentScheduleProvider)) {
+        const std::pair<std::string, std::string> ids{current->sourceId, current->scheduleId};
+        std::erase(runners, ids);
+        runners.insert(runners.begin(), ids);
+    }
+    for (const auto& ids : runners) {
+        const auto provider = localScheduleProvider(ids);
+        if (!container.existingNode(*provider))
+            continue;
+        const auto runner = state::readNotifier(container, provider);
+        const auto value = runner->state();
+        const auto& schedule = value.valueOrNull();
+        if (!schedule || !schedule->activeIndex)
+            continue;
+        const MTimerControllerPtr timer = schedule->activeTimer();
+        if (!timer || !timer->started() || timer->stopped())
+            continue;
+        const auto index = static_cast<std::size_t>(*schedule->activeIndex);
+        activity.activeTimer = timer;
+        activity.activeOptions = runner->entryOptions(index);
+        activity.hasNextEntry = index + 1 < schedule->timers.size();
+        break;
     }
     if (container.existingNode(*remoteControlProvider))
         activity.remoteServing = state::read(container, remoteControlProvider).running();

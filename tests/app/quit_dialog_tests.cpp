@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/window_placement.h"
 #include "features/core/quit_guard.h"
+#include "models/schedule_state.h"
 #include "services/database/open_database.h"
 #include "services/preferences/file_persister.h"
 #include "support/event_loop.h"
@@ -42,12 +43,16 @@ QQuickItem* findShown(QQuickWindow* window, const QString& name, int index = 0)
 
 // The app over a schedule of this device whose first timer starts the second at zero.
 struct App {
-    explicit App(const QString& folder) : prefsFile(folder + "/preferences.json")
+    // `runningState`: the schedule's running state as an earlier run left it.
+    explicit App(const QString& folder, std::optional<ScheduleState> runningState = std::nullopt)
+        : prefsFile(folder + "/preferences.json")
     {
         RunDatabase database{db::openDatabase(db::CloudOptions{}, std::nullopt, folder + "/documents.sqlite")};
         auto store = runTask(PreferencesStore::open(std::make_unique<FilePersister>(prefsFile)));
         runTask(store->setString("controller_id", "own001"));
         runTask(store->setString("last_route", "/controller/own001/s1"));
+        if (runningState)
+            runTask(store->setString("schedule/own001/s1", runningState->asMap().dump()));
         db::Json timers = db::Json::array({{{"name", "Welcome"}, {"duration", 300000}, {"at_zero", "next"}},
                                            {{"name", "Keynote"}, {"duration", 600000}}});
         runTask(database.database->set(*db::DocumentPath::parse("controllers/own001/schedules/s1"),
@@ -140,6 +145,23 @@ TEST(QuitDialog, AsksOnlyWhenSomethingWouldStopAndNamesIt)
     }));
     app.key(Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return app.quits == 2; }));
+}
+
+TEST(QuitDialog, AsksForATimerThatWasRunningAtStartBeforeAnythingIsPublished)
+{
+    pacelark::testing::FakeClock clock;
+    const auto entry = [](Duration duration, std::optional<Instant> started, const char* name) {
+        return TimerState{std::make_shared<const MTimerController>(duration, std::nullopt, started, std::nullopt), name};
+    };
+    using namespace std::chrono_literals;
+    ScheduleState running{"Talks", {entry(5min, clock.now() - 1min, "Welcome"), entry(10min, std::nullopt, "Keynote")}, 0};
+    App app(pacelark::testing::freshTempDir(), running);
+    ASSERT_TRUE(waitUntil([&] { return app.cardPart(0, "pauseButton") != nullptr; }));
+    app.key(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return app.dialogOpen(); }));
+    EXPECT_EQ(app.quits, 0);
+    app.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return app.dialog() == nullptr; }));
 }
 
 TEST(QuitDialog, TheEndOfTheSessionQuitsWithoutAskingAndWritesWhatIsPending)
