@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Pacelark.Core
 
-// The menu of an app bar's "more" button: the page's actions, "Keyboard shortcuts" and "Quit". A file of its own, loaded at the first click: a menu
-// declared inside the button would have its types (and their images) loaded with every page.
+// The menu of an app bar's "more" button: the page's actions, "Keyboard shortcuts" and "Quit".
+// A file of its own, loaded at the first click: a menu declared inside the button would have its
+// types (and their images) loaded with every page.
 AppMenu {
     id: menu
     required property AppBarMenu button

@@ -30,7 +30,11 @@ ToolButton {
     onHoveredChanged: if (!hovered && !visualFocus) tooltipDismissed = false
     onVisualFocusChanged: if (!hovered && !visualFocus) tooltipDismissed = false
     // A button that goes takes its tooltip with it (the tooltip is one for the whole window).
-    Component.onDestruction: if (ToolTip.toolTip.parent === root) ToolTip.toolTip.close()
+    Component.onDestruction: {
+        const tip = ToolTip.toolTip
+        if (tip && tip.parent === root)
+            tip.close()
+    }
 
     PointedAt { id: pointedAt }
 

@@ -1,20 +1,15 @@
 import QtQuick
+import Pacelark.Core
 
-// Tells whether the pointer has moved over its control since the control came under it. A
-// control that slides under a still pointer (a page returning into view) is hovered, but nobody
-// pointed at it, so its tooltip waits for the pointer to move.
+// Tells whether the pointer came to its control, rather than the control to a still pointer. A
+// control that slides under a resting pointer (a page returning into view) is hovered, but
+// nobody pointed at it, so its tooltip waits for the pointer to move.
 HoverHandler {
-    id: handler
-    // The pointer moved while over the control.
+    // The pointer moved onto or over the control since it became hovered.
     property bool pointed: false
-    property point enteredAt
 
-    onHoveredChanged: {
-        pointed = false
-        enteredAt = point.scenePosition
-    }
-    onPointChanged: {
-        if (hovered && !pointed && (point.scenePosition.x !== enteredAt.x || point.scenePosition.y !== enteredAt.y))
-            pointed = true
-    }
+    onHoveredChanged: pointed = hovered && PointerMoves.moving
+    onPointChanged: if (hovered && !pointed && PointerMoves.moving) pointed = true
+    // Watching starts with the first control, before the pointer first moves onto one.
+    Component.onCompleted: PointerMoves.moving
 }

@@ -29,7 +29,11 @@ AbstractButton {
     ToolTip.visible: tooltip.length > 0 && hovered && pointedAt.pointed && !pressed && visible
     ToolTip.text: tooltip
     ToolTip.delay: 500
-    Component.onDestruction: if (ToolTip.toolTip.parent === root) ToolTip.toolTip.close()
+    Component.onDestruction: {
+        const tip = ToolTip.toolTip
+        if (tip && tip.parent === root)
+            tip.close()
+    }
 
     PointedAt { id: pointedAt }
 
