@@ -4,6 +4,7 @@
 
 #include "engine/republish.h"
 #include "features/core/app_scope.h"
+#include "features/core/quit_guard.h"
 #include "services/cloud_setup/configured_database.h"
 #include "services/providers/default_database.h"
 #include "engine/share/controller_share.h"
@@ -33,6 +34,7 @@ AppRuntime::~AppRuntime()
 {
     // In the order the members would go by themselves; what they write while going is
     // written too.
+    sessionEnd.reset();
     windowGeometry.reset();
     secondScreen.reset();
     displayWindows.reset();
@@ -91,6 +93,18 @@ void showRootWindow(AppRuntime& runtime)
     runtime.windowGeometry = std::make_unique<WindowGeometry>(runtime.preferences, window);
     runtime.secondScreen = std::make_unique<SecondScreenWindow>(*runtime.container, *runtime.engine,
                                                                 qobject_cast<QQuickWindow*>(window));
+    // Ending the app once nothing would stop (or the user said Quit) is the window's own quit.
+    QuitGuard::instance().setQuitAction([engine = QPointer<QQmlEngine>(runtime.engine.get())] {
+        if (engine)
+            emit engine->quit();
+        else
+            QCoreApplication::quit();
+    });
+    runtime.sessionEnd = std::make_unique<SessionEnd>([&runtime] {
+        if (runtime.windowGeometry)
+            runtime.windowGeometry->recordNow();
+        runtime.preferences->finishWrites();
+    });
 }
 
 QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud)

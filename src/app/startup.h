@@ -4,6 +4,7 @@
 #include "app/router/route_saver.h"
 #include "app/router/router.h"
 #include "app/second_screen/second_screen_window.h"
+#include "app/session_end.h"
 #include "app/window_geometry.h"
 #include "services/app_info/app_info.h"
 #include "services/database/clock_sync.h"
@@ -38,6 +39,7 @@ struct AppRuntime {
     // The display windows the command line opened; also before the engine.
     std::unique_ptr<DisplayWindows> displayWindows;
     std::unique_ptr<WindowGeometry> windowGeometry;
+    std::unique_ptr<SessionEnd> sessionEnd;
 };
 
 // Brings the app up in its fixed order, each step awaited before the next: the cloud client

@@ -9,16 +9,20 @@
 namespace pacelark {
 namespace {
 
-// The screens there are now, the primary one first.
-std::vector<ScreenArea> currentScreens()
+// The screens there are now, the primary one first, each with the room a window inside a frame
+// of `frame` has: the frame too must stay on the screen.
+std::vector<ScreenArea> currentScreens(QMargins frame)
 {
+    const auto room = [&](QScreen* screen) {
+        return screen->availableGeometry().adjusted(frame.left(), frame.top(), -frame.right(), -frame.bottom());
+    };
     std::vector<ScreenArea> screens;
     QScreen* primary = QGuiApplication::primaryScreen();
     if (primary)
-        screens.push_back({primary->name(), primary->availableGeometry()});
+        screens.push_back({primary->name(), room(primary)});
     for (QScreen* screen : QGuiApplication::screens()) {
         if (screen != primary)
-            screens.push_back({screen->name(), screen->availableGeometry()});
+            screens.push_back({screen->name(), room(screen)});
     }
     return screens;
 }
@@ -30,17 +34,29 @@ WindowGeometry::WindowGeometry(std::shared_ptr<PreferencesStore> preferences, QW
 {
     const auto text = preferences_->getString(preference_keys::windowGeometry);
     const auto saved = text ? parsePlacement(*text) : std::nullopt;
-    const auto screens = currentScreens();
-    if (saved && !screens.empty()) {
-        placement_ = fitPlacement(*saved, screens, window->minimumSize());
-        written_ = *text;
-        window->setGeometry(placement_.geometry);
-        if (placement_.maximized)
-            window->showMaximized();
-        else
-            window->show();
-    } else {
+    // Created first, so that the frame is known where the platform knows it before showing.
+    window->create();
+    const auto screens = currentScreens(window->frameMargins());
+    if (screens.empty()) {
         window->show();
+    } else {
+        if (saved) {
+            placement_ = fitPlacement(*saved, screens, window->minimumSize());
+            written_ = *text;
+        } else {
+            placement_ = firstPlacement(window->size(), screens, window->minimumSize());
+        }
+        window->setGeometry(placement_.geometry);
+        window->show();
+        // After showing: the root window drops a state set before it is first shown. Leaving
+        // full screen later returns to the normal (or maximised) place set here.
+        Qt::WindowStates states = Qt::WindowNoState;
+        if (placement_.maximized)
+            states |= Qt::WindowMaximized;
+        if (placement_.fullScreen)
+            states |= Qt::WindowFullScreen;
+        if (states != Qt::WindowNoState)
+            window->setWindowStates(states);
     }
 
     settle_.setSingleShot(true);
@@ -55,6 +71,14 @@ WindowGeometry::WindowGeometry(std::shared_ptr<PreferencesStore> preferences, QW
     connect(window, &QWindow::screenChanged, this, soon);
 }
 
+void WindowGeometry::recordNow()
+{
+    if (!settle_.isActive())
+        return;
+    settle_.stop();
+    record();
+}
+
 void WindowGeometry::record()
 {
     if (!window_ || !window_->screen())
@@ -63,13 +87,19 @@ void WindowGeometry::record()
     case QWindow::Windowed:
         placement_.geometry = window_->geometry();
         placement_.maximized = false;
+        placement_.fullScreen = false;
         break;
     case QWindow::Maximized:
         // The normal geometry stays the one it had before: un-maximising returns there.
         placement_.maximized = true;
+        placement_.fullScreen = false;
+        break;
+    case QWindow::FullScreen:
+        // The normal geometry and maximised state stay: leaving full screen returns there.
+        placement_.fullScreen = true;
         break;
     default:
-        // Full screen, minimised or hidden: nothing of its own place has changed.
+        // Minimised or hidden: nothing of its own place has changed.
         return;
     }
     placement_.screen = window_->screen()->name();

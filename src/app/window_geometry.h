@@ -12,14 +12,19 @@
 
 namespace pacelark {
 
-// Remembers the main window's size, position, screen and maximised state between starts: shows
-// the window where it was last time (fitted to the screens there are now) and writes its place
-// to the preference "window_geometry" once it has settled after a move or a resize.
+// Remembers the main window's size, position, screen, maximised and full-screen state between
+// starts: shows the window where it was last time (fitted to the screens there are now; full
+// screen again only on the same screen) and writes its place to the preference
+// "window_geometry" once it has settled after a move or a resize. A first window is fitted to
+// its screen too.
 class WindowGeometry : public QObject {
 public:
-    // Places `window` (not shown yet) and shows it; on a first start the window manager places
-    // it. From then on follows it.
+    // Places `window` (not shown yet) and shows it; on a first start centred on the primary
+    // screen, no larger than it. From then on follows it.
     WindowGeometry(std::shared_ptr<PreferencesStore> preferences, QWindow* window);
+
+    // Writes a change that is still settling now (the session is ending).
+    void recordNow();
 
     // How long the window must stay still before its place is written.
     static constexpr int kSettleMs = 400;

@@ -31,13 +31,15 @@ int fitInto(int start, int length, int low, int room)
 std::string placementText(const WindowPlacement& placement)
 {
     const QRect& g = placement.geometry;
-    return Json{{"screen", placement.screen.toStdString()},
-                {"x", g.x()},
-                {"y", g.y()},
-                {"width", g.width()},
-                {"height", g.height()},
-                {"maximized", placement.maximized}}
-        .dump();
+    Json json{{"screen", placement.screen.toStdString()},
+              {"x", g.x()},
+              {"y", g.y()},
+              {"width", g.width()},
+              {"height", g.height()},
+              {"maximized", placement.maximized}};
+    if (placement.fullScreen)
+        json["full_screen"] = true;
+    return json.dump();
 }
 
 std::optional<WindowPlacement> parsePlacement(const std::string& text)
@@ -57,6 +59,8 @@ std::optional<WindowPlacement> parsePlacement(const std::string& text)
         placement.screen = QString::fromStdString(screen->get<std::string>());
     if (const auto maximized = json.find("maximized"); maximized != json.end() && maximized->is_boolean())
         placement.maximized = maximized->get<bool>();
+    if (const auto full = json.find("full_screen"); full != json.end() && full->is_boolean())
+        placement.fullScreen = full->get<bool>();
     return placement;
 }
 
@@ -76,7 +80,13 @@ WindowPlacement fitPlacement(const WindowPlacement& saved, const std::vector<Scr
                                                  area.y() + (area.height() - height) / 2);
     const QRect geometry(fitInto(wanted.x(), width, area.x(), area.width()),
                          fitInto(wanted.y(), height, area.y(), area.height()), width, height);
-    return WindowPlacement{screen.name, geometry, saved.maximized};
+    return WindowPlacement{screen.name, geometry, saved.maximized, saved.fullScreen && screenIsThere};
+}
+
+WindowPlacement firstPlacement(QSize size, const std::vector<ScreenArea>& screens, QSize minimum)
+{
+    // Placed as a window whose screen has gone would be: centred on the primary screen.
+    return fitPlacement(WindowPlacement{QString(), QRect(QPoint(0, 0), size), false, false}, screens, minimum);
 }
 
 }  // namespace pacelark

@@ -35,6 +35,18 @@ public:
         return created;
     }
 
+    // The arguments whose providers are still in use (held by a node or a caller), in the order
+    // they were first asked for.
+    std::vector<Arg> argumentsInUse() const
+    {
+        std::vector<Arg> args;
+        for (const Member& m : members_) {
+            if (!m.provider.expired())
+                args.push_back(m.arg);
+        }
+        return args;
+    }
+
 private:
     struct Member {
         Arg arg;

@@ -4,6 +4,7 @@
 // closing it, a restart, and a screen that goes away.
 #include "app/instance/display_windows.h"
 #include "app/second_screen/screen_placement.h"
+#include "app/window_placement.h"
 #include "app/startup.h"
 #include "models/controller_model.h"
 #include "services/providers/default_database.h"
@@ -108,7 +109,7 @@ QScreen* screenNamed(const QString& name)
 
 // The app over a schedule of this device ("own001/s1": 5 and 10 minutes), opened at its page.
 struct App {
-    explicit App(const QString& folder)
+    explicit App(const QString& folder, bool onSchedulePage = true)
     {
         RunDatabase database{db::openDatabase(db::CloudOptions{}, std::nullopt, folder + "/documents.sqlite")};
         auto store = runTask(PreferencesStore::open(std::make_unique<FilePersister>(folder + "/preferences.json")));
@@ -123,7 +124,9 @@ struct App {
         runtime = makeRuntime(store, AppInfo{"1.2.3", "45"}, std::move(database));
         showRootWindow(*runtime);
         main = qobject_cast<QQuickWindow*>(runtime->engine->rootObjects().first());
-        EXPECT_TRUE(waitUntil([&] { return find(main, "timerCard", 1) != nullptr; }));
+        if (onSchedulePage) {
+            EXPECT_TRUE(waitUntil([&] { return find(main, "timerCard", 1) != nullptr; }));
+        }
     }
     ~App()
     {
@@ -335,6 +338,79 @@ TEST_F(SecondScreen, DisplayWindowsOfTheCommandLineOpenWhereAskedOnePerControlle
     EXPECT_TRUE(waitUntil([&] { return !own; })) << "gone, not only hidden";
 }
 
+TEST_F(SecondScreen, ComesBackFullScreenOrWindowedOnItsScreenAsItWasLeft)
+{
+    {
+        App app(folder);
+        runTask(storeSecondScreenChoice(*app.runtime->container, {true, "Projector"}));
+        ASSERT_TRUE(waitUntil([&] { return fullScreenOn(app.second(), "Projector"); }));
+        EXPECT_EQ(app.stored().fullScreen, std::nullopt) << "nothing stored while the placement decides";
+        QTest::keyClick(app.second(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return app.stored().fullScreen == false; }));
+        EXPECT_TRUE(windowedOn(app.second(), "Projector")) << "storing it moves nothing";
+    }
+    {
+        App app(folder);
+        ASSERT_TRUE(waitUntil([&] { return windowedOn(app.second(), "Projector"); })) << "windowed, as it was left";
+        click(find(app.second(), "fullScreenButton"));
+        ASSERT_TRUE(waitUntil([&] { return app.stored().fullScreen == true; }));
+    }
+    App app(folder);
+    ASSERT_TRUE(waitUntil([&] { return fullScreenOn(app.second(), "Projector"); }));
+}
+
+// The main window on the display page, full screen on the projector when the app closed.
+TEST_F(SecondScreen, TheMainWindowComesBackFullScreenOnItsScreenOrWindowedOnThePrimary)
+{
+    const QRect projector = screenNamed("Projector")->availableGeometry();
+    {
+        App app(folder);
+        app.main->setGeometry(projector.adjusted(100, 100, -600, -300));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto text = app.runtime->preferences->getString("window_geometry");
+            return text && parsePlacement(*text) && parsePlacement(*text)->screen == "Projector";
+        }));
+        app.runtime->router->go("/display/own001");
+        ASSERT_TRUE(waitUntil([&] { return find(app.main, "fullScreenButton") != nullptr; }));
+        click(find(app.main, "fullScreenButton"));
+        ASSERT_TRUE(waitUntil([&] { return fullScreenOn(app.main, "Projector"); }));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto text = app.runtime->preferences->getString("window_geometry");
+            return text && parsePlacement(*text) && parsePlacement(*text)->fullScreen;
+        }));
+        EXPECT_EQ(parsePlacement(*app.runtime->preferences->getString("window_geometry"))->geometry,
+                  projector.adjusted(100, 100, -600, -300))
+            << "the normal place stays, to return to";
+    }
+    {
+        App app(folder, false);
+        ASSERT_TRUE(waitUntil([&] { return fullScreenOn(app.main, "Projector"); }));
+        EXPECT_EQ(find(app.main, "displayAppBar"), nullptr);
+        // The page's own full screen: its toggle (F11, Escape) leaves it.
+        QMetaObject::invokeMethod(pageModel(app.main), "toggleFullScreen");
+        ASSERT_TRUE(waitUntil([&] { return windowedOn(app.main, "Projector"); }));
+        QMetaObject::invokeMethod(pageModel(app.main), "toggleFullScreen");
+        ASSERT_TRUE(waitUntil([&] { return fullScreenOn(app.main, "Projector"); }));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto text = app.runtime->preferences->getString("window_geometry");
+            return text && parsePlacement(*text) && parsePlacement(*text)->fullScreen;
+        }));
+    }
+
+    // The projector has gone since: a normal window on the primary screen.
+    auto store = runTask(PreferencesStore::open(std::make_unique<FilePersister>(folder + "/preferences.json")));
+    WindowPlacement gone = *parsePlacement(*store->getString("window_geometry"));
+    gone.screen = "Unplugged";
+    runTask(store->setString("window_geometry", placementText(gone)));
+    store.reset();
+    App app(folder, false);
+    ASSERT_TRUE(waitUntil([&] { return find(app.main, "fullScreenButton") != nullptr; }));
+    EXPECT_EQ(app.main->visibility(), QWindow::Windowed);
+    EXPECT_EQ(app.main->screen()->name(), "Laptop");
+    EXPECT_TRUE(screenNamed("Laptop")->availableGeometry().contains(app.main->geometry()));
+    EXPECT_FALSE(pageModel(app.main)->property("fullScreen").toBool());
+}
+
 TEST(ScreenPlacement, TheChosenScreenFullScreenWhenThereAreSeveralElseAWindowOnThePrimary)
 {
     const ScreenInfo laptop{"Laptop", {0, 0, 1280, 800}, true};
@@ -346,6 +422,7 @@ TEST(ScreenPlacement, TheChosenScreenFullScreenWhenThereAreSeveralElseAWindowOnT
         QString chosen;
         int screen;
         bool fullScreen;
+        std::optional<bool> leftFullScreen = std::nullopt;
     };
     const Case cases[] = {
         {"the chosen of two", {laptop, projector}, "Projector", 1, true},
@@ -354,10 +431,13 @@ TEST(ScreenPlacement, TheChosenScreenFullScreenWhenThereAreSeveralElseAWindowOnT
         {"the chosen was unplugged", {monitor, laptop}, "Projector", 1, false},
         {"nothing chosen", {laptop, projector}, "", 0, false},
         {"no screens", {}, "Projector", -1, false},
+        {"left windowed on the chosen of two", {laptop, projector}, "Projector", 1, false, false},
+        {"left full screen on the only screen", {laptop}, "Laptop", 0, true, true},
+        {"left full screen on a screen since unplugged", {monitor, laptop}, "Projector", 1, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ScreenPlacement placement = placeSecondScreen(c.screens, c.chosen);
+        const ScreenPlacement placement = placeSecondScreen(c.screens, c.chosen, c.leftFullScreen);
         EXPECT_EQ(placement.screen, c.screen);
         EXPECT_EQ(placement.fullScreen, c.fullScreen);
     }
@@ -371,6 +451,12 @@ TEST(SecondScreenChoice, StoredAsJsonTextAndReadLeniently)
     for (const char* damaged : {"", "not json", "[]", R"({"open":"yes","screen":7})"})
         EXPECT_EQ(secondScreenChoiceFromText(std::string(damaged)), SecondScreenChoice{}) << damaged;
     EXPECT_EQ(secondScreenChoiceFromText(std::nullopt), SecondScreenChoice{});
+    // Full screen as it was left, once known; texts without it read as before.
+    const SecondScreenChoice windowed{true, "HDMI-1", false};
+    EXPECT_EQ(toText(windowed), R"({"open":true,"screen":"HDMI-1","full_screen":false})");
+    EXPECT_EQ(secondScreenChoiceFromText(toText(windowed)), windowed);
+    EXPECT_EQ(secondScreenChoiceFromText(R"({"open":true,"screen":"HDMI-1","full_screen":"no"})"),
+              (SecondScreenChoice{true, "HDMI-1"}));
 }
 
 }  // namespace

@@ -96,6 +96,10 @@ TEST(Container, FamilyGivesOneProviderPerEqualArgumentAndRecordsCompareByIdentit
     auto pFirst = byRecord(first);
     EXPECT_EQ(pFirst, byRecord(first));
     EXPECT_NE(pFirst, byRecord(lookalike));
+
+    // Only the arguments whose providers someone still holds are in use.
+    EXPECT_EQ(byText.argumentsInUse(), std::vector<std::string>{"a"});
+    EXPECT_EQ(byRecord.argumentsInUse(), std::vector<RecordPtr>{first});
 }
 
 TEST(Container, AutoDisposeDropsUnwatchedProvidersAndStartsAfresh)

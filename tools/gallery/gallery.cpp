@@ -6,6 +6,7 @@
 #include "utils/clock.h"
 #include "models/controller_model.h"
 #include "features/core/dialog_service.h"
+#include "features/core/quit_guard.h"
 #include "services/providers/default_database.h"
 #include "services/database/open_database.h"
 #include "services/preferences/file_persister.h"
@@ -321,6 +322,31 @@ void shootFocusRing(AppRuntime& runtime, const QString& file)
     save(window, file);
 }
 
+// The question Ctrl+Q asks on the schedule page while the running timer is to start the next one
+// at zero.
+void shootQuitDialog(AppRuntime& runtime, db::DocumentDatabase& database, const QString& file)
+{
+    const auto schedule = doc("controllers/demo01/schedules/s1");
+    const db::Json plain = *wait(database.get(schedule));
+    db::Json advancing = plain;
+    advancing["timers"][0]["at_zero"] = "next";
+    wait(database.set(schedule, advancing));
+    runtime.router->go("/");
+    pump(200);
+    runtime.router->go("/controller");
+    pump(400);
+    runtime.router->go("/controller/demo01/s1");
+    pump(900);
+    QuitGuard::instance().requestQuit();
+    pump(900);
+    save(windowOf(runtime), file);
+    if (auto* dialog = windowOf(runtime)->findChild<QObject*>("optionsDialog"))
+        QMetaObject::invokeMethod(dialog, "close");
+    pump(400);
+    wait(database.set(schedule, plain));
+    pump(200);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -345,6 +371,8 @@ int main(int argc, char** argv)
     showRootWindow(*runtime);
     auto* window = qobject_cast<QQuickWindow*>(runtime->engine->rootObjects().first());
     window->resize(1100, 760);
+    // The gallery only looks at the quit dialog: answering it ends nothing.
+    QuitGuard::instance().setQuitAction([] {});
 
     const std::pair<QString, QString> pages[] = {
         {"/", "mode-selection"},        {"/controller", "schedule-list"},
@@ -396,6 +424,7 @@ int main(int argc, char** argv)
         wait(database->remove(doc("controllers/demo01/cues/live")));
         runtime->router->go("/display");
         pump(200);
+        shootQuitDialog(*runtime, *database, out + "/quit-dialog-" + mode + ".png");
         shootSecondScreen(*runtime, out + "/second-screen-" + mode + ".png");
         shootCloudDialog(*runtime, out + "/cloud-connection-" + mode + ".png");
     }

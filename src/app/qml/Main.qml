@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Pacelark.Controls
+import Pacelark.Core
 import Pacelark.Dialogs
 import Pacelark.Theme
 
@@ -22,6 +23,8 @@ ThemedWindow {
     dark: windowTheme.dark
 
     DialogHost { objectName: "dialogHost" }
+    // The close button ends the app like Ctrl+Q: asking first when something would stop.
+    onClosing: close => close.accepted = QuitGuard.allowClose()
     AppShortcuts { location: window.router.location }
 
     StackView {

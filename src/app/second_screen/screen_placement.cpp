@@ -4,7 +4,8 @@
 
 namespace pacelark {
 
-ScreenPlacement placeSecondScreen(const std::vector<ScreenInfo>& screens, const QString& chosen)
+ScreenPlacement placeSecondScreen(const std::vector<ScreenInfo>& screens, const QString& chosen,
+                                  std::optional<bool> fullScreen)
 {
     if (screens.empty())
         return {};
@@ -12,7 +13,7 @@ ScreenPlacement placeSecondScreen(const std::vector<ScreenInfo>& screens, const 
     const auto wanted =
         std::find_if(screens.begin(), screens.end(), [&](const ScreenInfo& s) { return !chosen.isEmpty() && s.name == chosen; });
     if (wanted != screens.end())
-        return {at(wanted), screens.size() > 1};
+        return {at(wanted), fullScreen.value_or(screens.size() > 1)};
     const auto primary = std::find_if(screens.begin(), screens.end(), [](const ScreenInfo& s) { return s.primary; });
     return {primary != screens.end() ? at(primary) : 0, false};
 }

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace pacelark {
@@ -20,10 +21,12 @@ struct ScreenPlacement {
     bool fullScreen = false;
 };
 
-// The chosen screen, full screen, when it is there and is not the only one; with one screen a
-// normal window on it; when the chosen screen is gone (unplugged), a normal window on the
-// primary screen, so the operator's own screen is never covered by surprise.
-ScreenPlacement placeSecondScreen(const std::vector<ScreenInfo>& screens, const QString& chosen);
+// The chosen screen when it is there: full screen as the user last left it there (`fullScreen`),
+// or when nothing is known, full screen when it is not the only screen and a normal window when
+// it is. When the chosen screen is gone (unplugged), a normal window on the primary screen, so
+// the operator's own screen is never covered by surprise.
+ScreenPlacement placeSecondScreen(const std::vector<ScreenInfo>& screens, const QString& chosen,
+                                  std::optional<bool> fullScreen = std::nullopt);
 
 // A normal window's frame on `screen`: two thirds of its size, centred.
 QRect windowedGeometry(const QRect& screen);

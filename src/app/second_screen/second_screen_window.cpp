@@ -13,6 +13,7 @@ namespace pacelark {
 namespace {
 
 constexpr const char* kWindowUrl = "qrc:/qt/qml/Pacelark/App/qml/SecondScreenWindow.qml";
+constexpr int kFullScreenSettleMs = 250;
 
 }  // namespace
 
@@ -25,6 +26,9 @@ SecondScreenWindow::SecondScreenWindow(state::Container& container, QQmlEngine& 
     if (main_)
         main_->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { ending_ = true; });
+    fullScreenSettle_.setSingleShot(true);
+    fullScreenSettle_.setInterval(kFullScreenSettleMs);
+    connect(&fullScreenSettle_, &QTimer::timeout, this, &SecondScreenWindow::recordFullScreen);
     // Changes are applied after the container's batch: making the window builds view models.
     subscription_ = state::listen(container_, secondScreenChoiceProvider,
                                   [this](const SecondScreenChoice*, const SecondScreenChoice& choice) {
@@ -65,6 +69,8 @@ void SecondScreenWindow::open()
     }
     placedOn_.clear();
     window_->installEventFilter(this);
+    connect(window_, &QWindow::visibilityChanged, &fullScreenSettle_, qOverload<>(&QTimer::start));
+    connect(window_, &QWindow::windowStateChanged, &fullScreenSettle_, qOverload<>(&QTimer::start));
 }
 
 bool SecondScreenWindow::eventFilter(QObject* watched, QEvent* event)
@@ -97,7 +103,8 @@ void SecondScreenWindow::place()
     std::vector<ScreenInfo> infos;
     for (QScreen* screen : screens)
         infos.push_back({screen->name(), screen->geometry(), screen == QGuiApplication::primaryScreen()});
-    const ScreenPlacement placement = placeSecondScreen(infos, QString::fromStdString(choice_.screen));
+    const ScreenPlacement placement =
+        placeSecondScreen(infos, QString::fromStdString(choice_.screen), choice_.fullScreen);
     if (placement.screen < 0)
         return;
     QScreen* screen = screens[placement.screen];
@@ -125,6 +132,31 @@ void SecondScreenWindow::screensChanged()
 {
     if (choice_.open)
         place();
+}
+
+void SecondScreenWindow::recordFullScreen()
+{
+    // Only on the chosen screen: the stand-in window on the primary screen says nothing of it.
+    if (ending_ || !window_ || !window_->isVisible() || placedOn_ != QString::fromStdString(choice_.screen))
+        return;
+    bool on = false;
+    switch (window_->visibility()) {
+    case QWindow::FullScreen:
+        on = true;
+        break;
+    case QWindow::Windowed:
+    case QWindow::Maximized:
+        break;
+    default:
+        return;
+    }
+    if (on == placedFullScreen_)
+        return;
+    placedFullScreen_ = on;
+    SecondScreenChoice changed = choice_;
+    changed.fullScreen = on;
+    // A lost write only opens the window as the placement decides at the next start.
+    storeLater(storeSecondScreenChoice(container_, changed));
 }
 
 void SecondScreenWindow::onClosedByUser()

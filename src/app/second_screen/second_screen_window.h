@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 
 #include <functional>
 
@@ -21,8 +22,9 @@ namespace pacelark {
 // controller in a window of its own, on the screen the stored choice names (full screen when
 // there are several screens). It opens, moves and closes as that choice changes, so it comes
 // back at the next start. Closing the window by hand stores it as closed and leaves the
-// controller alone; ending the app keeps it stored as open. When its screen goes away the
-// window moves to the primary screen as a normal window, and back when the screen returns.
+// controller alone; ending the app keeps it stored as open. Turning full screen on or off on
+// the chosen screen is stored too, so the window comes back that way. When its screen goes away
+// the window moves to the primary screen as a normal window, and back when the screen returns.
 class SecondScreenWindow : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +51,7 @@ private:
     void setPageFullScreen(bool on);
     void onClosedByUser();
     void onMainWindowClosing();
+    void recordFullScreen();
 
     state::Container& container_;
     QQmlEngine& engine_;
@@ -61,6 +64,8 @@ private:
     bool placedFullScreen_ = false;
     // The app is ending: closing the window now is not the user's choice.
     bool ending_ = false;
+    // The full-screen state is read once the window's changes of state have settled.
+    QTimer fullScreenSettle_;
     state::Subscription subscription_;
 };
 

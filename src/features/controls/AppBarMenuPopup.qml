@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Pacelark.Core
 
-// The menu of an app bar's "more" button. A file of its own, loaded at the first click: a menu
-// declared inside the button would have its types (and their images) loaded with every page.
+// The menu of an app bar's "more" button: the page's actions, "Keyboard shortcuts" and "Quit".
+// A file of its own, loaded at the first click: a menu declared inside the button would have its
+// types (and their images) loaded with every page.
 AppMenu {
     id: menu
     required property AppBarMenu button
@@ -22,6 +23,11 @@ AppMenu {
         objectName: "keyboardShortcutsItem"
         text: "Keyboard shortcuts"
         onTriggered: Dialogs.keyboardShortcuts(KeyboardShortcuts.pageScopeOf(menu.button))
+    }
+    AppMenuItem {
+        objectName: "quitItem"
+        text: qsTr("Quit")
+        onTriggered: QuitGuard.requestQuit()
     }
 
     // A page offers an action only while it applies (sharing only with the embedded database).

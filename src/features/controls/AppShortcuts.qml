@@ -3,8 +3,8 @@ import Pacelark.Core
 
 // The shortcuts of every page: F1 or ? shows the keyboard shortcuts (those of the page in
 // focus, over this window), Ctrl+, opens the settings of the current mode above the page,
-// Ctrl+Q quits. While a dialog is open they wait, and a text field that is typed in keeps "?"
-// for itself.
+// Ctrl+Q quits (asking first when something would stop with the app). While a dialog is open
+// they wait, and a text field that is typed in keeps "?" for itself.
 Item {
     id: shortcuts
     // The location on top: it says whose settings Ctrl+, opens.
@@ -30,6 +30,6 @@ Item {
     }
     Shortcut {
         sequences: KeyboardShortcuts.sequences("quit")
-        onActivated: Qt.quit()
+        onActivated: QuitGuard.requestQuit()
     }
 }

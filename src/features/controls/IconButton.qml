@@ -18,8 +18,9 @@ ToolButton {
     focusPolicy: Qt.TabFocus
     // Hover whatever the platform's default, so the tooltip and the hover tint always show.
     hoverEnabled: true
-    // Gone with the button (the app bar in full screen), not left over the page.
-    ToolTip.visible: tooltip.length > 0 && !tooltipDismissed && visible && (hovered || visualFocus)
+    // Gone with the button (the app bar in full screen), not left over the page; not shown for
+    // a button that came under a still pointer (the page below the one that was left).
+    ToolTip.visible: tooltip.length > 0 && !tooltipDismissed && visible && ((hovered && pointedAt.pointed) || visualFocus)
     ToolTip.text: tooltip
     ToolTip.delay: 500
     Accessible.name: tooltip
@@ -28,6 +29,14 @@ ToolButton {
     onPressedChanged: if (pressed) tooltipDismissed = true
     onHoveredChanged: if (!hovered && !visualFocus) tooltipDismissed = false
     onVisualFocusChanged: if (!hovered && !visualFocus) tooltipDismissed = false
+    // A button that goes takes its tooltip with it (the tooltip is one for the whole window).
+    Component.onDestruction: {
+        const tip = ToolTip.toolTip
+        if (tip && tip.parent === root)
+            tip.close()
+    }
+
+    PointedAt { id: pointedAt }
 
     contentItem: Icon {
         name: root.iconName

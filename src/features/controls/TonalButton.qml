@@ -25,9 +25,17 @@ AbstractButton {
     Accessible.name: text
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
-    ToolTip.visible: tooltip.length > 0 && hovered && !pressed
+    // Not for a button that came under a still pointer, and gone with the button.
+    ToolTip.visible: tooltip.length > 0 && hovered && pointedAt.pointed && !pressed && visible
     ToolTip.text: tooltip
     ToolTip.delay: 500
+    Component.onDestruction: {
+        const tip = ToolTip.toolTip
+        if (tip && tip.parent === root)
+            tip.close()
+    }
+
+    PointedAt { id: pointedAt }
 
     background: Rectangle {
         radius: height / 2

@@ -68,8 +68,15 @@ void DisplayViewModel::followWindow(QQuickWindow* window)
     if (followed_)
         disconnect(followed_, &QWindow::visibilityChanged, this, &DisplayViewModel::onVisibilityChanged);
     followed_ = window;
-    if (followed_)
-        connect(followed_, &QWindow::visibilityChanged, this, &DisplayViewModel::onVisibilityChanged);
+    if (!followed_)
+        return;
+    connect(followed_, &QWindow::visibilityChanged, this, &DisplayViewModel::onVisibilityChanged);
+    // A window already full screen (it opened so at start-up) is the page's full screen: its
+    // toggle and Escape leave it, and so does leaving the page.
+    if (followed_->visibility() == QWindow::FullScreen) {
+        windowModes();
+        setFullScreenShown(true);
+    }
 }
 
 void DisplayViewModel::onVisibilityChanged(QWindow::Visibility visibility)

@@ -4,6 +4,14 @@
 
 namespace pacelark {
 
+DesktopWindowModes::DesktopWindowModes(QWindow* window, bool managed) : window_(window), managed_(managed)
+{
+    if (window_ && window_->windowStates().testFlag(Qt::WindowFullScreen)) {
+        before_ = window_->windowStates() & ~Qt::WindowFullScreen;
+        madeFullScreen_ = true;
+    }
+}
+
 void DesktopWindowModes::setSystemUiMode(SystemUiMode mode)
 {
     if (!window_)

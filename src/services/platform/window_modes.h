@@ -25,7 +25,9 @@ public:
 // given its old place back, since nothing else would do it.
 class DesktopWindowModes final : public WindowModes {
 public:
-    DesktopWindowModes(QWindow* window, bool managed) : window_(window), managed_(managed) {}
+    // A window that is full screen already (it opened so, as it was when the app last closed)
+    // counts as entered here: leaving it returns to the window's normal state.
+    DesktopWindowModes(QWindow* window, bool managed);
     void setSystemUiMode(SystemUiMode mode) override;
 
 private:

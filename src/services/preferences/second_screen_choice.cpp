@@ -19,12 +19,16 @@ SecondScreenChoice secondScreenChoiceFromText(const std::optional<std::string>& 
         choice.open = open->get<bool>();
     if (const auto screen = json.find("screen"); screen != json.end() && screen->is_string())
         choice.screen = screen->get<std::string>();
+    if (const auto full = json.find("full_screen"); full != json.end() && full->is_boolean())
+        choice.fullScreen = full->get<bool>();
     return choice;
 }
 
 std::string toText(const SecondScreenChoice& choice)
 {
     nlohmann::ordered_json json{{"open", choice.open}, {"screen", choice.screen}};
+    if (choice.fullScreen)
+        json["full_screen"] = *choice.fullScreen;
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

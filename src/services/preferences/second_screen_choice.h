@@ -9,12 +9,15 @@
 
 namespace pacelark {
 
-// The second-screen window of controller mode as the user left it: open or closed, and the
-// screen chosen for it (by the name the system gives the screen). Stored as JSON text under
-// "second_screen", e.g. {"open":true,"screen":"HDMI-1"}.
+// The second-screen window of controller mode as the user left it: open or closed, the screen
+// chosen for it (by the name the system gives the screen), and whether it is full screen there
+// once the user has turned that on or off. Stored as JSON text under "second_screen", e.g.
+// {"open":true,"screen":"HDMI-1"}, with "full_screen" only once it is set.
 struct SecondScreenChoice {
     bool open = false;
     std::string screen;
+    // None: full screen when there are several screens (see placeSecondScreen).
+    std::optional<bool> fullScreen;
 
     friend bool operator==(const SecondScreenChoice&, const SecondScreenChoice&) = default;
 };

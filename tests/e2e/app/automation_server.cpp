@@ -1,5 +1,6 @@
 #include "automation_server.h"
 
+#include "features/core/quit_guard.h"
 #include "utils/clock.h"
 
 #include <QGuiApplication>
@@ -113,8 +114,10 @@ AutomationServer::AutomationServer(QQuickWindow* window, QObject* router, QObjec
                     const QJsonObject reply = handle(request);
                     socket->write(QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n');
                     socket->flush();
+                    // The harness ends the app as an operator who has said Quit would.
                     if (request.value("op").toString() == "quit")
-                        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+                        QMetaObject::invokeMethod(
+                            qApp, [] { QuitGuard::instance().quitWithoutAsking(); }, Qt::QueuedConnection);
                 }
             });
         }
