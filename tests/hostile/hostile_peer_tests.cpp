@@ -1,0 +1,168 @@
+// The real app on a venue network full of hostile peers: one host speaking from many
+// addresses (IPv4 and one IPv6 /64) in a private network namespace, one probe per way of
+// holding the app down, each held to the bound the app must keep.
+#include "private_network.h"
+#include "scenario.h"
+#include "support/temp_dirs.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iostream>
+
+using namespace pacelark::hostile;
+
+namespace {
+
+std::optional<std::string> noPrivateNetwork = "not tried";
+
+class HostilePeers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (noPrivateNetwork)
+            GTEST_SKIP() << "no hostile-peer probes: " << *noPrivateNetwork;
+        app = std::make_unique<AppUnderTest>();
+    }
+
+    Figures probe(const ScenarioSpec& spec)
+    {
+        const Figures figures = runScenario(*app, spec);
+        std::cout << "[figures] " << spec.name << ": " << figures.describe() << std::endl;
+        return figures;
+    }
+
+    std::unique_ptr<AppUnderTest> app;
+};
+
+// At least `percent` % of `tried`, counted without rounding in the peer's favour.
+::testing::AssertionResult atLeastPercent(int answered, int tried, int percent)
+{
+    if (tried > 0 && answered * 100 >= tried * percent)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << answered << "/" << tried << " answered, fewer than " << percent << " %";
+}
+
+constexpr double kProcessMemoryBoundMiB = 200;
+constexpr double kOneFrameMs = 16.7;
+constexpr double kIdleBoundS = 60;
+// Timers of the app and of this probe: how far past the idle bound a close may come.
+constexpr double kTimerSlackS = 5;
+
+}  // namespace
+
+TEST_F(HostilePeers, AWebSocketThatNeverReadsIsClosedWithMemoryBounded)
+{
+    const Figures f = probe(pingsNeverRead());
+    EXPECT_TRUE(f.appAnswered) << "the app ended or stopped answering";
+    EXPECT_FALSE(f.stoppedForMemory);
+    EXPECT_LE(f.peakRssMiB, kProcessMemoryBoundMiB);
+    EXPECT_TRUE(f.firstFloodClosedAfterS.has_value()) << "the peer that never reads was still held after " << f.seconds << " s";
+}
+
+TEST_F(HostilePeers, OnlyAnAnswerToItsOwnPingKeepsAWebSocket)
+{
+    const Figures f = probe(unsolicitedPongs());
+    ASSERT_EQ(f.floods.size(), 2u);
+    ASSERT_EQ(f.floods[0].upgraded, 1) << "the probe's WebSocket did not open";
+    ASSERT_TRUE(f.firstFloodClosedAfterS.has_value()) << "unsolicited pongs kept the socket past " << f.seconds << " s";
+    EXPECT_LE(*f.firstFloodClosedAfterS, kIdleBoundS + kTimerSlackS);
+    EXPECT_EQ(f.floods[1].openNow, 1) << "a display that answers pings is kept";
+}
+
+class HeldWebSockets : public HostilePeers, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HeldWebSockets, LeaveRoomForReadsKeyedCommandsAndNewDisplays)
+{
+    const Figures f = probe(heldWebSockets(GetParam()));
+    ASSERT_GT(f.floods.at(0).upgraded, 0) << "the holders never got in: the probe is broken";
+    EXPECT_TRUE(atLeastPercent(f.legit.readsAnswered, f.legit.readsTried, 95));
+    EXPECT_GE(f.legit.commandsCarriedOut, 14) << "of " << f.legit.commandsTried << " keyed commands";
+    EXPECT_GE(f.legit.displaysOpened, 14) << "of " << f.legit.displaysTried << " new displays";
+    EXPECT_TRUE(f.openDisplayHeld) << "the display open before the hold was closed";
+    EXPECT_GE(f.openDisplayTexts, 2) << "the open display saw no change the commands made";
+}
+
+INSTANTIATE_TEST_SUITE_P(HostilePeers, HeldWebSockets, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FromOneIpv6Slash64" : "FromEightIpv4Addresses"; });
+
+TEST_F(HostilePeers, IdleConnectionsAndChurnLeaveReadsAnsweredAndTheWindowResponsive)
+{
+    const Figures f = probe(idleAndChurn());
+    ASSERT_GT(f.floods.at(0).opened, 0) << "no idle connection came about: the probe is broken";
+    EXPECT_TRUE(atLeastPercent(f.legit.readsAnswered, f.legit.readsTried, 95));
+    EXPECT_TRUE(f.appAnswered);
+    // The window's thread answers the automation socket: how much longer it took under the
+    // floods than its quiet median is the stall they caused.
+    EXPECT_LE(f.uiStallMaxMs, kOneFrameMs);
+}
+
+class SlowSenders : public HostilePeers, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SlowSenders, GiveWayToNewConnections)
+{
+    const Figures f = probe(slowSenders(GetParam()));
+    ASSERT_GT(f.floods.at(0).opened, 0) << "no slow sender got in: the probe is broken";
+    EXPECT_TRUE(atLeastPercent(f.legit.readsAnswered, f.legit.readsTried, 95));
+}
+
+INSTANTIATE_TEST_SUITE_P(HostilePeers, SlowSenders, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FromOneIpv6Slash64" : "FromSixteenIpv4Addresses"; });
+
+TEST_F(HostilePeers, AHeadIsCheckedTheSameWhateverItsLineEnds)
+{
+    const Target target{"127.0.0.1", app->port()};
+    const std::string path = "/api/v1/controllers/" + app->controllerId();
+    struct Case {
+        const char* what;
+        std::string requestLine;
+        std::string headers;
+    };
+    const std::vector<Case> cases{
+        {"a NUL in a header", "GET " + path + " HTTP/1.1", std::string("X-Note: a\0b", 11)},
+        {"an obs-fold", "GET " + path + " HTTP/1.1", "X-Note: a\n folded"},
+        {"two different Content-Lengths", "GET " + path + " HTTP/1.1", "Content-Length: 0\nContent-Length: 2"},
+        {"HTTP/1.2", "GET " + path + " HTTP/1.2", ""},
+        {"an absolute-form target", "GET http://127.0.0.1:" + std::to_string(app->port()) + path + " HTTP/1.1", ""},
+    };
+    const auto request = [](const std::string& line, const std::string& headers, const std::string& eol) {
+        std::string head = line + eol + "Host: app" + eol + "Connection: close" + eol;
+        if (!headers.empty()) {
+            std::string h = headers;
+            for (std::size_t at = 0; (at = h.find('\n', at)) != std::string::npos; at += eol.size())
+                h.replace(at, 1, eol);
+            head += h + eol;
+        }
+        return head + eol + "{}";
+    };
+    int source = 1;
+    const auto statusOf = [&](const std::string& bytes) {
+        return httpStatus("127.60.0." + std::to_string(source++), target, bytes, std::chrono::seconds(5));
+    };
+    ASSERT_EQ(statusOf(request("GET " + path + " HTTP/1.1", "", "\r\n")), 200) << "a plain read is not answered: the probe is broken";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int withCrLf = statusOf(request(c.requestLine, c.headers, "\r\n"));
+        const int withLf = statusOf(request(c.requestLine, c.headers, "\n"));
+        EXPECT_TRUE(withCrLf >= 400 && withCrLf < 500) << "with CRLF: " << withCrLf;
+        EXPECT_TRUE(withLf == withCrLf || withLf == 400) << "with bare LF: " << withLf << ", with CRLF: " << withCrLf;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    // The namespace comes first, while this process has one thread; listing the tests needs none.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
+    if (!listing)
+        noPrivateNetwork = enterPrivateNetwork();
+    pacelark::testing::isolateUserDirectories();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

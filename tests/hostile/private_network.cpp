@@ -1,0 +1,80 @@
+#include "private_network.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace pacelark::hostile {
+namespace {
+
+bool writeFile(const char* path, const std::string& text)
+{
+    std::ofstream file(path);
+    file << text;
+    file.close();
+    return static_cast<bool>(file);
+}
+
+// Runs `ip` with `args`; returns its failure as text, or nothing.
+std::optional<std::string> ip(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "ip");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return std::string("fork: ") + std::strerror(errno);
+    if (child == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull >= 0)
+            dup2(devNull, STDOUT_FILENO);
+        execvp("ip", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::string line;
+    for (const auto& a : args)
+        line += a + " ";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        return "`ip` (iproute2) is not installed";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "`" + line + "` failed";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> enterPrivateNetwork()
+{
+    if (unshare(CLONE_NEWNET) != 0) {
+        // Without the privilege, a user namespace may still give it (as `unshare -rn` does).
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+            return std::string("no private network namespace can be made here (unshare: ") + std::strerror(errno) + ")";
+        if (!writeFile("/proc/self/setgroups", "deny") || !writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+            || !writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+            return "the user namespace's id maps cannot be written";
+    }
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"link", "set", "lo", "up"},
+             {"-6", "addr", "add", "fd00::1/128", "dev", "lo", "nodad"},
+             {"-6", "route", "add", "local", "fd00::/64", "dev", "lo"},
+             {"-6", "route", "add", "local", "fd00:0:0:1::/64", "dev", "lo"},
+         }) {
+        if (auto failure = ip(args))
+            return failure;
+    }
+    return std::nullopt;
+}
+
+}  // namespace pacelark::hostile
