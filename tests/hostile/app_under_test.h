@@ -9,7 +9,7 @@ namespace pacelark::hostile {
 
 // The real app in this process's private network, as a venue runs it: a schedule of its own
 // and remote control switched on from the schedule list's menu, so it serves on every address
-// it has (127.0.0.1, ::1, fd00::1). Start-up failures throw std::runtime_error.
+// it has (here 127.0.0.1 and ::1). Start-up failures throw std::runtime_error.
 class AppUnderTest {
 public:
     AppUnderTest();

@@ -64,6 +64,7 @@ public:
     void step(Clock::time_point now) override;
     std::string summary() const override;
     FloodFigures figures() const;
+    int connections() const { return plan_.connections; }
 
 private:
     struct Slot;

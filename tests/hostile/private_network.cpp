@@ -67,7 +67,6 @@ std::optional<std::string> enterPrivateNetwork()
     }
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"link", "set", "lo", "up"},
-             {"-6", "addr", "add", "fd00::1/128", "dev", "lo", "nodad"},
              {"-6", "route", "add", "local", "fd00::/64", "dev", "lo"},
              {"-6", "route", "add", "local", "fd00:0:0:1::/64", "dev", "lo"},
          }) {

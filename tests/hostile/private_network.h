@@ -7,8 +7,8 @@ namespace pacelark::hostile {
 
 // Puts this process (and every process it starts from now on) into a network namespace of
 // its own: loopback up, the whole of 127/8 local, and two IPv6 /64s (fd00::/64 and
-// fd00:0:0:1::/64) local on loopback, with fd00::1 as this computer's own address. One process
-// can then speak from many hosts to an app that listens only inside.
+// fd00:0:0:1::/64) local on loopback. One process can then speak from many hosts to an app that
+// listens on loopback inside.
 // Call first thing in main, while the process has one thread. Returns why it could not be
 // made (no privilege, no `ip`), or nothing when it stands.
 std::optional<std::string> enterPrivateNetwork();

@@ -11,7 +11,7 @@ using Clock = std::chrono::steady_clock;
 
 // Where the app listens, as the peers reach it.
 struct Target {
-    std::string address;  // "127.0.0.1", "fd00::1"
+    std::string address;  // "127.0.0.1", "::1"
     int port = 0;
 };
 

@@ -45,8 +45,10 @@ std::string Figures::describe() const
         text << ", open display " << (openDisplayHeld ? "held" : "lost") << " with " << openDisplayTexts << " messages";
     if (!appAnswered)
         text << ", THE APP STOPPED ANSWERING";
+    if (memoryBoundPassedAfterS)
+        text << ", memory past the bound after " << *memoryBoundPassedAfterS << " s";
     if (stoppedForMemory)
-        text << ", stopped when its memory passed the bound";
+        text << ", stopped when its memory passed the bound far";
     text << ", " << seconds << " s";
     for (std::size_t i = 0; i < floods.size(); ++i) {
         const FloodFigures& f = floods[i];
@@ -61,7 +63,7 @@ std::string Figures::describe() const
 Figures runScenario(AppUnderTest& app, const ScenarioSpec& spec)
 {
     Figures figures;
-    const Target target{spec.v6 ? "fd00::1" : "127.0.0.1", app.port()};
+    const Target target{spec.v6 ? "::1" : "127.0.0.1", app.port()};
     figures.startRssMiB = app.rssMiB();
 
     std::vector<double> quiet;
@@ -107,9 +109,10 @@ Figures runScenario(AppUnderTest& app, const ScenarioSpec& spec)
     auto lastCheck = start;
     double uiMax = 0;
     double peak = figures.startRssMiB;
+    const bool legitPlanned = spec.reads + spec.commands + spec.displays > 0;
     while (true) {
         const auto now = Clock::now();
-        if (!legit.joinable() && now >= start + spec.settle) {
+        if (legitPlanned && !legit.joinable() && now >= start + spec.settle) {
             legit = std::thread([&] {
                 figures.legit = runLegit(legitPlan);
                 legitDone = true;
@@ -124,11 +127,13 @@ Figures runScenario(AppUnderTest& app, const ScenarioSpec& spec)
         ++figures.uiSamples;
         const double rss = app.rssMiB();
         peak = std::max(peak, rss);
+        if (rss > spec.memoryBoundMiB && !figures.memoryBoundPassedAfterS)
+            figures.memoryBoundPassedAfterS = std::chrono::duration<double>(now - start).count();
         if (rss > spec.stopAboveMiB) {
             figures.stoppedForMemory = true;
             break;
         }
-        if (!floods.empty() && !firstClosedAt && now - lastCheck >= 100ms) {
+        if (!floods.empty() && floods.front()->connections() == 1 && !firstClosedAt && now - lastCheck >= 100ms) {
             lastCheck = now;
             const FloodFigures first = floods.front()->figures();
             if (first.firstClosedAfterS) {
@@ -145,11 +150,10 @@ Figures runScenario(AppUnderTest& app, const ScenarioSpec& spec)
                 }
             }
         }
-        const bool legitFinished = legit.joinable() && legitDone;
-        const bool legitPlanned = spec.reads + spec.commands + spec.displays > 0;
-        if (legitFinished && now - start >= spec.hold)
+        const bool held = now - start >= spec.hold;
+        if (legitPlanned && legitDone && held)
             break;
-        if (!legitPlanned && firstClosedAt && spec.endOnceClosed && now - *firstClosedAt >= *spec.endOnceClosed)
+        if (!legitPlanned && held && firstClosedAt && spec.endOnceClosed && now - *firstClosedAt >= *spec.endOnceClosed)
             break;
         if (now - start >= spec.cap)
             break;

@@ -14,7 +14,7 @@ namespace pacelark::hostile {
 // One probe: what the hostile peers do, and what the venue's own devices try meanwhile.
 struct ScenarioSpec {
     std::string name;
-    bool v6 = false;  // the app at fd00::1 and the venue's devices in fd00:0:0:1::/64
+    bool v6 = false;  // the app at ::1, the floods in fd00::/64 and the venue's devices in fd00:0:0:1::/64
     std::function<std::vector<FloodPlan>(const Target&, const std::string& controllerId)> floods;
     // The floods alone for this long before the venue's devices start.
     std::chrono::milliseconds settle{3000};
@@ -31,6 +31,8 @@ struct ScenarioSpec {
     // Memory this far beyond the bound ends the probe at once (it has failed; the machine is
     // not made to swap for the figure).
     double stopAboveMiB = 300;
+    // The bound the process must keep: when it was passed is part of the figures.
+    double memoryBoundMiB = 200;
 };
 
 struct Figures {
@@ -45,9 +47,10 @@ struct Figures {
     int uiSamples = 0;
     bool appAnswered = true;  // false: it ended or stopped answering
     bool stoppedForMemory = false;
+    std::optional<double> memoryBoundPassedAfterS;
     std::vector<FloodFigures> floods;
-    // The first flood connection: seconds from its start until the app had let go of it (its
-    // end closed, or no longer held by the app).
+    // A first flood of one connection: seconds from its start until the app had let go of it
+    // (its end closed, or no longer held by the app).
     std::optional<double> firstFloodClosedAfterS;
     int openDisplayTexts = 0;
     bool openDisplayHeld = false;
