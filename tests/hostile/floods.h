@@ -1,6 +1,6 @@
 #pragma once
 
-#include "raw_peer.h"
+#include "peer_socket.h"
 
 #include <atomic>
 #include <memory>

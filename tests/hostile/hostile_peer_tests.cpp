@@ -113,41 +113,11 @@ INSTANTIATE_TEST_SUITE_P(HostilePeers, SlowSenders, ::testing::Values(false, tru
 
 TEST_F(HostilePeers, AHeadIsCheckedTheSameWhateverItsLineEnds)
 {
-    const Target target{"127.0.0.1", app->port()};
-    const std::string path = "/api/v1/controllers/" + app->controllerId();
-    struct Case {
-        const char* what;
-        std::string requestLine;
-        std::string headers;
-    };
-    const std::vector<Case> cases{
-        {"a NUL in a header", "GET " + path + " HTTP/1.1", std::string("X-Note: a\0b", 11)},
-        {"an obs-fold", "GET " + path + " HTTP/1.1", "X-Note: a\n folded"},
-        {"two different Content-Lengths", "GET " + path + " HTTP/1.1", "Content-Length: 0\nContent-Length: 2"},
-        {"HTTP/1.2", "GET " + path + " HTTP/1.2", ""},
-        {"an absolute-form target", "GET http://127.0.0.1:" + std::to_string(app->port()) + path + " HTTP/1.1", ""},
-    };
-    const auto request = [](const std::string& line, const std::string& headers, const std::string& eol) {
-        std::string head = line + eol + "Host: app" + eol + "Connection: close" + eol;
-        if (!headers.empty()) {
-            std::string h = headers;
-            for (std::size_t at = 0; (at = h.find('\n', at)) != std::string::npos; at += eol.size())
-                h.replace(at, 1, eol);
-            head += h + eol;
-        }
-        return head + eol + "{}";
-    };
-    int source = 1;
-    const auto statusOf = [&](const std::string& bytes) {
-        return httpStatus("127.60.0." + std::to_string(source++), target, bytes, std::chrono::seconds(5));
-    };
-    ASSERT_EQ(statusOf(request("GET " + path + " HTTP/1.1", "", "\r\n")), 200) << "a plain read is not answered: the probe is broken";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const int withCrLf = statusOf(request(c.requestLine, c.headers, "\r\n"));
-        const int withLf = statusOf(request(c.requestLine, c.headers, "\n"));
-        EXPECT_TRUE(withCrLf >= 400 && withCrLf < 500) << "with CRLF: " << withCrLf;
-        EXPECT_TRUE(withLf == withCrLf || withLf == 400) << "with bare LF: " << withLf << ", with CRLF: " << withCrLf;
+    const HeadChecks checks = checkHeads(*app);
+    ASSERT_EQ(checks.plainRead, 200) << "a plain read is not answered: the probe is broken";
+    for (const HeadCheck& c : checks.cases) {
+        std::cout << "[figures] " << c.what << ": " << c.withCrLf << " with CRLF, " << c.withLf << " with bare LF" << std::endl;
+        EXPECT_TRUE(c.holds()) << c.what << ": " << c.withCrLf << " with CRLF, " << c.withLf << " with bare LF";
     }
 }
 
@@ -157,8 +127,10 @@ int main(int argc, char** argv)
     bool listing = false;
     for (int i = 1; i < argc; ++i)
         listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
-    if (!listing)
+    if (!listing) {
         noPrivateNetwork = enterPrivateNetwork();
+        raiseOpenFilesLimit();
+    }
     pacelark::testing::isolateUserDirectories();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -74,6 +76,18 @@ std::optional<std::string> enterPrivateNetwork()
             return failure;
     }
     return std::nullopt;
+}
+
+void raiseOpenFilesLimit()
+{
+    rlimit limit{};
+    // Enough for every flood with room to spare; not the millions some systems allow, which
+    // processes that close every descriptor before an exec would pay for.
+    constexpr rlim_t kEnough = 65536;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < std::min(limit.rlim_max, kEnough)) {
+        limit.rlim_cur = std::min(limit.rlim_max, kEnough);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 }  // namespace pacelark::hostile

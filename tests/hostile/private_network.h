@@ -13,4 +13,8 @@ namespace pacelark::hostile {
 // made (no privilege, no `ip`), or nothing when it stands.
 std::optional<std::string> enterPrivateNetwork();
 
+// Lets this process (and the app it starts) open up to 65,536 files where the system allows it:
+// a flood holds thousands of connections.
+void raiseOpenFilesLimit();
+
 }  // namespace pacelark::hostile

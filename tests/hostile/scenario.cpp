@@ -273,4 +273,42 @@ ScenarioSpec noAttacker()
     return spec;
 }
 
+HeadChecks checkHeads(AppUnderTest& app)
+{
+    const Target target{"127.0.0.1", app.port()};
+    const std::string path = "/api/v1/controllers/" + app.controllerId();
+    struct Case {
+        const char* what;
+        std::string requestLine;
+        std::string headers;  // lines apart with \n
+    };
+    const std::vector<Case> cases{
+        {"a NUL in a header", "GET " + path + " HTTP/1.1", std::string("X-Note: a\0b", 11)},
+        {"an obs-fold", "GET " + path + " HTTP/1.1", "X-Note: a\n folded"},
+        {"two different Content-Lengths", "GET " + path + " HTTP/1.1", "Content-Length: 0\nContent-Length: 2"},
+        {"HTTP/1.2", "GET " + path + " HTTP/1.2", ""},
+        {"an absolute-form target", "GET http://127.0.0.1:" + std::to_string(app.port()) + path + " HTTP/1.1", ""},
+    };
+    const auto request = [](const std::string& line, std::string headers, const std::string& eol) {
+        std::string head = line + eol + "Host: app" + eol + "Connection: close" + eol;
+        if (!headers.empty()) {
+            for (std::size_t at = 0; (at = headers.find('\n', at)) != std::string::npos; at += eol.size())
+                headers.replace(at, 1, eol);
+            head += headers + eol;
+        }
+        // Two bytes of body: whatever a parser makes of the lengths, it is carried out or not.
+        return head + eol + "{}";
+    };
+    int source = 1;
+    const auto statusOf = [&](const std::string& bytes) {
+        return httpStatus("127.60.0." + std::to_string(source++), target, bytes, std::chrono::seconds(5));
+    };
+    HeadChecks checks;
+    checks.plainRead = statusOf(request("GET " + path + " HTTP/1.1", "", "\r\n"));
+    for (const Case& c : cases)
+        checks.cases.push_back({c.what, statusOf(request(c.requestLine, c.headers, "\r\n")),
+                                statusOf(request(c.requestLine, c.headers, "\n"))});
+    return checks;
+}
+
 }  // namespace pacelark::hostile

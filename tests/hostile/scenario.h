@@ -70,4 +70,18 @@ ScenarioSpec slowSenders(bool fromOneSlash64);
 // The venue's devices alone, for comparison.
 ScenarioSpec noAttacker();
 
+// Request heads that break a rule, each sent with CRLF and with bare LF line ends.
+struct HeadCheck {
+    std::string what;
+    int withCrLf = 0;  // the status the app answers (0: none)
+    int withLf = 0;
+    // Checked the same whatever the line ends, or a bare-LF head refused with 400.
+    bool holds() const { return withCrLf >= 400 && withCrLf < 500 && (withLf == withCrLf || withLf == 400); }
+};
+struct HeadChecks {
+    int plainRead = 0;  // a well-formed read: 200 when the probe works
+    std::vector<HeadCheck> cases;
+};
+HeadChecks checkHeads(AppUnderTest& app);
+
 }  // namespace pacelark::hostile

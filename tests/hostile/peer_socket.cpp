@@ -1,4 +1,4 @@
-#include "raw_peer.h"
+#include "peer_socket.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
