@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -39,7 +40,8 @@ std::string connectionInode(int appPort, int peerPort)
             std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
             fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
             const auto port = [](const std::string& hostPort) {
-                return std::stoi(hostPort.substr(hostPort.rfind(':') + 1), nullptr, 16);
+                const auto colon = hostPort.rfind(':');
+                return colon == std::string::npos ? -1 : static_cast<int>(std::strtol(hostPort.c_str() + colon + 1, nullptr, 16));
             };
             if (port(local) == appPort && port(remote) == peerPort)
                 return inode;

@@ -186,6 +186,12 @@ std::optional<Frame> takeFrame(std::string& buffer)
     }
     if (byte(1) & 0x80)
         at += 4;  // servers do not mask; skipped all the same
+    // More than any message the app sends: taken as the end of the connection.
+    constexpr std::size_t kLargest = std::size_t{1} << 24;
+    if (length > kLargest) {
+        buffer.clear();
+        return Frame{8, {}};
+    }
     if (buffer.size() < at + length)
         return std::nullopt;
     Frame f{byte(0) & 0x0f, buffer.substr(at, length)};

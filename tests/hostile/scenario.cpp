@@ -57,6 +57,8 @@ std::string Figures::describe() const
         if (f.upgraded)
             text << ", WebSockets " << f.upgraded;
     }
+    for (std::size_t i = 0; i < otherFloods.size(); ++i)
+        text << "; flood " << floods.size() + i + 1 << ": " << otherFloods[i];
     return text.str();
 }
 
@@ -79,6 +81,8 @@ Figures runScenario(AppUnderTest& app, const ScenarioSpec& spec)
             floods.push_back(std::make_shared<ConnectionFlood>(std::move(plan)));
     }
     std::vector<std::shared_ptr<Flood>> running(floods.begin(), floods.end());
+    const std::vector<std::shared_ptr<Flood>> others = spec.otherFloods ? spec.otherFloods(app) : std::vector<std::shared_ptr<Flood>>{};
+    running.insert(running.end(), others.begin(), others.end());
     std::shared_ptr<ConnectionFlood> display;
     if (spec.openDisplay) {
         display = std::make_shared<ConnectionFlood>(FloodPlan{.talk = Talk::answersPings,
@@ -165,6 +169,8 @@ Figures runScenario(AppUnderTest& app, const ScenarioSpec& spec)
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     for (const auto& flood : floods)
         figures.floods.push_back(flood->figures());
+    for (const auto& flood : others)
+        figures.otherFloods.push_back(flood->summary());
     if (display) {
         const FloodFigures f = display->figures();
         figures.openDisplayTexts = static_cast<int>(f.texts);

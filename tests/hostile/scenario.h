@@ -16,6 +16,8 @@ struct ScenarioSpec {
     std::string name;
     bool v6 = false;  // the app at ::1, the floods in fd00::/64 and the venue's devices in fd00:0:0:1::/64
     std::function<std::vector<FloodPlan>(const Target&, const std::string& controllerId)> floods;
+    // Floods over other transports (datagrams to another port of the app), run beside those.
+    std::function<std::vector<std::shared_ptr<Flood>>(AppUnderTest&)> otherFloods;
     // The floods alone for this long before the venue's devices start.
     std::chrono::milliseconds settle{3000};
     int reads = 0;
@@ -49,6 +51,7 @@ struct Figures {
     bool stoppedForMemory = false;
     std::optional<double> memoryBoundPassedAfterS;
     std::vector<FloodFigures> floods;
+    std::vector<std::string> otherFloods;  // their summaries
     // A first flood of one connection: seconds from its start until the app had let go of it
     // (its end closed, or no longer held by the app).
     std::optional<double> firstFloodClosedAfterS;
