@@ -30,18 +30,21 @@ int paced(int n, std::chrono::milliseconds every, const std::function<bool()>& s
 int httpStatus(const std::string& source, const Target& target, const std::string& request, std::chrono::milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;
+    const auto noAnswer = [&] { return Clock::now() >= deadline ? kTimedOut : kClosedUnanswered; };
     Fd fd = connectFrom(source, target);
-    if (!fd || !sendAll(fd.get(), request, deadline))
-        return 0;
+    if (!fd)
+        return kClosedUnanswered;
+    if (!sendAll(fd.get(), request, deadline))
+        return noAnswer();
     std::string answer;
     while (answer.find("\r\n") == std::string::npos) {
         const auto some = receiveSome(fd.get(), deadline);
         if (!some || some->empty())
-            return 0;
+            return noAnswer();
         answer += *some;
     }
     if (answer.compare(0, 9, "HTTP/1.1 ") != 0 && answer.compare(0, 9, "HTTP/1.0 ") != 0)
-        return 0;
+        return kClosedUnanswered;
     return std::atoi(answer.c_str() + 9);
 }
 
@@ -90,8 +93,12 @@ LegitTally runLegit(const LegitPlan& plan)
     const std::string command = "POST " + base + "/toggle HTTP/1.1\r\nHost: " + host + "\r\nAuthorization: Bearer " + plan.key
                               + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     std::thread readers([&] {
-        tally.readsAnswered = paced(plan.reads, plan.readEvery,
-                                    [&] { return httpStatus(plan.readerSource, plan.target, read, plan.timeout) == 200; });
+        tally.readsAnswered = paced(plan.reads, plan.readEvery, [&] {
+            const int status = httpStatus(plan.readerSource, plan.target, read, plan.timeout);
+            if (status != 200)
+                ++tally.readFailures[status];
+            return status == 200;
+        });
     });
     std::thread commands([&] {
         tally.commandsCarriedOut = paced(plan.commands, plan.commandEvery, [&] {

@@ -2,6 +2,7 @@
 
 #include "peer_socket.h"
 
+#include <map>
 #include <string>
 
 namespace pacelark::hostile {
@@ -29,6 +30,8 @@ struct LegitPlan {
 struct LegitTally {
     int readsAnswered = 0;
     int readsTried = 0;
+    // The reads not answered with 200, by the status they got (or kTimedOut, kClosedUnanswered).
+    std::map<int, int> readFailures;
     int commandsCarriedOut = 0;
     int commandsTried = 0;
     int displaysOpened = 0;
@@ -39,8 +42,10 @@ struct LegitTally {
 // step has been tried.
 LegitTally runLegit(const LegitPlan& plan);
 
-// One request on a fresh connection from `source`: the status of the answer, 0 when none came
-// within `timeout` (refused, reset, closed, timed out).
+// One request on a fresh connection from `source`: the status of the answer, or one of these
+// when none came.
+constexpr int kTimedOut = 0;           // nothing within the timeout (the connect included)
+constexpr int kClosedUnanswered = -1;  // refused, reset or closed without an answer
 int httpStatus(const std::string& source, const Target& target, const std::string& request, std::chrono::milliseconds timeout);
 
 // Opens the live WebSocket from `source` and waits for its first state message.

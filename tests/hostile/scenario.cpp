@@ -36,7 +36,12 @@ std::string Figures::describe() const
     text.precision(1);
     text << std::fixed << "reads " << legit.readsAnswered << "/" << legit.readsTried << ", commands "
          << legit.commandsCarriedOut << "/" << legit.commandsTried << ", new displays " << legit.displaysOpened << "/"
-         << legit.displaysTried << ", RSS " << startRssMiB << " → peak " << peakRssMiB << " MiB, UI thread "
+         << legit.displaysTried;
+    for (const auto& [status, count] : legit.readFailures)
+        text << ", " << count << " read" << (count == 1 ? "" : "s") << (status == kTimedOut           ? " timed out"
+                 : status == kClosedUnanswered ? " closed unanswered"
+                                               : " answered " + std::to_string(status));
+    text << ", RSS " << startRssMiB << " → peak " << peakRssMiB << " MiB, UI thread "
          << uiQuietMedianMs << " ms quiet, " << uiMaxMs << " ms at most (stall " << uiStallMaxMs << " ms, " << uiSamples
          << " samples)";
     if (firstFloodClosedAfterS)
@@ -244,7 +249,13 @@ ScenarioSpec idleAndChurn()
 {
     ScenarioSpec spec{.name = "2,000 idle connections from 250 addresses, churn from 250 more"};
     spec.floods = [](const Target& target, const std::string&) {
-        return std::vector<FloodPlan>{{.talk = Talk::silent, .target = target, .sources = hosts(250, 20, false), .connections = 2000},
+        // The idle ones come back a second after the app lets them go; the churners come and
+        // go ten times a second each.
+        return std::vector<FloodPlan>{{.talk = Talk::silent,
+                                       .target = target,
+                                       .sources = hosts(250, 20, false),
+                                       .connections = 2000,
+                                       .pause = 1000ms},
                                       {.talk = Talk::churn,
                                        .target = target,
                                        .sources = hosts(250, 30, false),
