@@ -28,6 +28,35 @@ std::string venueHost(bool v6, int i)
     return v6 ? "fd00:0:0:1::" + std::to_string(i) : "127.200.0." + std::to_string(i);
 }
 
+// The window thread's median answer time over a quiet second and a half.
+double quietUiMedianMs(AppUnderTest& app)
+{
+    std::vector<double> quiet;
+    for (const auto end = Clock::now() + 1500ms; Clock::now() < end; std::this_thread::sleep_for(10ms)) {
+        if (auto ms = app.uiRoundTripMs())
+            quiet.push_back(*ms);
+    }
+    return median(quiet);
+}
+
+// Seconds from `start` until the app let go of a flood's lone connection, once it has: the
+// peer saw it close, or (a peer that never reads sees no close) the app no longer holds the
+// socket it was seen to hold.
+std::optional<double> lonePeerLetGoAfterS(AppUnderTest& app, const ConnectionFlood& flood, Clock::time_point start,
+                                          bool& heldSeen)
+{
+    const FloodFigures figures = flood.figures();
+    if (figures.firstClosedAfterS || figures.lastPort == 0)
+        return figures.firstClosedAfterS;
+    if (app.holdsConnectionFrom(figures.lastPort)) {
+        heldSeen = true;
+        return std::nullopt;
+    }
+    if (!heldSeen)
+        return std::nullopt;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 }  // namespace
 
 std::string Figures::describe() const
@@ -73,12 +102,7 @@ Figures runScenario(AppUnderTest& app, const ScenarioSpec& spec)
     const Target target{spec.v6 ? "::1" : "127.0.0.1", app.port()};
     figures.startRssMiB = app.rssMiB();
 
-    std::vector<double> quiet;
-    for (const auto quietEnd = Clock::now() + 1500ms; Clock::now() < quietEnd; std::this_thread::sleep_for(10ms)) {
-        if (auto ms = app.uiRoundTripMs())
-            quiet.push_back(*ms);
-    }
-    figures.uiQuietMedianMs = median(quiet);
+    figures.uiQuietMedianMs = quietUiMedianMs(app);
 
     std::vector<std::shared_ptr<ConnectionFlood>> floods;
     if (spec.floods) {
@@ -113,7 +137,7 @@ Figures runScenario(AppUnderTest& app, const ScenarioSpec& spec)
 
     const auto start = Clock::now();
     FloodRunner runner(running);
-    bool firstHeldSeen = false;
+    bool firstHeldSeen = false;  // the app's own socket for the lone flood connection
     std::optional<Clock::time_point> firstClosedAt;
     auto lastCheck = start;
     double uiMax = 0;
@@ -144,20 +168,8 @@ Figures runScenario(AppUnderTest& app, const ScenarioSpec& spec)
         }
         if (!floods.empty() && floods.front()->connections() == 1 && !firstClosedAt && now - lastCheck >= 100ms) {
             lastCheck = now;
-            const FloodFigures first = floods.front()->figures();
-            if (first.firstClosedAfterS) {
-                figures.firstFloodClosedAfterS = first.firstClosedAfterS;
+            if ((figures.firstFloodClosedAfterS = lonePeerLetGoAfterS(app, *floods.front(), start, firstHeldSeen)))
                 firstClosedAt = now;
-            } else if (first.lastPort != 0) {
-                // A peer that never reads sees no close: the app's own sockets tell.
-                const bool held = app.holdsConnectionFrom(first.lastPort);
-                if (held)
-                    firstHeldSeen = true;
-                else if (firstHeldSeen) {
-                    figures.firstFloodClosedAfterS = std::chrono::duration<double>(now - start).count();
-                    firstClosedAt = now;
-                }
-            }
         }
         const bool held = now - start >= spec.hold;
         if (legitPlanned && legitDone && held)
