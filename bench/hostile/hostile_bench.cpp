@@ -63,7 +63,7 @@ void print(const std::string& name, const Line& l)
 
 int main(int argc, char** argv)
 {
-    const std::optional<std::string> noNetwork = enterPrivateNetwork();
+    const PrivateNetwork network = enterPrivateNetwork();
     raiseOpenFilesLimit();
     pacelark::testing::isolateUserDirectories();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -80,15 +80,19 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--skip-long") == 0)
             skipLong = true;
     }
-    if (noNetwork) {
-        std::fprintf(stderr, "hostile_bench: %s\n", noNetwork->c_str());
+    if (network.unavailable) {
+        std::fprintf(stderr, "hostile_bench: %s\n", network.unavailable->c_str());
         return 1;
     }
+    if (network.noIpv6)
+        std::fprintf(stderr, "hostile_bench: no IPv6 probes: %s\n", network.noIpv6->c_str());
 
     std::vector<ScenarioSpec> specs{noAttacker(),       pingsNeverRead(), unsolicitedPongs(), heldWebSockets(false),
                                     heldWebSockets(true), idleAndChurn(),  slowSenders(false), slowSenders(true)};
     if (skipLong)
         specs.erase(specs.begin() + 2);
+    if (network.noIpv6)
+        std::erase_if(specs, [](const ScenarioSpec& spec) { return spec.v6; });
     std::printf("hostile peers, %d run%s each, min/median/max\n", runs, runs == 1 ? "" : "s");
     int status = 0;
     for (const ScenarioSpec& spec : specs) {

@@ -16,16 +16,20 @@ using namespace pacelark::hostile;
 
 namespace {
 
-std::optional<std::string> noPrivateNetwork = "not tried";
+PrivateNetwork network{.unavailable = "not tried"};
 
 class HostilePeers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (noPrivateNetwork)
-            GTEST_SKIP() << "no hostile-peer probes: " << *noPrivateNetwork;
+        if (network.unavailable)
+            GTEST_SKIP() << "no hostile-peer probes: " << *network.unavailable;
+        if (needsIpv6() && network.noIpv6)
+            GTEST_SKIP() << "no IPv6 probes: " << *network.noIpv6;
         app = std::make_unique<AppUnderTest>();
     }
+
+    virtual bool needsIpv6() const { return false; }
 
     Figures probe(const ScenarioSpec& spec)
     {
@@ -72,7 +76,10 @@ TEST_F(HostilePeers, OnlyAnAnswerToItsOwnPingKeepsAWebSocket)
     EXPECT_EQ(f.floods[1].openNow, 1) << "a display that answers pings is kept";
 }
 
-class HeldWebSockets : public HostilePeers, public ::testing::WithParamInterface<bool> {};
+// Probes from the IPv4 hosts (false) or from one IPv6 /64 (true).
+class HeldWebSockets : public HostilePeers, public ::testing::WithParamInterface<bool> {
+    bool needsIpv6() const override { return GetParam(); }
+};
 
 TEST_P(HeldWebSockets, LeaveRoomForReadsKeyedCommandsAndNewDisplays)
 {
@@ -99,7 +106,9 @@ TEST_F(HostilePeers, IdleConnectionsAndChurnLeaveReadsAnsweredAndTheWindowRespon
     EXPECT_LE(f.uiStallMaxMs, kOneFrameMs);
 }
 
-class SlowSenders : public HostilePeers, public ::testing::WithParamInterface<bool> {};
+class SlowSenders : public HostilePeers, public ::testing::WithParamInterface<bool> {
+    bool needsIpv6() const override { return GetParam(); }
+};
 
 TEST_P(SlowSenders, GiveWayToNewConnections)
 {
@@ -128,7 +137,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
     if (!listing) {
-        noPrivateNetwork = enterPrivateNetwork();
+        network = enterPrivateNetwork();
         raiseOpenFilesLimit();
     }
     pacelark::testing::isolateUserDirectories();

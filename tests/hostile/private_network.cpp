@@ -55,27 +55,33 @@ std::optional<std::string> ip(std::vector<std::string> args)
 
 }  // namespace
 
-std::optional<std::string> enterPrivateNetwork()
+PrivateNetwork enterPrivateNetwork()
 {
+    PrivateNetwork network;
     if (unshare(CLONE_NEWNET) != 0) {
         // Without the privilege, a user namespace may still give it (as `unshare -rn` does).
         const uid_t uid = geteuid();
         const gid_t gid = getegid();
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-            return std::string("no private network namespace can be made here (unshare: ") + std::strerror(errno) + ")";
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+            network.unavailable = std::string("no private network namespace can be made here (unshare: ") + std::strerror(errno) + ")";
+            return network;
+        }
         if (!writeFile("/proc/self/setgroups", "deny") || !writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
-            || !writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-            return "the user namespace's id maps cannot be written";
+            || !writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+            network.unavailable = "the user namespace's id maps cannot be written";
+            return network;
+        }
     }
+    if ((network.unavailable = ip({"link", "set", "lo", "up"})))
+        return network;
     for (const auto& args : std::vector<std::vector<std::string>>{
-             {"link", "set", "lo", "up"},
              {"-6", "route", "add", "local", "fd00::/64", "dev", "lo"},
              {"-6", "route", "add", "local", "fd00:0:0:1::/64", "dev", "lo"},
          }) {
-        if (auto failure = ip(args))
-            return failure;
+        if ((network.noIpv6 = ip(args)))
+            return network;
     }
-    return std::nullopt;
+    return network;
 }
 
 void raiseOpenFilesLimit()
