@@ -261,13 +261,13 @@ ScenarioSpec idleAndChurn()
 {
     ScenarioSpec spec{.name = "2,000 idle connections from 250 addresses, churn from 250 more"};
     spec.floods = [](const Target& target, const std::string&) {
-        // The idle ones come back a second after the app lets them go; the churners come and
-        // go ten times a second each.
+        // The idle ones come back as soon as the app lets them go (a tenth of a second later);
+        // the churners come and go ten times a second each.
         return std::vector<FloodPlan>{{.talk = Talk::silent,
                                        .target = target,
                                        .sources = hosts(250, 20, false),
                                        .connections = 2000,
-                                       .pause = 1000ms},
+                                       .pause = 100ms},
                                       {.talk = Talk::churn,
                                        .target = target,
                                        .sources = hosts(250, 30, false),
