@@ -35,6 +35,11 @@ protected:
     {
         const Figures figures = runScenario(*app, spec);
         std::cout << "[figures] " << spec.name << ": " << figures.describe() << std::endl;
+        // A probe cut short holds nothing, whatever its other figures say.
+        if (figures.stoppedForMemory)
+            ADD_FAILURE() << "the app's memory ran past " << spec.stopAboveMiB << " MiB: the probe was stopped";
+        if (!figures.appAnswered)
+            ADD_FAILURE() << "the app ended or stopped answering during the probe";
         return figures;
     }
 
@@ -60,8 +65,6 @@ constexpr double kTimerSlackS = 5;
 TEST_F(HostilePeers, AWebSocketThatNeverReadsIsClosedWithMemoryBounded)
 {
     const Figures f = probe(pingsNeverRead());
-    EXPECT_TRUE(f.appAnswered) << "the app ended or stopped answering";
-    EXPECT_FALSE(f.stoppedForMemory);
     EXPECT_LE(f.peakRssMiB, kProcessMemoryBoundMiB);
     EXPECT_TRUE(f.firstFloodClosedAfterS.has_value()) << "the peer that never reads was still held after " << f.seconds << " s";
 }
@@ -100,7 +103,6 @@ TEST_F(HostilePeers, IdleConnectionsAndChurnLeaveReadsAnsweredAndTheWindowRespon
     const Figures f = probe(idleAndChurn());
     ASSERT_GT(f.floods.at(0).opened, 0) << "no idle connection came about: the probe is broken";
     EXPECT_TRUE(atLeastPercent(f.legit.readsAnswered, f.legit.readsTried, 95));
-    EXPECT_TRUE(f.appAnswered);
     // The window's thread answers the automation socket: how much longer it took under the
     // floods than its quiet median is the stall they caused.
     EXPECT_LE(f.uiStallMaxMs, kOneFrameMs);

@@ -13,12 +13,12 @@ std::string hostHeader(const Target& target)
     return (v6 ? "[" + target.address + "]" : target.address) + ":" + std::to_string(target.port);
 }
 
-// Calls `step(i)` for i in [0, n) at start + i × every; counts the steps that succeed.
-int paced(int n, std::chrono::milliseconds every, const std::function<bool()>& step)
+// Calls `step()` n times, at start + i × every, until cancelled; counts the steps that succeed.
+int paced(int n, std::chrono::milliseconds every, const std::atomic<bool>& cancelled, const std::function<bool()>& step)
 {
     const auto start = Clock::now();
     int succeeded = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !cancelled; ++i) {
         std::this_thread::sleep_until(start + i * every);
         succeeded += step() ? 1 : 0;
     }
@@ -81,7 +81,7 @@ bool displayOpens(const std::string& source, const Target& target, const std::st
     }
 }
 
-LegitTally runLegit(const LegitPlan& plan)
+LegitTally runLegit(const LegitPlan& plan, const std::atomic<bool>& cancelled)
 {
     LegitTally tally;
     tally.readsTried = plan.reads;
@@ -93,7 +93,7 @@ LegitTally runLegit(const LegitPlan& plan)
     const std::string command = "POST " + base + "/toggle HTTP/1.1\r\nHost: " + host + "\r\nAuthorization: Bearer " + plan.key
                               + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     std::thread readers([&] {
-        tally.readsAnswered = paced(plan.reads, plan.readEvery, [&] {
+        tally.readsAnswered = paced(plan.reads, plan.readEvery, cancelled, [&] {
             const int status = httpStatus(plan.readerSource, plan.target, read, plan.timeout);
             if (status != 200)
                 ++tally.readFailures[status];
@@ -101,11 +101,11 @@ LegitTally runLegit(const LegitPlan& plan)
         });
     });
     std::thread commands([&] {
-        tally.commandsCarriedOut = paced(plan.commands, plan.commandEvery, [&] {
+        tally.commandsCarriedOut = paced(plan.commands, plan.commandEvery, cancelled, [&] {
             return httpStatus(plan.commandSource, plan.target, command, plan.timeout) == 200;
         });
     });
-    tally.displaysOpened = paced(plan.displays, plan.displayEvery, [&] {
+    tally.displaysOpened = paced(plan.displays, plan.displayEvery, cancelled, [&] {
         return displayOpens(plan.displaySource, plan.target, plan.controllerId, plan.timeout);
     });
     readers.join();

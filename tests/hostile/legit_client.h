@@ -2,6 +2,7 @@
 
 #include "peer_socket.h"
 
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -39,8 +40,8 @@ struct LegitTally {
 };
 
 // Runs the plan from now on (readers, commands and displays side by side); returns when every
-// step has been tried.
-LegitTally runLegit(const LegitPlan& plan);
+// step has been tried, or once `cancelled` holds (the steps left are counted as tried).
+LegitTally runLegit(const LegitPlan& plan, const std::atomic<bool>& cancelled);
 
 // One request on a fresh connection from `source`: the status of the answer, or one of these
 // when none came.

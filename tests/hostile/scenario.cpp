@@ -133,6 +133,7 @@ Figures runScenario(AppUnderTest& app, const ScenarioSpec& spec)
                               .commands = spec.commands,
                               .displays = spec.displays};
     std::atomic<bool> legitDone{false};
+    std::atomic<bool> legitCancelled{false};
     std::thread legit;
 
     const auto start = Clock::now();
@@ -147,7 +148,7 @@ Figures runScenario(AppUnderTest& app, const ScenarioSpec& spec)
         const auto now = Clock::now();
         if (legitPlanned && !legit.joinable() && now >= start + spec.settle) {
             legit = std::thread([&] {
-                figures.legit = runLegit(legitPlan);
+                figures.legit = runLegit(legitPlan, legitCancelled);
                 legitDone = true;
             });
         }
@@ -180,9 +181,12 @@ Figures runScenario(AppUnderTest& app, const ScenarioSpec& spec)
             break;
         std::this_thread::sleep_for(10ms);
     }
+    // The floods stop first: an app whose memory runs away is not fed while the venue's
+    // devices finish the step they are on.
+    runner.stop();
+    legitCancelled = true;
     if (legit.joinable())
         legit.join();
-    runner.stop();
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     for (const auto& flood : floods)
         figures.floods.push_back(flood->figures());
