@@ -16,7 +16,7 @@ PACKAGES=(
   fonts-material-design-icons-iconfont fonts-dejavu-core
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth imagemagick dbus openbox avahi-daemon
-  file dpkg-dev desktop-file-utils appstream python3 chromium
+  file dpkg-dev desktop-file-utils appstream python3 chromium iproute2
 )
 
 SUDO=""
