@@ -106,6 +106,8 @@ void DisplayViewModel::build(state::Ref ref)
     const auto value = ref.watch(ownController_ ? ownTimerProvider
                                                 : updatingTimerControllerProvider(followedId(controllerId_)));
     const ThemeStatePtr userTheme = ref.watch(themeProvider);
+    const bool flash = takeCues(ownController_ ? ref.watch(liveCuesProvider)
+                                               : ref.watch(followedCuesProvider(controllerId_.toStdString())));
     // The record at hand: the current one, or the last one kept while reloading or failed. It
     // goes to the timer view with the phase the page's theme shows, both of one reading of the
     // clock; the view holds its time at that phase until the record comes again for the next.
@@ -121,7 +123,12 @@ void DisplayViewModel::build(state::Ref ref)
         if (looks != shownPhase_ || userTheme != shownUserTheme_ || !theme_.isValid())
             theme_ = themeStateToQml(themeForTiming(looks, userTheme));
         shownPhase_ = looks;
-    } else {
+    }
+    // The timer of a deleted schedule is over, whatever phase it stood in: its page is calm.
+    if (shown && scheduleDeleted_) {
+        theme_ = themeStateToQml(userTheme);
+        shownPhase_.reset();
+    } else if (!shown) {
         record_ = TimerRecord();
         theme_ = themeStateToQml(userTheme);
         shownPhase_.reset();
@@ -138,8 +145,6 @@ void DisplayViewModel::build(state::Ref ref)
     const DisplayOptions options = ref.watch(displayOptionsProvider);
     showClock_ = options.showClock;
     neverFlash_ = options.neverFlash;
-    const bool flash = takeCues(ownController_ ? ref.watch(liveCuesProvider)
-                                               : ref.watch(followedCuesProvider(controllerId_.toStdString())));
     emit changed();
     if (flash && !neverFlash_)
         emit flashRequested();

@@ -458,6 +458,14 @@ TEST(DisplayPage, AnnouncedDeletedScheduleShowsCalmWordsInsteadOfTheTimer)
     EXPECT_FALSE(shown(display, "displayTimer"));
     EXPECT_FALSE(shown(display, "displayTitle"));
     QmlScene::saveShot(display.scene->grab(), "display-schedule-deleted");
+    // Deleted while it ran in overtime (the cue can come before the record that stops it): the
+    // words stand on the user's own page, not on red.
+    display.cloud.put(cuesDoc, {{"title", "Keynote"}});
+    display.cloud.put(kDoc, timer(5min, clock.now() - 6min));
+    ASSERT_TRUE(waitUntil([&] { return showsFamily(display, ThemeFamily::overtime, ThemeMode::light); }));
+    display.cloud.put(cuesDoc, {{"title", "Keynote"}, {"schedule_deleted", true}});
+    ASSERT_TRUE(waitUntil([&] { return shown(display, "deletedScheduleNotice"); }));
+    EXPECT_TRUE(showsFamily(display, ThemeFamily::standard, ThemeMode::system));
 
     display.cloud.put(kDoc, timer(10min));
     display.cloud.put(cuesDoc, {{"title", "Panel"}});
