@@ -92,7 +92,7 @@ char sniffSeparator(std::string_view bytes)
     }
     if (tabs > 0)
         return '\t';
-    return semicolons > commas ? ';' : ',';
+    return semicolons > 0 && semicolons >= commas ? ';' : ',';
 }
 
 SheetResult readDelimited(std::string_view bytes, std::optional<char> separator)
