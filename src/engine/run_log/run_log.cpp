@@ -36,9 +36,14 @@ std::optional<long long> number(const Json& map, const char* key)
     const auto found = map.find(key);
     if (found == map.end())
         return std::nullopt;
-    if (!found->is_number_integer())
+    // Within some thousand years of 1970, so that no arithmetic on it can overflow.
+    constexpr long long kLimit = 100'000'000'000'000;
+    if (!found->is_number_integer() || (found->is_number_unsigned() && found->get<unsigned long long>() > kLimit))
         throw std::invalid_argument(key);
-    return found->get<long long>();
+    const long long value = found->get<long long>();
+    if (value > kLimit || value < -kLimit)
+        throw std::invalid_argument(key);
+    return value;
 }
 
 Duration span(const Json& map, const char* key)
