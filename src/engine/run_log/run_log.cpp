@@ -77,14 +77,15 @@ Json timerMap(const TimerRun& t)
     putInstant(map, "stopped", t.stopped);
     putInstant(map, "running_since", t.runningSince);
     map["ran"] = ms(t.ran);
-    if (t.pauses) {
+    // Each left out while zero, on its own: a count and its total are written independently.
+    if (t.pauses)
         map["pauses"] = t.pauses;
+    if (t.paused != Duration::zero())
         map["paused"] = ms(t.paused);
-    }
-    if (t.nudges) {
+    if (t.nudges)
         map["nudges"] = t.nudges;
+    if (t.nudged != Duration::zero())
         map["nudged"] = ms(t.nudged);
-    }
     if (t.reset)
         map["reset"] = true;
     return map;
