@@ -135,12 +135,16 @@ void RunRecorder::changed(const ScheduleRunChange& change) noexcept
     }
 }
 
+const std::shared_ptr<const state::Provider<std::shared_ptr<RunRecorder>>> runRecorderProvider
+    = state::Provider<std::shared_ptr<RunRecorder>>::create(
+        "runRecorderProvider",
+        [](state::Ref) { return std::make_shared<RunRecorder>(std::make_shared<RunLogFile>(defaultRunLogPath())); },
+        state::Lifetime::KeepAlive);
+
 const std::shared_ptr<const state::Provider<std::shared_ptr<ScheduleRunObserver>>> scheduleRunObserverProvider
     = state::Provider<std::shared_ptr<ScheduleRunObserver>>::create(
         "scheduleRunObserverProvider",
-        [](state::Ref) -> std::shared_ptr<ScheduleRunObserver> {
-            return std::make_shared<RunRecorder>(std::make_shared<RunLogFile>(defaultRunLogPath()));
-        },
+        [](state::Ref ref) -> std::shared_ptr<ScheduleRunObserver> { return ref.read(runRecorderProvider); },
         state::Lifetime::KeepAlive);
 
 }  // namespace pacelark

@@ -34,4 +34,8 @@ private:
     bool saveFailed_ = false;
 };
 
+// The app's run recorder, over the run log in the app's data folder; it is also the runner's
+// observer (scheduleRunObserverProvider).
+extern const std::shared_ptr<const state::Provider<std::shared_ptr<RunRecorder>>> runRecorderProvider;
+
 }  // namespace pacelark

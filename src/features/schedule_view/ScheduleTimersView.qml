@@ -5,6 +5,7 @@ import Pacelark.Core
 import Pacelark.Share
 import Pacelark.Remote
 import Pacelark.ScheduleView
+import Pacelark.ScheduleSheets
 import Pacelark.Theme
 
 // The loaded schedule: its name in the app bar with reset-all and (for this device's own
@@ -38,7 +39,18 @@ Page {
             tooltip: "Edit this schedule"
             onClicked: view.viewModel.edit()
         }
+        IconButton {
+            objectName: "reportButton"
+            iconName: "assessment"
+            tooltip: qsTr("Report")
+            onClicked: report.open()
+        }
         ShowOnScreenButton {}
+    }
+    ScheduleReportDialog {
+        id: report
+        sourceId: view.viewModel.sourceId
+        scheduleId: view.viewModel.scheduleId
     }
 
     ListView {
