@@ -31,12 +31,10 @@ Item {
             Label {
                 text: qsTr("%1 of %2").arg(row.ran).arg(row.planned)
                 color: AppColors.current.onSurfaceVariant
-                font.features: { "tnum": 1 }
             }
             Label {
                 text: row.overUnder
                 color: row.over ? AppColors.current.error : AppColors.current.primary
-                font.features: { "tnum": 1 }
                 Layout.preferredWidth: 80
                 horizontalAlignment: Text.AlignRight
             }

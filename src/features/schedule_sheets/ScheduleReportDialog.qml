@@ -29,6 +29,14 @@ Dialog {
     }
     onOpened: report.refresh()
 
+    header: Label {
+        text: dialog.title
+        elide: Label.ElideRight
+        padding: Metrics.spacingXl
+        bottomPadding: 0
+        font.pixelSize: Metrics.textHeadlineSmall
+    }
+
     ScheduleReportViewModel { id: report }
 
     // A running timer's time grows while the report is open.
@@ -107,15 +115,13 @@ Dialog {
     }
 
     footer: DialogButtonRow {
-        DialogButton {
-            objectName: "exportReportButton"
-            text: qsTr("Export…")
-            enabled: report.hasRuns
-            onClicked: saveDialog.open()
-        }
-        DialogButton {
-            text: qsTr("Close")
-            onClicked: dialog.close()
+        labels: [qsTr("Export…"), qsTr("Close")]
+        disabledLabels: report.hasRuns ? [] : [qsTr("Export…")]
+        onChosen: index => {
+            if (index === 0)
+                saveDialog.open()
+            else
+                dialog.close()
         }
     }
 }

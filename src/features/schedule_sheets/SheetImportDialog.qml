@@ -26,10 +26,27 @@ Dialog {
     background: Rectangle {
         radius: Metrics.radiusDialog
         color: AppColors.current.surfaceContainerHigh
+        // A file dropped anywhere on the dialog opens as a file from the dialog would.
+        DropArea {
+            anchors.fill: parent
+            onDropped: drop => {
+                if (drop.hasUrls && drop.urls.length > 0)
+                    importModel.openFile(drop.urls[0])
+            }
+        }
+    }
+
+    header: Label {
+        text: dialog.title
+        elide: Label.ElideRight
+        padding: Metrics.spacingXl
+        bottomPadding: 0
+        font.pixelSize: Metrics.textHeadlineSmall
     }
 
     SheetImportViewModel {
         id: importModel
+        objectName: "sheetImportModel"
         onImported: dialog.close()
     }
 
@@ -38,14 +55,6 @@ Dialog {
         title: qsTr("Open a programme")
         nameFilters: [qsTr("Spreadsheets (*.xlsx *.csv *.tsv *.txt *.json)"), qsTr("All files (*)")]
         onAccepted: importModel.openFile(selectedFile)
-    }
-
-    DropArea {
-        anchors.fill: parent
-        onDropped: drop => {
-            if (drop.hasUrls && drop.urls.length > 0)
-                importModel.openFile(drop.urls[0])
-        }
     }
 
     contentItem: ColumnLayout {
@@ -138,7 +147,6 @@ Dialog {
                 Label {
                     visible: model.ok
                     text: model.duration
-                    font.features: { "tnum": 1 }
                 }
                 Label {
                     visible: !model.ok
@@ -152,15 +160,13 @@ Dialog {
     }
 
     footer: DialogButtonRow {
-        DialogButton {
-            text: qsTr("Cancel")
-            onClicked: dialog.close()
-        }
-        DialogButton {
-            objectName: "confirmImportButton"
-            text: qsTr("Import")
-            enabled: importModel.canConfirm
-            onClicked: importModel.confirm()
+        labels: [qsTr("Cancel"), qsTr("Import")]
+        disabledLabels: importModel.canConfirm ? [] : [qsTr("Import")]
+        onChosen: index => {
+            if (index === 0)
+                dialog.close()
+            else
+                importModel.confirm()
         }
     }
 }
