@@ -37,7 +37,10 @@ Dialog {
         font.pixelSize: Metrics.textHeadlineSmall
     }
 
-    ScheduleReportViewModel { id: report }
+    ScheduleReportViewModel {
+        id: report
+        objectName: "scheduleReportModel"
+    }
 
     // A running timer's time grows while the report is open.
     Timer {
