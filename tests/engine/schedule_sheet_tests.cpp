@@ -66,7 +66,7 @@ void expectLines(const ImportPreview& preview, const std::vector<Line>& expected
     }
 }
 
-TEST(ScheduleImport, TextsBecomeTimersOrReasons)
+TEST(SheetToSchedule, TextsBecomeTimersOrReasons)
 {
     using K = LineProblem::Kind;
     using E = TypedTimeError;
@@ -116,7 +116,7 @@ TEST(ScheduleImport, TextsBecomeTimersOrReasons)
         expectLines(importBytes(c.text), c.lines, c.name);
 }
 
-TEST(ScheduleImport, NotesAreLeftOutAndSaidSo)
+TEST(SheetToSchedule, NotesAreLeftOutAndSaidSo)
 {
     const auto preview = importBytes("Title,Duration,Notes\nA,5,bring water\n");
     ASSERT_EQ(preview.lines.size(), 1u);
@@ -126,7 +126,7 @@ TEST(ScheduleImport, NotesAreLeftOutAndSaidSo)
     EXPECT_FALSE(importBytes("Title,Duration\nA,5\n").notesDropped);
 }
 
-TEST(ScheduleImport, TheUsersLanguageAddsHeaderNames)
+TEST(SheetToSchedule, TheUsersLanguageAddsHeaderNames)
 {
     ImportOptions options;
     options.names.add("Dauer", Column::duration);
@@ -135,7 +135,7 @@ TEST(ScheduleImport, TheUsersLanguageAddsHeaderNames)
     expectLines(preview, {ok(timer("Begrüßung", 300000))}, "German header");
 }
 
-TEST(ScheduleImport, BadFilesEndInAReasonAndNoTimers)
+TEST(SheetToSchedule, BadFilesEndInAReasonAndNoTimers)
 {
     const std::string bomb(spreadsheet::kMaxUnpackedBytes + 1, ' ');
     const struct {
@@ -170,7 +170,7 @@ TEST(ScheduleImport, BadFilesEndInAReasonAndNoTimers)
     }
 }
 
-TEST(ScheduleImport, AFormulaCellGivesItsCachedValue)
+TEST(SheetToSchedule, AFormulaCellGivesItsCachedValue)
 {
     const std::string path = (testing::freshTempDir() + "/formula.xlsx").toStdString();
     lxw_workbook* workbook = workbook_new(path.c_str());
@@ -210,7 +210,7 @@ nlohmann::ordered_json timersOf(const MSchedule& schedule)
     return schedule.toMap()["timers"];
 }
 
-TEST(ScheduleExport, EachFormatImportsAgainUnchanged)
+TEST(ScheduleToSheet, EachFormatImportsAgainUnchanged)
 {
     const MSchedulePtr schedule = programme();
 

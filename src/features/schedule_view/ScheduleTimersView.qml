@@ -39,13 +39,15 @@ Page {
             tooltip: "Edit this schedule"
             onClicked: view.viewModel.edit()
         }
-        IconButton {
-            objectName: "reportButton"
-            iconName: "assessment"
-            tooltip: qsTr("Report")
-            onClicked: report.open()
-        }
         ShowOnScreenButton {}
+        menuActions: [reportAction]
+    }
+    // What really happened in this schedule's runs.
+    Action {
+        id: reportAction
+        objectName: "reportAction"
+        text: qsTr("Report")
+        onTriggered: report.open()
     }
     ScheduleReportDialog {
         id: report

@@ -144,3 +144,17 @@ TEST(ScheduleReportDialog, ListsEachTimersOverUnderAndExportsAWorkbook)
     EXPECT_EQ(rows[3][0].text, "Total");
     EXPECT_EQ(rows[3][8].text, "+0:04:00");
 }
+
+TEST(ScheduleReportDialog, TheSchedulePagesMenuOpensItForThatSchedule)
+{
+    ControllerDevice device;
+    device.putSchedule("own001", "fresh", "Fresh", {{"A", 60}});
+    PageScene scene("SchedulePage { sourceId: \"own001\"; scheduleId: \"fresh\" }", {640, 760});
+    ASSERT_TRUE(scene.waitFor("timerCards"));
+    QObject* action = scene.findObject("reportAction");
+    ASSERT_TRUE(action);
+    QMetaObject::invokeMethod(action, "trigger");
+    QQuickItem* none = scene.waitFor("noRuns");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(textOf(none), "No runs yet. Each start after a reset-all begins a run.");
+}
