@@ -98,7 +98,7 @@ Dialog {
         }
 
         TextField {
-            objectName: "scheduleNameField"
+            objectName: "importScheduleNameField"
             Layout.fillWidth: true
             visible: importModel.hasPreview
             placeholderText: qsTr("Schedule name")
