@@ -40,7 +40,7 @@ Page {
             onClicked: view.viewModel.edit()
         }
         ShowOnScreenButton {}
-        menuActions: [reportAction]
+        menuActions: [reportAction, exportAction]
     }
     // What really happened in this schedule's runs.
     Action {
@@ -48,6 +48,18 @@ Page {
         objectName: "reportAction"
         text: qsTr("Report")
         onTriggered: report.open()
+    }
+    Action {
+        id: exportAction
+        objectName: "exportScheduleAction"
+        text: qsTr("Export schedule…")
+        enabled: exporter.ready
+        onTriggered: exporter.open()
+    }
+    ScheduleExporter {
+        id: exporter
+        sourceId: view.viewModel.sourceId
+        scheduleId: view.viewModel.scheduleId
     }
     ScheduleReportDialog {
         id: report

@@ -2,6 +2,7 @@
 #include "page_scene.h"
 
 #include "engine/run_log/run_log_file.h"
+#include "engine/schedule_sheet/schedule_files.h"
 #include "services/spreadsheet/xlsx_reader.h"
 #include "support/temp_dirs.h"
 
@@ -157,4 +158,32 @@ TEST(ScheduleReportDialog, TheSchedulePagesMenuOpensItForThatSchedule)
     QQuickItem* none = scene.waitFor("noRuns");
     ASSERT_TRUE(none);
     EXPECT_EQ(textOf(none), "No runs yet. Each start after a reset-all begins a run.");
+}
+
+TEST(ScheduleExport, TheSchedulePagesExportWritesEachFormatThatImportsAgain)
+{
+    ControllerDevice device;
+    device.putSchedule("own001", "day", "Day", {{"Welcome", 300}, {"Keynote", 2700}});
+    PageScene scene("SchedulePage { sourceId: \"own001\"; scheduleId: \"day\" }", {640, 760});
+    ASSERT_TRUE(scene.waitFor("timerCards"));
+    QObject* action = scene.findObject("exportScheduleAction");
+    QObject* model = scene.findObject("scheduleExportModel");
+    ASSERT_TRUE(action && model);
+    ASSERT_TRUE(waitUntil([&] { return action->property("enabled").toBool(); }));
+    const QString folder = pacelark::testing::freshTempDir();
+    for (const QString name : {"day.csv", "day.xlsx", "day.json"}) {
+        QMetaObject::invokeMethod(model, "exportTo", Q_ARG(QUrl, QUrl::fromLocalFile(folder + "/" + name)));
+        EXPECT_EQ(model->property("message").toString(), "Schedule exported.") << name.toStdString();
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = file.readAll();
+        const auto preview = schedule_sheet::importBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        ASSERT_TRUE(preview.complete()) << name.toStdString();
+        const auto timers = preview.schedule("Day")->toMap()["timers"];
+        ASSERT_EQ(timers.size(), 2u) << name.toStdString();
+        EXPECT_EQ(timers[1]["name"], "Keynote");
+        EXPECT_EQ(timers[1]["duration"], 2700000);
+    }
+    QMetaObject::invokeMethod(model, "exportTo", Q_ARG(QUrl, QUrl::fromLocalFile(folder + "/day.csv/under-a-file.csv")));
+    EXPECT_EQ(model->property("message").toString(), "The schedule could not be saved there.");
 }

@@ -145,7 +145,7 @@ TEST(XlsxWriter, DurationsShowAsHoursMinutesSecondsAndReadBack)
     EXPECT_EQ(read.rows[2][1].kind, Cell::Kind::number);
     EXPECT_NE(bytes.find("PK"), std::string::npos);
 
-    EXPECT_EQ(writeWorkbook("/nonexistent-folder/x.xlsx", written, "P"), WriteFailure::cannotWrite);
+    EXPECT_EQ(writeWorkbook(path + "/under-a-file.xlsx", written, "P"), WriteFailure::cannotWrite);
 }
 
 }  // namespace
