@@ -96,7 +96,7 @@ void ScheduleReportViewModel::publish()
             const Duration overUnder = t.overUnder(now);
             QStringList details;
             if (t.pauses > 0)
-                details << tr("%n pause(s), %1", nullptr, t.pauses).arg(spanText(t.paused));
+                details << tr("pauses: %1 (%2)").arg(t.pauses).arg(spanText(t.paused));
             if (t.nudges > 0)
                 details << tr("nudged %1").arg(spanText(t.nudged, true));
             if (t.runningSince)

@@ -183,10 +183,10 @@ void SheetImportViewModel::show(const schedule_sheet::ImportPreview& preview)
     if (preview.notesDropped)
         notices << tr("Notes are not kept: schedules have no place for them.");
     if (!preview.layout.unknownHeaders.empty())
-        notices << tr("%n column(s) with an unknown header left out.", nullptr,
-                      static_cast<int>(preview.layout.unknownHeaders.size()));
+        notices << tr("Columns left out for their unknown header: %1.")
+                       .arg(static_cast<int>(preview.layout.unknownHeaders.size()));
     if (problemCount_ > 0)
-        notices << tr("%n line(s) cannot be read: correct the sheet and open it again.", nullptr, problemCount_);
+        notices << tr("Lines that cannot be read: %1. Correct the sheet and open it again.").arg(problemCount_);
     notice_ = notices.join(' ');
     emit changed();
 }
