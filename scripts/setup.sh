@@ -14,6 +14,7 @@ PACKAGES=(
   libgrpc++-dev protobuf-compiler-grpc protobuf-compiler libprotobuf-dev
   nlohmann-json3-dev qcoro-qt6-dev libsqlite3-dev libxcb1-dev
   fonts-material-design-icons-iconfont fonts-dejavu-core
+  libcsv-dev libzip-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev clang libclang-rt-14-dev
   xvfb xauth imagemagick dbus openbox avahi-daemon
   file dpkg-dev desktop-file-utils appstream python3 chromium iproute2

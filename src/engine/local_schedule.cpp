@@ -90,6 +90,7 @@ QCoro::Task<ScheduleState> LocalSchedule::build()
     published_ = ref.readNotifier(publishedTimerProvider);
     current_ = ref.readNotifier(currentScheduleProvider);
     cues_ = ref.readNotifier(liveCuesProvider);
+    runObserver_ = ref.read(scheduleRunObserverProvider);
     const auto key = preference_keys::scheduleState(sourceId_, scheduleId_);
     const auto storedProvider = mappedPrefsProvider<ScheduleState>(key, &ScheduleState::fromMap, &ScheduleState::toMap);
     const std::optional<ScheduleState> stored = ref.watch(storedProvider);
@@ -152,9 +153,12 @@ QCoro::Task<void> LocalSchedule::run(Command change)
     // An earlier command's write changed the stored state; take the state it left.
     self->refreshIfStale();
     ScheduleState next = self->valueState();
+    const ScheduleState before = next;
     const std::optional<int> publish = change(next);
     auto stored = self->stored_;
     co_await stored->set(next);
+    if (self->runObserver_)
+        self->runObserver_->changed({self->sourceId_, self->scheduleId_, before, next, self->entryDurations_});
     if (publish && *publish >= 0 && *publish < static_cast<int>(next.timers.size()))
         self->publish(next, static_cast<std::size_t>(*publish));
 }
@@ -333,9 +337,12 @@ QCoro::Task<void> LocalSchedule::stopTimer()
     ScheduleState next = self->valueState();
     if (!next.activeTimer())
         co_return;  // nothing active: nothing written, nothing published
+    const ScheduleState before = next;
     next.setActiveTimer(next.activeTimer()->paused());
     auto stored = self->stored_;
     co_await stored->set(next);
+    if (self->runObserver_)
+        self->runObserver_->changed({self->sourceId_, self->scheduleId_, before, next, self->entryDurations_});
     self->publish(next, static_cast<std::size_t>(*next.activeIndex));
 }
 

@@ -3,6 +3,7 @@
 #include "engine/current_schedule.h"
 #include "engine/live_cues.h"
 #include "engine/own_timer.h"
+#include "engine/run_log/schedule_run_observer.h"
 #include "models/schedule_model.h"
 #include "models/schedule_state.h"
 #include "models/timer_start.h"
@@ -86,6 +87,7 @@ private:
     std::shared_ptr<CurrentSchedule> current_;
     std::shared_ptr<MappedPreferences<ScheduleState>> stored_;
     std::shared_ptr<LiveCues> cues_;
+    std::shared_ptr<ScheduleRunObserver> runObserver_;
     // The entries' own durations, which a reset restores (a nudge may have grown a timer's).
     std::vector<Duration> entryDurations_;
     std::vector<TimerOptions> entryOptions_;

@@ -41,6 +41,7 @@ QByteArray document(const QByteArray& windowBody, QSize size)
            "import Pacelark.Share\n"
            "import Pacelark.ScheduleList\n"
            "import Pacelark.ScheduleView\n"
+           "import Pacelark.ScheduleSheets\n"
            "import Pacelark.ScheduleEditor\n"
            "import Pacelark.Settings\n"
            "import Pacelark.ControllerSelector\n"

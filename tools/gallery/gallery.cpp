@@ -3,6 +3,7 @@
 // Runs offscreen on sample data in a private data folder; touches nothing of the user's.
 #include "app/startup.h"
 #include "engine/own_timer.h"
+#include "engine/run_log/run_log_file.h"
 #include "utils/clock.h"
 #include "models/controller_model.h"
 #include "features/core/dialog_service.h"
@@ -347,6 +348,81 @@ void shootQuitDialog(AppRuntime& runtime, db::DocumentDatabase& database, const 
     pump(200);
 }
 
+// A finished run of the conference day, as the run log keeps it: the keynote ran long.
+void seedRunLog()
+{
+    const Instant began = galleryNow - hours(3);
+    auto timer = [&](int index, const char* title, minutes planned, seconds ran, Instant started, int pauses, seconds nudged) {
+        TimerRun t;
+        t.index = index;
+        t.title = title;
+        t.planned = planned;
+        t.started = started;
+        t.stopped = started + ran;
+        t.ran = ran;
+        t.pauses = pauses;
+        t.paused = seconds(pauses * 40);
+        t.nudges = nudged != seconds(0) ? 1 : 0;
+        t.nudged = nudged;
+        return t;
+    };
+    ScheduleRun run{"demo01", "s1", "Conference Day", began, began + minutes(52), {}};
+    run.timers.push_back(timer(0, "Welcome", minutes(5), seconds(4 * 60 + 20), began, 0, seconds(0)));
+    run.timers.push_back(timer(1, "Keynote", minutes(30), seconds(36 * 60 + 15), began + minutes(5), 1, seconds(300)));
+    run.timers.push_back(timer(2, "Questions", minutes(10), seconds(8 * 60 + 5), began + minutes(42), 0, seconds(0)));
+    RunLog log{{run}};
+    RunLogFile(defaultRunLogPath()).save(log);
+}
+
+// The import preview of a programme pasted from a spreadsheet, one line of which cannot be read.
+void shootSheetImport(AppRuntime& runtime, const QString& file)
+{
+    runtime.router->go("/controller");
+    pump(600);
+    QQuickWindow* window = windowOf(runtime);
+    QObject* dialog = nullptr;
+    for (QObject* candidate : window->findChildren<QObject*>("sheetImportDialog"))
+        dialog = candidate;
+    QObject* model = dialog ? dialog->findChild<QObject*>("sheetImportModel") : nullptr;
+    if (!model) {
+        std::fprintf(stderr, "no import dialog\n");
+        return;
+    }
+    QMetaObject::invokeMethod(dialog, "open");
+    QMetaObject::invokeMethod(model, "readText", Q_ARG(QString, QStringLiteral(
+        "Time start\tTime end\tSegment\tWarning\tNotes\n"
+        "9:00\t9:05\tWelcome\t1m\tHouse lights down\n"
+        "9:05\t9:35\tKeynote: Building for the Stage\t5m\t\n"
+        "9:35\t9:45\tQuestions\t2m\tMics in the aisles\n"
+        "9:45\tlater\tCoffee break\t\t\n"
+        "10:15\t11:00 AM\tPanel: Running on time\t5m\t\n")));
+    model->setProperty("scheduleName", QStringLiteral("Conference Day 2"));
+    pump(900);
+    save(window, file);
+    QMetaObject::invokeMethod(dialog, "close");
+    pump(400);
+}
+
+// The report of the conference day's run, from the schedule page.
+void shootReport(AppRuntime& runtime, const QString& file)
+{
+    runtime.router->go("/controller/demo01/s1");
+    pump(600);
+    QQuickWindow* window = windowOf(runtime);
+    QObject* dialog = nullptr;
+    for (QObject* candidate : window->findChildren<QObject*>("scheduleReportDialog"))
+        dialog = candidate;
+    if (!dialog) {
+        std::fprintf(stderr, "no report dialog\n");
+        return;
+    }
+    QMetaObject::invokeMethod(dialog, "open");
+    pump(900);
+    save(window, file);
+    QMetaObject::invokeMethod(dialog, "close");
+    pump(400);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -366,6 +442,7 @@ int main(int argc, char** argv)
         db::openDatabase(db::CloudOptions{}, std::nullopt, data.path() + "/documents.sqlite");
     auto prefs = wait(PreferencesStore::open(std::make_unique<FilePersister>(data.path() + "/preferences.json")));
     seed(*database, *prefs);
+    seedRunLog();
 
     auto runtime = makeRuntime(prefs, readAppInfo(), RunDatabase{database});
     showRootWindow(*runtime);
@@ -427,6 +504,8 @@ int main(int argc, char** argv)
         shootQuitDialog(*runtime, *database, out + "/quit-dialog-" + mode + ".png");
         shootSecondScreen(*runtime, out + "/second-screen-" + mode + ".png");
         shootCloudDialog(*runtime, out + "/cloud-connection-" + mode + ".png");
+        shootSheetImport(*runtime, out + "/sheet-import-" + mode + ".png");
+        shootReport(*runtime, out + "/schedule-report-" + mode + ".png");
     }
     runtime->secondScreen.reset();
     runtime->engine.reset();

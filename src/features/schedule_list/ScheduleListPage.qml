@@ -5,6 +5,7 @@ import Pacelark.Core
 import Pacelark.Share
 import Pacelark.Remote
 import Pacelark.ScheduleList
+import Pacelark.ScheduleSheets
 
 // The home of controller mode: this device's schedules and the imported ones.
 Page {
@@ -47,6 +48,15 @@ Page {
         }
     }
 
+    // A schedule from a spreadsheet file or a paste.
+    Action {
+        id: sheetImportAction
+        objectName: "sheetImportAction"
+        text: qsTr("Import from a spreadsheet…")
+        onTriggered: sheetImport.open()
+    }
+    SheetImportDialog { id: sheetImport }
+
     header: AppBar {
         title: "Schedules"
         IconButton {
@@ -61,7 +71,7 @@ Page {
             tooltip: "Settings"
             onClicked: Nav.go(Nav.controllerSettings)
         }
-        menuActions: share.available ? [shareAction, remoteAction] : [remoteAction]
+        menuActions: share.available ? [sheetImportAction, shareAction, remoteAction] : [sheetImportAction, remoteAction]
     }
 
     ScheduleListView {

@@ -5,6 +5,7 @@ import Pacelark.Core
 import Pacelark.Share
 import Pacelark.Remote
 import Pacelark.ScheduleView
+import Pacelark.ScheduleSheets
 import Pacelark.Theme
 
 // The loaded schedule: its name in the app bar with reset-all and (for this device's own
@@ -51,6 +52,31 @@ Page {
             onClicked: view.viewModel.edit()
         }
         ShowOnScreenButton {}
+        menuActions: [reportAction, exportAction]
+    }
+    // What really happened in this schedule's runs.
+    Action {
+        id: reportAction
+        objectName: "reportAction"
+        text: qsTr("Report")
+        onTriggered: report.open()
+    }
+    Action {
+        id: exportAction
+        objectName: "exportScheduleAction"
+        text: qsTr("Export schedule…")
+        enabled: exporter.ready
+        onTriggered: exporter.open()
+    }
+    ScheduleExporter {
+        id: exporter
+        sourceId: view.viewModel.sourceId
+        scheduleId: view.viewModel.scheduleId
+    }
+    ScheduleReportDialog {
+        id: report
+        sourceId: view.viewModel.sourceId
+        scheduleId: view.viewModel.scheduleId
     }
 
     ListView {
