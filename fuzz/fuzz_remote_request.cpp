@@ -16,10 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
 
     if (const auto end = remote::headEnd(bytes)) {
-        fuzz::require(*end <= static_cast<std::size_t>(bytes.size()) && bytes.left(static_cast<qsizetype>(*end)).endsWith("\r\n\r\n"),
-                      "a head ends at its blank line");
-        const remote::RequestHead head = remote::readHead(bytes.left(static_cast<qsizetype>(*end)));
+        fuzz::require(*end <= static_cast<std::size_t>(bytes.size()), "a head ends within what was read");
+        const QByteArray read = bytes.left(static_cast<qsizetype>(*end));
+        const remote::RequestHead head = remote::readHead(read);
         fuzz::require(head.headBytes == *end, "the head's length is what was read");
+        // A head ends at its blank line, or at the first bare line end, which is never well formed.
+        fuzz::require(read.endsWith("\r\n\r\n") || !head.wellFormed, "a bare line end is refused");
         fuzz::require(!head.webSocketUpgrade || bytes.toLower().contains("upgrade"), "an upgrade is asked for by name");
     }
 
