@@ -42,6 +42,8 @@ public:
     bool hardOutPassed(int index) const;
     // The programme options of the entry at `index` (the defaults past the end).
     const TimerOptions& entryOptions(std::size_t index) const;
+    // The programme options of every entry, by position.
+    const std::vector<TimerOptions>& entryOptionsList() const { return entryOptions_; }
     QCoro::Task<void> stopTimer();
     QCoro::Task<void> resetTimer(int index);
     QCoro::Task<void> resetAll();

@@ -58,7 +58,7 @@ ThemeScope {
         Accessible.name: card.hasName ? card.name : timerText.text
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
-        onClicked: card.viewModel.setActiveIndex(card.index)
+        onClicked: card.viewModel.select(card.index)
 
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
@@ -136,7 +136,7 @@ ThemeScope {
                 iconColor: card.controlColor
                 disabledIconColor: card.resetDisabledColor
                 Layout.alignment: Qt.AlignVCenter
-                onClicked: card.viewModel.resetTimer(card.index)
+                onClicked: card.viewModel.reset(card.index)
             }
             IconButton {
                 objectName: card.running ? "pauseButton" : "playButton"
@@ -146,7 +146,7 @@ ThemeScope {
                 disabledIconColor: card.resetDisabledColor
                 Layout.leftMargin: Metrics.spacingS
                 Layout.alignment: Qt.AlignVCenter
-                onClicked: card.running ? card.viewModel.stopTimer() : card.viewModel.startTimer(card.index)
+                onClicked: card.running ? card.viewModel.pause() : card.viewModel.start(card.index)
             }
         }
     }
