@@ -1,5 +1,6 @@
 #include "features/settings/cloud_connection_view_model.h"
 
+#include "features/settings/cloud_setup_texts.h"
 #include "services/database/clock_sync.h"
 #include "services/cloud_setup/cloud_config_text.h"
 #include "services/cloud_setup/connection_check.h"
@@ -16,9 +17,9 @@ namespace {
 
 QString summary(const db::CloudOptions& options)
 {
-    QString text = "Project " + QString::fromStdString(options.projectId);
+    QString text = CloudConnectionViewModel::tr("Project %1").arg(QString::fromStdString(options.projectId));
     if (!options.apiKey.empty())
-        text += " · API key " + QString::fromStdString(db::maskedApiKey(options.apiKey));
+        text += CloudConnectionViewModel::tr(" · API key %1").arg(QString::fromStdString(db::maskedApiKey(options.apiKey)));
     return text;
 }
 
@@ -39,20 +40,20 @@ QCoro::Task<void> checkThenSave(QPointer<CloudConnectionViewModel> self, state::
     const std::optional<std::string> host = emulatorHost();
     auto checking = db::checkCloudConnection(options, host);
     const db::ConnectionCheck check = co_await checking;
-    if (!check.ok) {
+    if (!check.ok()) {
         if (self)
-            finish(false, QString::fromStdString(check.message));
+            finish(false, CloudSetupTexts::check(check));
         co_return;
     }
     try {
         state::readNotifier(container, cloudConnectionProvider)->save(options);
     } catch (const std::exception&) {
         if (self)
-            finish(false, "The connection works, but it could not be stored in the config folder.");
+            finish(false, CloudConnectionViewModel::tr("The connection works, but it could not be stored in the config folder."));
         co_return;
     }
     if (self)
-        finish(true, QString::fromStdString(check.message) + " Saved.");
+        finish(true, CloudConnectionViewModel::tr("%1 Saved.").arg(CloudSetupTexts::check(check)));
 }
 
 }  // namespace
@@ -73,15 +74,15 @@ CloudConnectionViewModel::CloudConnectionViewModel(QObject* parent) : ViewModel(
 void CloudConnectionViewModel::build(state::Ref ref)
 {
     const CloudConnectionState& state = ref.watch(cloudConnectionProvider);
-    inUseLabel_ = QString::fromStdString(databaseLabel(state.inUse));
+    inUseLabel_ = CloudSetupTexts::databaseLabel(state.inUse);
     embeddedInUse_ = state.inUse.kind == db::DatabaseInUse::Kind::embedded;
     restartChangesDatabase_ = state.restartChangesDatabase();
     hasStored_ = state.stored.has_value();
     storedSummary_ = state.stored ? summary(*state.stored) : QString();
-    if (!state.storedProblem.empty())
-        note_ = QString::fromStdString(state.storedProblem);
+    if (state.storedProblem)
+        note_ = CloudSetupTexts::problem(*state.storedProblem);
     else if (restartChangesDatabase_)
-        note_ = "After a restart: " + QString::fromStdString(databaseLabel(state.atNextStart));
+        note_ = tr("After a restart: %1").arg(CloudSetupTexts::databaseLabel(state.atNextStart));
     else
         note_.clear();
     emit changed();
@@ -103,7 +104,7 @@ void CloudConnectionViewModel::setText(const QString& text)
             ignored << QString::fromStdString(key);
         ignoredKeys_ = ignored.join(", ");
     } catch (const db::CloudConfigError& error) {
-        reading_ = text.trimmed().isEmpty() ? QString() : QString::fromStdString(error.what());
+        reading_ = text.trimmed().isEmpty() ? QString() : CloudSetupTexts::problem(error.problem());
     }
     emit textChanged();
 }
@@ -123,9 +124,9 @@ void CloudConnectionViewModel::clear()
 {
     try {
         state::readNotifier(container(), cloudConnectionProvider)->clear();
-        finish(true, "The stored connection is cleared.");
+        finish(true, tr("The stored connection is cleared."));
     } catch (const std::system_error&) {
-        finish(false, "The stored connection could not be removed from the config folder.");
+        finish(false, tr("The stored connection could not be removed from the config folder."));
     }
 }
 

@@ -28,20 +28,20 @@ std::optional<CloudOptions> readCloudConfigFile(const QString& path)
     try {
         text = readFileIfPresent(path.toStdString(), kMaxConfigSize);
     } catch (const std::system_error&) {
-        throw CloudConfigError("The stored cloud connection cannot be read.");
+        throw CloudConfigError({.kind = CloudConfigProblem::Kind::storedUnreadable});
     }
     if (!text)
         return std::nullopt;
     const auto json = nlohmann::json::parse(*text, nullptr, false);
     if (!json.is_object())
-        throw CloudConfigError("The stored cloud connection is damaged.");
+        throw CloudConfigError({.kind = CloudConfigProblem::Kind::storedDamaged});
     CloudOptions options;
     for (const auto& field : cloudOptionFields()) {
         const auto value = json.find(std::string(field.name));
         if (value == json.end())
             continue;
         if (!value->is_string())
-            throw CloudConfigError("The stored cloud connection is damaged.");
+            throw CloudConfigError({.kind = CloudConfigProblem::Kind::storedDamaged});
         options.*field.member = value->get<std::string>();
     }
     checkCloudOptions(options);

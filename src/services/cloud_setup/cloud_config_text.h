@@ -1,9 +1,9 @@
 #pragma once
 
+#include "services/cloud_setup/cloud_config_problem.h"
 #include "services/database/open_database.h"
 
 #include <array>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +17,6 @@ struct CloudOptionField {
 };
 const std::array<CloudOptionField, 7>& cloudOptionFields();
 
-// A configuration that cannot be used; the message says why in plain words and never repeats
-// the API key.
-class CloudConfigError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // What was read from a pasted web-app configuration.
 struct PastedCloudConfig {

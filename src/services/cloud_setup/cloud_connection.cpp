@@ -42,7 +42,7 @@ CloudConnectionState CloudConnection::read() const
     try {
         state.stored = db::readCloudConfigFile(db::cloudConfigFilePath());
     } catch (const db::CloudConfigError& error) {
-        state.storedProblem = error.what();
+        state.storedProblem = error.problem();
     }
     state.atNextStart =
         db::selectDatabase(db::buildCloudOptions(), state.stored, emulatorHostOfEnvironment()).inUse;
@@ -64,18 +64,5 @@ void CloudConnection::clear()
 const std::shared_ptr<const state::NotifierProvider<CloudConnection>> cloudConnectionProvider =
     state::NotifierProvider<CloudConnection>::create("cloudConnectionProvider",
                                                      [] { return std::make_shared<CloudConnection>(); });
-
-std::string databaseLabel(const db::DatabaseInUse& database)
-{
-    switch (database.kind) {
-    case db::DatabaseInUse::Kind::embedded:
-        return "This computer only";
-    case db::DatabaseInUse::Kind::cloud:
-        return database.projectId;
-    case db::DatabaseInUse::Kind::emulator:
-        break;
-    }
-    return database.projectId + " (emulator at " + database.emulatorHost + ")";
-}
 
 }  // namespace pacelark

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/cloud_setup/cloud_config_problem.h"
 #include "services/database/open_database.h"
 #include "state/state.h"
 
@@ -14,8 +15,8 @@ struct CloudConnectionState {
     db::DatabaseInUse inUse;
     db::DatabaseInUse atNextStart;
     std::optional<db::CloudOptions> stored;
-    // Why the stored connection cannot be used; empty when it can (or none is stored).
-    std::string storedProblem;
+    // Why the stored connection cannot be used; none when it can (or none is stored).
+    std::optional<db::CloudConfigProblem> storedProblem;
 
     // A restart would change the database.
     bool restartChangesDatabase() const;
@@ -39,8 +40,5 @@ private:
 };
 
 extern const std::shared_ptr<const state::NotifierProvider<CloudConnection>> cloudConnectionProvider;
-
-// How the settings name a database: "This computer only", or the project id.
-std::string databaseLabel(const db::DatabaseInUse& database);
 
 }  // namespace pacelark

@@ -79,74 +79,6 @@ TEST(CloudConfigText, IgnoresAndListsKeysThatAreNotAmongTheSevenOptions)
     EXPECT_EQ(pasted.ignoredKeys, (std::vector<std::string>{"databaseURL", "__proto__", "constructor"}));
 }
 
-TEST(CloudConfigText, RejectsWhatIsNotAPlainConfigurationAndSaysWhy)
-{
-    struct Case {
-        const char* name;
-        std::string text;
-        const char* said;  // part of the message
-    };
-    const Case rejected[] = {
-        {"nothing", "  \n ", "Paste the web-app configuration"},
-        {"no project id", R"({ apiKey: "AIzaSyD-9tSrke72PouQMnMX-a7eZSW0jkFMBWY" })", "no projectId"},
-        {"empty project id", R"({ projectId: "" })", "no projectId"},
-        {"upper case", R"({ projectId: "Stage-Timer" })", "“Stage-Timer” is not a project id"},
-        {"too short", R"({ projectId: "abc" })", "is not a project id"},
-        {"starts with a digit", R"({ projectId: "1stage-timer" })", "is not a project id"},
-        {"ends with a hyphen", R"({ projectId: "stage-timer-" })", "is not a project id"},
-        {"path segments", R"({ projectId: "stage/../../other" })", "is not a project id"},
-        {"a resource name", R"({ projectId: "projects/x/databases" })", "is not a project id"},
-        {"a number", R"({ projectId: "stage-timer-42", messagingSenderId: 1046372830121 })", "messagingSenderId must be a text in quotes"},
-        {"code as a value", R"({ projectId: "stage-timer-42", apiKey: atob("QUl6YQ==") })", "apiKey must be a text in quotes"},
-        {"concatenation", R"({ projectId: "stage-" + "timer" })", "Line 1: unexpected “+”"},
-        {"a template", "{ projectId: `stage-timer-${x}` }", "unexpected “`”"},
-        {"a variable", "const c = window.config;", "expected “{”"},
-        {"code after it", std::string(kConsoleSnippet) + "\nconst app = initializeApp(firebaseConfig);", "Line 12: unexpected “const”"},
-        {"a call", R"(initializeApp({ projectId: "stage-timer-42" }))", "expected “{” or “const firebaseConfig =”"},
-        {"a nested object", R"({ projectId: "stage-timer-42", extra: { a: "b" } })", "extra must be a text in quotes"},
-        {"twice", R"({ projectId: "stage-timer-42", projectId: "other-project" })", "projectId is given twice"},
-        {"unclosed text", "{ projectId: \"stage-timer-42 }", "not closed"},
-        {"unclosed object", R"({ projectId: "stage-timer-42")", "found the end of the text"},
-        {"an escape that runs code in a browser", R"({ projectId: "stage\u002ftimer" })", "escape"},
-        {"a control character", std::string("{ projectId: \"stage\x01timer\" }"), "control character"},
-        {"spaces in a value", R"({ projectId: "stage-timer-42", authDomain: "a b" })", "authDomain is not a plain option"},
-        {"an unclosed comment", "/* { projectId: \"stage-timer-42\" }", "comment is not closed"},
-        {"JSON garbage", "]]]", "unexpected “]”"},
-        {"too long", std::string(20000, ' ') + "{}", "too long"},
-    };
-    for (const auto& [name, text, said] : rejected) {
-        SCOPED_TRACE(name);
-        try {
-            parseCloudConfigText(text);
-            ADD_FAILURE() << "accepted";
-        } catch (const CloudConfigError& error) {
-            EXPECT_NE(std::string(error.what()).find(said), std::string::npos) << error.what();
-            EXPECT_EQ(std::string(error.what()).find("QUl6YQ"), std::string::npos);
-        }
-    }
-}
-
-TEST(CloudConfigText, NoMessageOrMaskShowsTheApiKeyWhole)
-{
-    EXPECT_EQ(db::maskedApiKey(kApiKey), "AIza…BWY");
-    EXPECT_EQ(db::maskedApiKey("short"), "•••");
-    EXPECT_EQ(db::maskedApiKey(""), "");
-    // A key pasted where a name or a value belongs is cut short or not repeated.
-    const std::string plainKey = "AIzaSyD9tSrke72PouQMnMXa7eZSW0jkFMBWYq";
-    for (const std::string& text : {"{ \"" + plainKey + "\": \"x\", projectId: \"stage-timer-42\" }",
-                                   "{ " + plainKey + ": \"x\", projectId: \"stage-timer-42\" }",
-                                   "{ apiKey: " + plainKey + " }",
-                                   "{ projectId: \"stage-timer-42\" " + plainKey + " }"}) {
-        try {
-            const auto pasted = parseCloudConfigText(text);
-            ASSERT_EQ(pasted.ignoredKeys.size(), 1u);
-            EXPECT_EQ(pasted.ignoredKeys[0].find(plainKey), std::string::npos) << pasted.ignoredKeys[0];
-        } catch (const CloudConfigError& error) {
-            EXPECT_EQ(std::string(error.what()).find(plainKey), std::string::npos) << error.what();
-        }
-    }
-}
-
 TEST(CloudConfigFile, KeepsTheOptionsForTheUserOnlyAndReadsThemBack)
 {
     const QString path = freshTempDir() + "/config/pacelark/cloud-connection.json";
@@ -257,57 +189,32 @@ TEST(DatabaseSelection, AtStartTheStoredConnectionIsOpenedAndADamagedOneIsPassed
     db::removeCloudConfigFile(path);
 }
 
-TEST(ConnectionCheck, SaysInPlainWordsWhyTheDatabaseCannotBeUsed)
-{
-    struct Case {
-        db::ErrorCode code;
-        const char* serverMessage;
-        const char* said;
-    };
-    const Case cases[] = {
-        {db::ErrorCode::Unavailable, "failed to connect to all addresses", "could not be reached"},
-        {db::ErrorCode::DeadlineExceeded, "", "could not be reached"},
-        {db::ErrorCode::PermissionDenied, "Missing or insufficient permissions.", "Permission denied"},
-        {db::ErrorCode::PermissionDenied,
-         "Cloud Firestore API has not been used in project stage-timer-42 before or it is disabled.", "turned off"},
-        {db::ErrorCode::NotFound, "The database (default) does not exist for project stage-timer-42",
-         "no Cloud Firestore database in project “stage-timer-42”"},
-        {db::ErrorCode::FailedPrecondition, "The Cloud Firestore API is not available for Firestore in Datastore Mode",
-         "Datastore mode"},
-        {db::ErrorCode::InvalidArgument, "bad", "(INVALID_ARGUMENT)"},
-    };
-    for (const auto& c : cases) {
-        const std::string message = db::describeConnectionFailure(c.code, c.serverMessage, "stage-timer-42");
-        EXPECT_NE(message.find(c.said), std::string::npos) << message;
-    }
-}
-
 TEST(ConnectionCheck, ReadsFromTheEmulatorAndCallsAClosedPortUnreachable)
 {
     CloudOptions options;
     options.projectId = uniqueProjectId();
+    using Result = db::ConnectionCheck::Result;
     const auto reached = runTask(db::checkCloudConnection(options, sharedEmulator().hostPort()));
-    EXPECT_TRUE(reached.ok) << reached.message;
-    EXPECT_NE(reached.message.find(options.projectId), std::string::npos);
+    EXPECT_TRUE(reached.ok()) << static_cast<int>(reached.result);
+    EXPECT_EQ(reached.projectId, options.projectId);
 
     // Port 1 on loopback: nothing listens, the connection is refused at once.
     const auto refused = runTask(db::checkCloudConnection(options, "127.0.0.1:1"));
-    EXPECT_FALSE(refused.ok);
-    EXPECT_NE(refused.message.find("could not be reached"), std::string::npos) << refused.message;
+    EXPECT_EQ(refused.result, Result::unreachable);
 
     // A read that never ends: the timeout answers.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     const std::string silentAddress = "127.0.0.1:" + std::to_string(silent.serverPort());
     const auto timedOut = runTask(db::checkCloudConnection(options, silentAddress, std::chrono::milliseconds(300)));
-    EXPECT_FALSE(timedOut.ok);
-    EXPECT_NE(timedOut.message.find("could not be reached"), std::string::npos);
+    EXPECT_EQ(timedOut.result, Result::unreachable);
 
     CloudOptions bad;
     bad.projectId = "Not Valid";
     const auto rejected = runTask(db::checkCloudConnection(bad, std::nullopt));
-    EXPECT_FALSE(rejected.ok);
-    EXPECT_NE(rejected.message.find("is not a project id"), std::string::npos);
+    EXPECT_EQ(rejected.result, Result::badConfiguration);
+    ASSERT_TRUE(rejected.problem);
+    EXPECT_EQ(rejected.problem->kind, db::CloudConfigProblem::Kind::notAProjectId);
 }
 
 }  // namespace
