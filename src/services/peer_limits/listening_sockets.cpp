@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-namespace pacelark::db::share {
+namespace pacelark::peer_limits {
 namespace {
 
 constexpr int kBacklog = 128;
@@ -135,4 +135,4 @@ int portOf(const std::vector<ListeningSocket>& sockets)
     return sockets.empty() ? 0 : boundPort(sockets.front().fd());
 }
 
-}  // namespace pacelark::db::share
+}  // namespace pacelark::peer_limits

@@ -1,6 +1,6 @@
 #include "services/peer_limits/peer_counter.h"
 
-namespace pacelark::db::share {
+namespace pacelark::peer_limits {
 
 std::shared_ptr<PeerCounter> PeerCounter::create(PeerBound bound)
 {
@@ -80,4 +80,4 @@ void PeerCounter::release(const std::string& peer)
     }
 }
 
-}  // namespace pacelark::db::share
+}  // namespace pacelark::peer_limits

@@ -14,7 +14,7 @@ constexpr std::size_t kDiscardBytes = 1024 * 1024;
 constexpr std::chrono::seconds kDiscardTime{2};
 }  // namespace
 
-ConnectionGuard::ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Ticket ticket, const HttpLimits& limits)
+ConnectionGuard::ConnectionGuard(QTcpSocket* socket, peer_limits::PeerCounter::Ticket ticket, const HttpLimits& limits)
     : QObject(socket), socket_(socket), ticket_(std::move(ticket)), limits_(limits)
 {
     // The socket never buffers more than one request (and a little more, so that going over

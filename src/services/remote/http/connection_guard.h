@@ -28,7 +28,7 @@ public:
     // webSocket: asked for an upgrade; live: a WebSocket, bounded by its session.
     enum class Stage { silent, reading, received, webSocket, live, closed };
 
-    ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Ticket ticket, const HttpLimits& limits);
+    ConnectionGuard(QTcpSocket* socket, peer_limits::PeerCounter::Ticket ticket, const HttpLimits& limits);
 
     Stage stage() const { return stage_; }
     // The parser has a whole request: nothing more is read from this connection, and it closes
@@ -55,7 +55,7 @@ private:
     void stopReading();
 
     QTcpSocket* socket_;
-    std::optional<db::share::PeerCounter::Ticket> ticket_;  // let go of when dropped
+    std::optional<peer_limits::PeerCounter::Ticket> ticket_;  // let go of when dropped
     HttpLimits limits_;
     Stage stage_ = Stage::silent;
     QByteArray head_;

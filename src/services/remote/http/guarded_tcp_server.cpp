@@ -29,10 +29,10 @@ bool GuardedTcpServer::makeRoom(const QHostAddress& peer)
         return !guard || guard->stage() != ConnectionGuard::Stage::silent;
     });
     // The peer's own silent connection first, so one peer cannot push out another's.
-    const auto peerKey = db::share::PeerCounter::keyOf(peer);
+    const auto peerKey = peer_limits::PeerCounter::keyOf(peer);
     auto victim = std::find_if(silent.begin(), silent.end(), [&](const QPointer<ConnectionGuard>& guard) {
         auto* socket = qobject_cast<QTcpSocket*>(guard->parent());
-        return socket && db::share::PeerCounter::keyOf(socket->peerAddress()) == peerKey;
+        return socket && peer_limits::PeerCounter::keyOf(socket->peerAddress()) == peerKey;
     });
     if (victim == silent.end() && shared_->connections->heldBy(peer) < shared_->connections->bound().perPeer)
         victim = silent.begin();
@@ -52,8 +52,8 @@ void GuardedTcpServer::incomingConnection(qintptr fd)
         return;
     }
     const QHostAddress peer = socket->peerAddress();
-    std::optional<db::share::PeerCounter::Ticket> ticket;
-    if (db::share::isLocalNetworkAddress(peer)) {
+    std::optional<peer_limits::PeerCounter::Ticket> ticket;
+    if (peer_limits::isLocalNetworkAddress(peer)) {
         ticket = shared_->connections->take(peer);
         while (!ticket && makeRoom(peer))
             ticket = shared_->connections->take(peer);

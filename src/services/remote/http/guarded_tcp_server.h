@@ -22,7 +22,7 @@ class GuardedTcpServer : public QTcpServer {
     Q_OBJECT
 public:
     struct Shared {
-        std::shared_ptr<db::share::PeerCounter> connections;
+        std::shared_ptr<peer_limits::PeerCounter> connections;
         std::deque<QPointer<ConnectionGuard>> silent;  // oldest first
     };
 

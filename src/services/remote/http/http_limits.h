@@ -13,7 +13,7 @@ namespace pacelark::remote {
 struct HttpLimits {
     // Connections from one address and from all (the handshake is the time a new connection
     // has to send its first byte).
-    db::share::PeerLimits peers{.connections{8, 64}, .calls{8, 64}, .handshake = std::chrono::seconds(5)};
+    peer_limits::PeerLimits peers{.connections{8, 64}, .calls{8, 64}, .handshake = std::chrono::seconds(5)};
     // A request (line, headers and body) and a WebSocket message.
     std::size_t requestBytes = 16 * 1024;
     // From the first byte of a request to its last.
