@@ -2,7 +2,7 @@
 
 #include "engine/current_schedule.h"
 #include "engine/live_cues.h"
-#include "engine/own_timer.h"
+#include "engine/published_timer.h"
 #include "models/schedule_model.h"
 #include "models/schedule_state.h"
 #include "models/timer_start.h"
