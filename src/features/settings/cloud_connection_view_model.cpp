@@ -1,5 +1,6 @@
 #include "features/settings/cloud_connection_view_model.h"
 
+#include "features/settings/clock_note.h"
 #include "features/settings/cloud_setup_texts.h"
 #include "services/database/clock_sync.h"
 #include "services/cloud_setup/cloud_config_text.h"
@@ -61,7 +62,7 @@ QCoro::Task<void> checkThenSave(QPointer<CloudConnectionViewModel> self, state::
 CloudConnectionViewModel::CloudConnectionViewModel(QObject* parent) : ViewModel(parent)
 {
     const auto readClock = [this] {
-        const QString note = QString::fromStdString(db::ClockSync::installedDescription());
+        const QString note = ClockNote::text(db::ClockSync::installedOffset());
         if (note != clockNote_) {
             clockNote_ = note;
             emit clockNoteChanged();
