@@ -23,7 +23,7 @@ namespace {
 // given, else the embedded database in the user's data folder.
 QCoro::Task<RunDatabase> initialiseCloudClient(const db::CloudOptions& build)
 {
-    auto opened = db::openConfiguredDatabase(build);
+    auto opened = cloud_setup::openConfiguredDatabase(build);
     co_return RunDatabase{std::move(opened.database), std::move(opened.inUse)};
 }
 

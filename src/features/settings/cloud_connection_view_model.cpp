@@ -20,7 +20,7 @@ QString summary(const db::CloudOptions& options)
 {
     QString text = CloudConnectionViewModel::tr("Project %1").arg(QString::fromStdString(options.projectId));
     if (!options.apiKey.empty())
-        text += CloudConnectionViewModel::tr(" · API key %1").arg(QString::fromStdString(db::maskedApiKey(options.apiKey)));
+        text += CloudConnectionViewModel::tr(" · API key %1").arg(QString::fromStdString(cloud_setup::maskedApiKey(options.apiKey)));
     return text;
 }
 
@@ -39,15 +39,15 @@ QCoro::Task<void> checkThenSave(QPointer<CloudConnectionViewModel> self, state::
 {
     // Named, not temporaries: GCC 12 mishandles temporaries inside co_await expressions.
     const std::optional<std::string> host = emulatorHost();
-    auto checking = db::checkCloudConnection(options, host);
-    const db::ConnectionCheck check = co_await checking;
+    auto checking = cloud_setup::checkCloudConnection(options, host);
+    const cloud_setup::ConnectionCheck check = co_await checking;
     if (!check.ok()) {
         if (self)
             finish(false, CloudSetupTexts::check(check));
         co_return;
     }
     try {
-        state::readNotifier(container, cloudConnectionProvider)->save(options);
+        state::readNotifier(container, cloud_setup::cloudConnectionProvider)->save(options);
     } catch (const std::exception&) {
         if (self)
             finish(false, CloudConnectionViewModel::tr("The connection works, but it could not be stored in the config folder."));
@@ -74,7 +74,7 @@ CloudConnectionViewModel::CloudConnectionViewModel(QObject* parent) : ViewModel(
 
 void CloudConnectionViewModel::build(state::Ref ref)
 {
-    const CloudConnectionState& state = ref.watch(cloudConnectionProvider);
+    const cloud_setup::CloudConnectionState& state = ref.watch(cloud_setup::cloudConnectionProvider);
     inUseLabel_ = CloudSetupTexts::databaseLabel(state.inUse);
     embeddedInUse_ = state.inUse.kind == db::DatabaseInUse::Kind::embedded;
     restartChangesDatabase_ = state.restartChangesDatabase();
@@ -97,14 +97,14 @@ void CloudConnectionViewModel::setText(const QString& text)
     pasted_.reset();
     ignoredKeys_.clear();
     try {
-        const auto pasted = db::parseCloudConfigText(text.toStdString());
+        const auto pasted = cloud_setup::parseCloudConfigText(text.toStdString());
         pasted_ = pasted.options;
         reading_ = summary(pasted.options);
         QStringList ignored;
         for (const auto& key : pasted.ignoredKeys)
             ignored << QString::fromStdString(key);
         ignoredKeys_ = ignored.join(", ");
-    } catch (const db::CloudConfigError& error) {
+    } catch (const cloud_setup::CloudConfigError& error) {
         reading_ = text.trimmed().isEmpty() ? QString() : CloudSetupTexts::problem(error.problem());
     }
     emit textChanged();
@@ -124,7 +124,7 @@ void CloudConnectionViewModel::checkAndSave()
 void CloudConnectionViewModel::clear()
 {
     try {
-        state::readNotifier(container(), cloudConnectionProvider)->clear();
+        state::readNotifier(container(), cloud_setup::cloudConnectionProvider)->clear();
         finish(true, tr("The stored connection is cleared."));
     } catch (const std::system_error&) {
         finish(false, tr("The stored connection could not be removed from the config folder."));

@@ -3,7 +3,7 @@
 namespace pacelark {
 namespace {
 
-using Kind = db::CloudConfigProblem::Kind;
+using Kind = cloud_setup::CloudConfigProblem::Kind;
 
 QString q(const std::string& text)
 {
@@ -12,17 +12,17 @@ QString q(const std::string& text)
 
 }  // namespace
 
-QString CloudSetupTexts::problem(const db::CloudConfigProblem& problem)
+QString CloudSetupTexts::problem(const cloud_setup::CloudConfigProblem& problem)
 {
     QString found;
     switch (problem.found) {
-    case db::CloudConfigProblem::Found::endOfText:
+    case cloud_setup::CloudConfigProblem::Found::endOfText:
         found = tr("the end of the text");
         break;
-    case db::CloudConfigProblem::Found::textInQuotes:
+    case cloud_setup::CloudConfigProblem::Found::textInQuotes:
         found = tr("a text in quotes");
         break;
-    case db::CloudConfigProblem::Found::token:
+    case cloud_setup::CloudConfigProblem::Found::token:
         found = tr("“%1”").arg(q(problem.foundToken));
         break;
     }
@@ -94,9 +94,9 @@ QString CloudSetupTexts::problem(const db::CloudConfigProblem& problem)
     return tr("Line %1: %2").arg(problem.line).arg(what);
 }
 
-QString CloudSetupTexts::check(const db::ConnectionCheck& check)
+QString CloudSetupTexts::check(const cloud_setup::ConnectionCheck& check)
 {
-    using Result = db::ConnectionCheck::Result;
+    using Result = cloud_setup::ConnectionCheck::Result;
     const QString project = tr("project “%1”").arg(q(check.projectId));
     switch (check.result) {
     case Result::connected:

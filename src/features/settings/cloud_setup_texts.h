@@ -15,9 +15,9 @@ class CloudSetupTexts {
     Q_DECLARE_TR_FUNCTIONS(CloudSetupTexts)
 public:
     // Why a pasted or stored configuration cannot be used, in plain words.
-    static QString problem(const db::CloudConfigProblem& problem);
+    static QString problem(const cloud_setup::CloudConfigProblem& problem);
     // "Connected to project “…”.", or why the app cannot use the connection.
-    static QString check(const db::ConnectionCheck& check);
+    static QString check(const cloud_setup::ConnectionCheck& check);
     // "This computer only", the project id, or the project id with the emulator's address.
     static QString databaseLabel(const db::DatabaseInUse& database);
 };

@@ -9,7 +9,7 @@
 
 #include <system_error>
 
-namespace pacelark::db {
+namespace pacelark::cloud_setup {
 namespace {
 
 // Seven short options take a few hundred bytes.
@@ -22,7 +22,7 @@ QString cloudConfigFilePath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/pacelark/cloud-connection.json";
 }
 
-std::optional<CloudOptions> readCloudConfigFile(const QString& path)
+std::optional<db::CloudOptions> readCloudConfigFile(const QString& path)
 {
     std::optional<std::string> text;
     try {
@@ -35,7 +35,7 @@ std::optional<CloudOptions> readCloudConfigFile(const QString& path)
     const auto json = nlohmann::json::parse(*text, nullptr, false);
     if (!json.is_object())
         throw CloudConfigError({.kind = CloudConfigProblem::Kind::storedDamaged});
-    CloudOptions options;
+    db::CloudOptions options;
     for (const auto& field : cloudOptionFields()) {
         const auto value = json.find(std::string(field.name));
         if (value == json.end())
@@ -48,7 +48,7 @@ std::optional<CloudOptions> readCloudConfigFile(const QString& path)
     return options;
 }
 
-void writeCloudConfigFile(const QString& path, const CloudOptions& options)
+void writeCloudConfigFile(const QString& path, const db::CloudOptions& options)
 {
     checkCloudOptions(options);
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
@@ -64,4 +64,4 @@ void removeCloudConfigFile(const QString& path)
     removeFileDurably(path.toStdString());
 }
 
-}  // namespace pacelark::db
+}  // namespace pacelark::cloud_setup

@@ -1,6 +1,6 @@
 #include "services/cloud_setup/cloud_config_problem.h"
 
-namespace pacelark::db {
+namespace pacelark::cloud_setup {
 namespace {
 
 std::string technicalForm(const CloudConfigProblem& problem)
@@ -18,4 +18,4 @@ CloudConfigError::CloudConfigError(CloudConfigProblem problem)
 {
 }
 
-}  // namespace pacelark::db
+}  // namespace pacelark::cloud_setup

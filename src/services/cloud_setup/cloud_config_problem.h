@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace pacelark::db {
+namespace pacelark::cloud_setup {
 
 // Why a cloud configuration (pasted or stored) cannot be used, with what the settings need to
 // say so. Nothing here ever holds the API key whole: names and tokens are cut short.
@@ -56,4 +56,4 @@ private:
     CloudConfigProblem problem_;
 };
 
-}  // namespace pacelark::db
+}  // namespace pacelark::cloud_setup

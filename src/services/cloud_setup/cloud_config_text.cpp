@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace pacelark::db {
+namespace pacelark::cloud_setup {
 namespace {
 
 // Longer than any configuration a console shows; a bigger paste is something else.
@@ -257,13 +257,13 @@ bool isPlainOption(std::string_view value)
 const std::array<CloudOptionField, 7>& cloudOptionFields()
 {
     static const std::array<CloudOptionField, 7> fields{{
-        {"apiKey", &CloudOptions::apiKey},
-        {"authDomain", &CloudOptions::authDomain},
-        {"projectId", &CloudOptions::projectId},
-        {"storageBucket", &CloudOptions::storageBucket},
-        {"messagingSenderId", &CloudOptions::messagingSenderId},
-        {"appId", &CloudOptions::appId},
-        {"measurementId", &CloudOptions::measurementId},
+        {"apiKey", &db::CloudOptions::apiKey},
+        {"authDomain", &db::CloudOptions::authDomain},
+        {"projectId", &db::CloudOptions::projectId},
+        {"storageBucket", &db::CloudOptions::storageBucket},
+        {"messagingSenderId", &db::CloudOptions::messagingSenderId},
+        {"appId", &db::CloudOptions::appId},
+        {"measurementId", &db::CloudOptions::measurementId},
     }};
     return fields;
 }
@@ -285,7 +285,7 @@ std::string maskedApiKey(std::string_view key)
     return std::string(key.substr(0, 4)) + "…" + std::string(key.substr(key.size() - 3));
 }
 
-void checkCloudOptions(const CloudOptions& options)
+void checkCloudOptions(const db::CloudOptions& options)
 {
     if (options.projectId.empty())
         throw CloudConfigError({.kind = Kind::noProjectId});
@@ -310,4 +310,4 @@ PastedCloudConfig parseCloudConfigText(std::string_view text)
     return pasted;
 }
 
-}  // namespace pacelark::db
+}  // namespace pacelark::cloud_setup

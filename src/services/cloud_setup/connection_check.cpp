@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace pacelark::db {
+namespace pacelark::cloud_setup {
 namespace {
 
 // A document that may or may not exist: only whether it can be read matters.
@@ -33,11 +33,11 @@ public:
             return;
         state_->result.resolve(std::move(check));
     }
-    firestore::Deferred<ConnectionCheck>& result() { return state_->result; }
+    db::firestore::Deferred<ConnectionCheck>& result() { return state_->result; }
 
 private:
     struct State {
-        firestore::Deferred<ConnectionCheck> result;
+        db::firestore::Deferred<ConnectionCheck> result;
         bool settled = false;
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
@@ -45,13 +45,13 @@ private:
 
 // Keeps the database open until its read has ended (at its deadline at the latest), even when
 // the timeout settled first.
-QCoro::Task<void> probe(std::shared_ptr<DocumentDatabase> database, std::string projectId, Outcome outcome)
+QCoro::Task<void> probe(std::shared_ptr<db::DocumentDatabase> database, std::string projectId, Outcome outcome)
 {
-    const auto path = DocumentPath::parse(kProbePath);
+    const auto path = db::DocumentPath::parse(kProbePath);
     try {
         co_await database->get(*path);
         outcome.settle({.result = ConnectionCheck::Result::connected, .projectId = projectId});
-    } catch (const DatabaseError& error) {
+    } catch (const db::DatabaseError& error) {
         outcome.settle({.result = connectionFailureOf(error.code(), error.what()), .projectId = projectId, .code = error.code()});
     } catch (const std::exception&) {
         outcome.settle({.result = ConnectionCheck::Result::otherError, .projectId = projectId});
@@ -60,20 +60,20 @@ QCoro::Task<void> probe(std::shared_ptr<DocumentDatabase> database, std::string 
 
 }  // namespace
 
-ConnectionCheck::Result connectionFailureOf(ErrorCode code, const std::string& serverMessage)
+ConnectionCheck::Result connectionFailureOf(db::ErrorCode code, const std::string& serverMessage)
 {
     using Result = ConnectionCheck::Result;
     switch (code) {
-    case ErrorCode::Unavailable:
-    case ErrorCode::DeadlineExceeded:
+    case db::ErrorCode::Unavailable:
+    case db::ErrorCode::DeadlineExceeded:
         return Result::unreachable;
-    case ErrorCode::PermissionDenied:
+    case db::ErrorCode::PermissionDenied:
         if (mentions(serverMessage, "has not been used") || mentions(serverMessage, "is disabled"))
             return Result::apiTurnedOff;
         return Result::permissionDenied;
-    case ErrorCode::NotFound:
+    case db::ErrorCode::NotFound:
         return Result::noDatabase;
-    case ErrorCode::FailedPrecondition:
+    case db::ErrorCode::FailedPrecondition:
         if (mentions(serverMessage, "Datastore Mode") || mentions(serverMessage, "Datastore mode"))
             return Result::datastoreMode;
         break;
@@ -83,20 +83,20 @@ ConnectionCheck::Result connectionFailureOf(ErrorCode code, const std::string& s
     return Result::otherError;
 }
 
-QCoro::Task<ConnectionCheck> checkCloudConnection(CloudOptions options, std::optional<std::string> emulatorHost,
+QCoro::Task<ConnectionCheck> checkCloudConnection(db::CloudOptions options, std::optional<std::string> emulatorHost,
                                                   std::chrono::milliseconds timeout)
 {
-    std::shared_ptr<DocumentDatabase> database;
+    std::shared_ptr<db::DocumentDatabase> database;
     try {
         checkCloudOptions(options);
-        auto endpoint = cloudEndpoint(options, emulatorHost);
+        auto endpoint = db::cloudEndpoint(options, emulatorHost);
         if (!endpoint)
             co_return ConnectionCheck{.projectId = options.projectId};
         // The read gives up when the check does, so nothing of the check outlives its answer
         // by more than a moment. No journal and no network watch: it writes nothing and retries
         // nothing.
         endpoint->callDeadline = timeout;
-        database = std::make_shared<firestore::FirestoreDatabase>(*endpoint);
+        database = std::make_shared<db::firestore::FirestoreDatabase>(*endpoint);
     } catch (const CloudConfigError& error) {
         co_return ConnectionCheck{.result = ConnectionCheck::Result::badConfiguration, .problem = error.problem()};
     } catch (const std::exception&) {
@@ -112,4 +112,4 @@ QCoro::Task<ConnectionCheck> checkCloudConnection(CloudOptions options, std::opt
     co_return co_await result;
 }
 
-}  // namespace pacelark::db
+}  // namespace pacelark::cloud_setup

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace pacelark::db {
+namespace pacelark::cloud_setup {
 
 // The outcome of trying a cloud connection: whether the app can use it, or why not.
 struct ConnectionCheck {
@@ -26,7 +26,7 @@ struct ConnectionCheck {
     };
     Result result = Result::unreachable;
     std::string projectId;
-    ErrorCode code = ErrorCode::Unknown;
+    db::ErrorCode code = db::ErrorCode::Unknown;
     std::optional<CloudConfigProblem> problem;
 
     bool ok() const { return result == Result::connected; }
@@ -36,11 +36,11 @@ struct ConnectionCheck {
 // be, and says whether the app can use them. An emulator address (the development override) is
 // tried instead of the project's server. The read gives up after `timeout` and then counts as
 // unreachable; once the answer is there, the check holds no connection. Never throws.
-QCoro::Task<ConnectionCheck> checkCloudConnection(CloudOptions options, std::optional<std::string> emulatorHost,
+QCoro::Task<ConnectionCheck> checkCloudConnection(db::CloudOptions options, std::optional<std::string> emulatorHost,
                                                   std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
 // Why a read failed, from its code and the server's message: unreachable, permission denied, no
 // database in the project, …
-ConnectionCheck::Result connectionFailureOf(ErrorCode code, const std::string& serverMessage);
+ConnectionCheck::Result connectionFailureOf(db::ErrorCode code, const std::string& serverMessage);
 
-}  // namespace pacelark::db
+}  // namespace pacelark::cloud_setup

@@ -8,8 +8,8 @@
 namespace pacelark::testing {
 namespace {
 
-using db::CloudConfigError;
-using db::parseCloudConfigText;
+using cloud_setup::CloudConfigError;
+using cloud_setup::parseCloudConfigText;
 
 const char* const kConsoleSnippet = R"(// Your web app's Firebase configuration
 // For Firebase JS SDK v7.20.0 and later, measurementId is optional
@@ -75,9 +75,9 @@ TEST(CloudConfigText, RejectsWhatIsNotAPlainConfigurationAndSaysWhy)
 
 TEST(CloudConfigText, NoMessageOrMaskShowsTheApiKeyWhole)
 {
-    EXPECT_EQ(db::maskedApiKey(kApiKey), "AIza…BWY");
-    EXPECT_EQ(db::maskedApiKey("short"), "•••");
-    EXPECT_EQ(db::maskedApiKey(""), "");
+    EXPECT_EQ(cloud_setup::maskedApiKey(kApiKey), "AIza…BWY");
+    EXPECT_EQ(cloud_setup::maskedApiKey("short"), "•••");
+    EXPECT_EQ(cloud_setup::maskedApiKey(""), "");
     // A key pasted where a name or a value belongs is cut short or not repeated.
     const std::string plainKey = "AIzaSyD9tSrke72PouQMnMXa7eZSW0jkFMBWYq";
     for (const std::string& text : {"{ \"" + plainKey + "\": \"x\", projectId: \"stage-timer-42\" }",
@@ -116,7 +116,7 @@ TEST(ConnectionCheck, SaysInPlainWordsWhyTheDatabaseCannotBeUsed)
         {db::ErrorCode::InvalidArgument, "bad", "(INVALID_ARGUMENT)"},
     };
     for (const auto& c : cases) {
-        const db::ConnectionCheck check{.result = db::connectionFailureOf(c.code, c.serverMessage),
+        const cloud_setup::ConnectionCheck check{.result = cloud_setup::connectionFailureOf(c.code, c.serverMessage),
                                         .projectId = "stage-timer-42",
                                         .code = c.code};
         const std::string message = CloudSetupTexts::check(check).toStdString();
@@ -127,14 +127,14 @@ TEST(ConnectionCheck, SaysInPlainWordsWhyTheDatabaseCannotBeUsed)
 // What a check that reached the server, found nothing there or was given a bad configuration says.
 TEST(ConnectionCheck, SaysWhatTheCheckFound)
 {
-    using Result = db::ConnectionCheck::Result;
+    using Result = cloud_setup::ConnectionCheck::Result;
     EXPECT_EQ(CloudSetupTexts::check({.result = Result::connected, .projectId = "stage-timer-42"}),
               "Connected to project “stage-timer-42”.");
     EXPECT_TRUE(CloudSetupTexts::check({.result = Result::unreachable}).contains("could not be reached"));
     db::CloudOptions bad;
     bad.projectId = "Not Valid";
     try {
-        db::checkCloudOptions(bad);
+        cloud_setup::checkCloudOptions(bad);
         ADD_FAILURE() << "accepted";
     } catch (const CloudConfigError& error) {
         EXPECT_TRUE(CloudSetupTexts::check({.result = Result::badConfiguration, .problem = error.problem()})

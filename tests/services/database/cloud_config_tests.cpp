@@ -19,9 +19,9 @@
 namespace pacelark::testing {
 namespace {
 
-using db::CloudConfigError;
+using cloud_setup::CloudConfigError;
 using db::CloudOptions;
-using db::parseCloudConfigText;
+using cloud_setup::parseCloudConfigText;
 
 constexpr const char* kApiKey = "AIzaSyD-9tSrke72PouQMnMX-a7eZSW0jkFMBWY";
 
@@ -82,30 +82,30 @@ TEST(CloudConfigText, IgnoresAndListsKeysThatAreNotAmongTheSevenOptions)
 TEST(CloudConfigFile, KeepsTheOptionsForTheUserOnlyAndReadsThemBack)
 {
     const QString path = freshTempDir() + "/config/pacelark/cloud-connection.json";
-    EXPECT_EQ(db::readCloudConfigFile(path), std::nullopt);
+    EXPECT_EQ(cloud_setup::readCloudConfigFile(path), std::nullopt);
     const CloudOptions options = parseCloudConfigText(kConsoleSnippet).options;
-    db::writeCloudConfigFile(path, options);
+    cloud_setup::writeCloudConfigFile(path, options);
 
     struct stat info{};
     ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(QFileInfo(path).absolutePath().toLocal8Bit().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0077, 0u) << "a folder it made is the user's only";
-    EXPECT_EQ(db::readCloudConfigFile(path), options);
+    EXPECT_EQ(cloud_setup::readCloudConfigFile(path), options);
     EXPECT_EQ(QFileInfo(path).absoluteDir().entryList(QDir::Files).size(), 1) << "no temporary file is left";
 
     CloudOptions other;
     other.projectId = "other-project";
-    db::writeCloudConfigFile(path, other);
-    EXPECT_EQ(db::readCloudConfigFile(path), other) << "replaced whole";
+    cloud_setup::writeCloudConfigFile(path, other);
+    EXPECT_EQ(cloud_setup::readCloudConfigFile(path), other) << "replaced whole";
 
-    db::removeCloudConfigFile(path);
-    EXPECT_EQ(db::readCloudConfigFile(path), std::nullopt);
-    db::removeCloudConfigFile(path);  // removing nothing is fine
+    cloud_setup::removeCloudConfigFile(path);
+    EXPECT_EQ(cloud_setup::readCloudConfigFile(path), std::nullopt);
+    cloud_setup::removeCloudConfigFile(path);  // removing nothing is fine
 
     CloudOptions bad;
     bad.projectId = "../x";
-    EXPECT_THROW(db::writeCloudConfigFile(path, bad), CloudConfigError);
+    EXPECT_THROW(cloud_setup::writeCloudConfigFile(path, bad), CloudConfigError);
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
@@ -117,7 +117,7 @@ TEST(CloudConfigFile, ADamagedFileIsAnErrorNotAConnection)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
         file.close();
-        EXPECT_THROW(db::readCloudConfigFile(path), CloudConfigError) << text;
+        EXPECT_THROW(cloud_setup::readCloudConfigFile(path), CloudConfigError) << text;
     }
 }
 
@@ -158,23 +158,23 @@ TEST(DatabaseSelection, TheEmulatorThenTheStoredThenTheBuildOptionsThenTheEmbedd
 
 TEST(DatabaseSelection, AtStartTheStoredConnectionIsOpenedAndADamagedOneIsPassedOver)
 {
-    if (db::buildCloudOptions().anySet())
+    if (cloud_setup::buildCloudOptions().anySet())
         GTEST_SKIP() << "this build names a cloud project";
     ::unsetenv("FIRESTORE_EMULATOR_HOST");
-    const QString path = db::cloudConfigFilePath();
+    const QString path = cloud_setup::cloudConfigFilePath();
     ASSERT_TRUE(path.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
     CloudOptions stored;
     stored.projectId = "stored-project";
-    db::writeCloudConfigFile(path, stored);
+    cloud_setup::writeCloudConfigFile(path, stored);
     {
-        auto opened = db::openConfiguredDatabase();
+        auto opened = cloud_setup::openConfiguredDatabase();
         EXPECT_TRUE(dynamic_cast<db::firestore::FirestoreDatabase*>(opened.database.get()));
         EXPECT_EQ(opened.inUse.kind, db::DatabaseInUse::Kind::cloud);
         EXPECT_EQ(opened.inUse.projectId, "stored-project");
     }
     {
         ::setenv("FIRESTORE_EMULATOR_HOST", "127.0.0.1:1", 1);
-        auto opened = db::openConfiguredDatabase();
+        auto opened = cloud_setup::openConfiguredDatabase();
         ::unsetenv("FIRESTORE_EMULATOR_HOST");
         EXPECT_EQ(opened.inUse.kind, db::DatabaseInUse::Kind::emulator);
         EXPECT_EQ(opened.inUse.projectId, "stored-project");
@@ -183,38 +183,38 @@ TEST(DatabaseSelection, AtStartTheStoredConnectionIsOpenedAndADamagedOneIsPassed
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("{ broken");
     file.close();
-    auto opened = db::openConfiguredDatabase();
+    auto opened = cloud_setup::openConfiguredDatabase();
     EXPECT_EQ(opened.inUse.kind, db::DatabaseInUse::Kind::embedded);
     EXPECT_FALSE(opened.inUse.storedConfigurationProblem.empty());
-    db::removeCloudConfigFile(path);
+    cloud_setup::removeCloudConfigFile(path);
 }
 
 TEST(ConnectionCheck, ReadsFromTheEmulatorAndCallsAClosedPortUnreachable)
 {
     CloudOptions options;
     options.projectId = uniqueProjectId();
-    using Result = db::ConnectionCheck::Result;
-    const auto reached = runTask(db::checkCloudConnection(options, sharedEmulator().hostPort()));
+    using Result = cloud_setup::ConnectionCheck::Result;
+    const auto reached = runTask(cloud_setup::checkCloudConnection(options, sharedEmulator().hostPort()));
     EXPECT_TRUE(reached.ok()) << static_cast<int>(reached.result);
     EXPECT_EQ(reached.projectId, options.projectId);
 
     // Port 1 on loopback: nothing listens, the connection is refused at once.
-    const auto refused = runTask(db::checkCloudConnection(options, "127.0.0.1:1"));
+    const auto refused = runTask(cloud_setup::checkCloudConnection(options, "127.0.0.1:1"));
     EXPECT_EQ(refused.result, Result::unreachable);
 
     // A read that never ends: the timeout answers.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     const std::string silentAddress = "127.0.0.1:" + std::to_string(silent.serverPort());
-    const auto timedOut = runTask(db::checkCloudConnection(options, silentAddress, std::chrono::milliseconds(300)));
+    const auto timedOut = runTask(cloud_setup::checkCloudConnection(options, silentAddress, std::chrono::milliseconds(300)));
     EXPECT_EQ(timedOut.result, Result::unreachable);
 
     CloudOptions bad;
     bad.projectId = "Not Valid";
-    const auto rejected = runTask(db::checkCloudConnection(bad, std::nullopt));
+    const auto rejected = runTask(cloud_setup::checkCloudConnection(bad, std::nullopt));
     EXPECT_EQ(rejected.result, Result::badConfiguration);
     ASSERT_TRUE(rejected.problem);
-    EXPECT_EQ(rejected.problem->kind, db::CloudConfigProblem::Kind::notAProjectId);
+    EXPECT_EQ(rejected.problem->kind, cloud_setup::CloudConfigProblem::Kind::notAProjectId);
 }
 
 }  // namespace
