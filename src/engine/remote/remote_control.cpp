@@ -67,7 +67,7 @@ RemoteState RemoteControl::start(const std::string& controllerId, std::optional<
         key = ref().read(controlKeyProvider);
         key->current();  // made now, so that the app can show it
     } catch (const std::exception&) {
-        return {.enabled = true, .controllerId = controllerId, .problem = "the control key could not be stored"};
+        return {.enabled = true, .controllerId = controllerId, .problem = RemoteState::Problem::keyNotStored};
     }
     desk_ = std::make_shared<RemoteDesk>(ref().container(), key);
     desk_->start();
@@ -85,7 +85,7 @@ RemoteState RemoteControl::start(const std::string& controllerId, std::optional<
     }
     if (!server_) {
         desk_.reset();
-        return {.enabled = true, .controllerId = controllerId, .problem = "no port to listen on"};
+        return {.enabled = true, .controllerId = controllerId, .problem = RemoteState::Problem::noPort};
     }
     rememberPort(server_->port());
     return running();

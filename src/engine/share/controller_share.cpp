@@ -80,7 +80,7 @@ ShareState ControllerShare::start(const std::string& controllerId, std::optional
         }
     }
     if (!server_)
-        return {.enabled = true, .controllerId = controllerId, .problem = "no port to listen on"};
+        return {.enabled = true, .controllerId = controllerId, .problem = ShareState::Problem::noPort};
     advertisement_ = ref().read(shareDiscoveryProvider)->advertise(controllerId, server_->port());
     check_ = ref().read(shareCheckProvider)(checkAddress(server_->addresses(), server_->port()), controllerId);
     rememberPort(server_->port());
@@ -129,7 +129,7 @@ void ControllerShare::onAnswer(bool answered)
     }
     // Started again at the next look (not from inside the check's own answer).
     ++failedChecks_;
-    setState({.enabled = true, .controllerId = controllerId_, .problem = "it stopped answering; starting it again"});
+    setState({.enabled = true, .controllerId = controllerId_, .problem = ShareState::Problem::restarting});
 }
 
 void ControllerShare::restart()
