@@ -24,7 +24,7 @@ public:
     // The exit code of a run that ended at the error window.
     static constexpr int kStartupFailed = 1;
 
-    explicit AppLauncher(db::CloudOptions cloud = db::buildCloudOptions(),
+    explicit AppLauncher(db::CloudOptions cloud = cloud_setup::buildCloudOptions(),
                          std::function<void(AppRuntime&)> onStarted = {}, QObject* parent = nullptr);
     ~AppLauncher() override;
 

@@ -58,7 +58,7 @@ int runOnce(const StartArguments& start, const std::function<void(AppRuntime&)>&
     QGuiApplication::setDesktopFileName("pacelark");
     QQuickStyle::setStyle("Material");
 
-    AppLauncher launcher(db::buildCloudOptions(), [&](AppRuntime& runtime) {
+    AppLauncher launcher(cloud_setup::buildCloudOptions(), [&](AppRuntime& runtime) {
         claim.hold->attach(runtime, start.wanted);
         if (onStarted)
             onStarted(runtime);

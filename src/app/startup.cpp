@@ -24,7 +24,7 @@ namespace {
 // given, else the embedded database in the user's data folder.
 QCoro::Task<RunDatabase> initialiseCloudClient(const db::CloudOptions& build)
 {
-    auto opened = db::openConfiguredDatabase(build);
+    auto opened = cloud_setup::openConfiguredDatabase(build);
     co_return RunDatabase{std::move(opened.database), std::move(opened.inUse)};
 }
 
@@ -116,7 +116,7 @@ QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud)
     // Every device counts on the cloud database's clock, so that a display whose clock is off
     // shows what the controller shows. On this computer alone there is only one clock.
     if (!runtime->database.embedded()) {
-        runtime->clockSync = std::make_unique<db::ClockSync>(*runtime->database.database, "the cloud database's");
+        runtime->clockSync = std::make_unique<db::ClockSync>(*runtime->database.database, db::ClockSync::Other::cloudDatabase);
         runtime->clockSync->install();
     }
     // A controller shared on the local network is shared again from the start, whatever page opens.

@@ -46,7 +46,7 @@ struct AppRuntime {
 // (with the given connection options; the run owns the database it opens), the preferences store, the application information, the
 // state container with its two fixed values, then the root window. Throws when a step fails;
 // the window is then never shown. Once up, a timer publish lost in the last run is repaired.
-QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud = db::buildCloudOptions());
+QCoro::Task<std::unique_ptr<AppRuntime>> startUp(db::CloudOptions cloud = cloud_setup::buildCloudOptions());
 
 // The state container and router over an opened store and database: the part of start-up that
 // tests reuse.

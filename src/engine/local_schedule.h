@@ -2,7 +2,7 @@
 
 #include "engine/current_schedule.h"
 #include "engine/live_cues.h"
-#include "engine/own_timer.h"
+#include "engine/published_timer.h"
 #include "engine/run_log/schedule_run_observer.h"
 #include "models/schedule_model.h"
 #include "models/schedule_state.h"
@@ -43,6 +43,8 @@ public:
     bool hardOutPassed(int index) const;
     // The programme options of the entry at `index` (the defaults past the end).
     const TimerOptions& entryOptions(std::size_t index) const;
+    // The programme options of every entry, by position.
+    const std::vector<TimerOptions>& entryOptionsList() const { return entryOptions_; }
     QCoro::Task<void> stopTimer();
     QCoro::Task<void> resetTimer(int index);
     QCoro::Task<void> resetAll();

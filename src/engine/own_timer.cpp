@@ -1,7 +1,5 @@
 #include "engine/own_timer.h"
 
-#include "engine/current_schedule.h"
-
 #include "engine/updating_timer.h"
 #include "services/providers/cloud_errors.h"
 
@@ -26,15 +24,6 @@ QCoro::Task<MTimerControllerPtr> followOwnTimer(state::Ref ref)
 }
 
 }  // namespace
-
-const std::shared_ptr<const state::NotifierProvider<CurrentSchedule>> currentScheduleProvider =
-    state::NotifierProvider<CurrentSchedule>::create(
-        "currentScheduleProvider", [] { return std::make_shared<CurrentSchedule>(); }, state::Lifetime::KeepAlive);
-
-// Lives for the run: a view that opens later still sees what was published before.
-const std::shared_ptr<const state::NotifierProvider<PublishedTimer>> publishedTimerProvider =
-    state::NotifierProvider<PublishedTimer>::create(
-        "publishedTimerProvider", [] { return std::make_shared<PublishedTimer>(); }, state::Lifetime::KeepAlive);
 
 const std::shared_ptr<const state::FutureProvider<MTimerControllerPtr>> ownTimerProvider =
     state::FutureProvider<MTimerControllerPtr>::create("ownTimerProvider", &followOwnTimer);

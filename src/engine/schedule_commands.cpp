@@ -12,14 +12,14 @@ std::optional<int> activeEntry(const ScheduleState& state)
     return std::nullopt;
 }
 
-std::optional<ToggleCommand> toggleCommand(const ScheduleState& state)
+std::optional<ToggleDecision> toggleCommand(const ScheduleState& state)
 {
     if (state.timers.empty())
         return std::nullopt;
     const auto active = activeEntry(state);
     if (active && state.timers[static_cast<std::size_t>(*active)].timer->isRunning())
-        return ToggleCommand{.pause = true, .index = *active};
-    return ToggleCommand{.pause = false, .index = active.value_or(0)};
+        return ToggleDecision{.pause = true, .index = *active};
+    return ToggleDecision{.pause = false, .index = active.value_or(0)};
 }
 
 std::optional<int> adjacentTimer(const ScheduleState& state, int step)

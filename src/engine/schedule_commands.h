@@ -6,16 +6,16 @@
 
 namespace pacelark {
 
-// What the operator's schedule commands mean for a schedule as it stands: the keys, the page's
-// buttons and remote control all decide here, so that a command does the same from anywhere.
+// The helpers applyCommand decides with: what the schedule commands find in a schedule as it
+// stands.
 
 // Space: pauses the active timer while it runs, else starts it (the first timer when none is
 // active). Nothing for a schedule without timers.
-struct ToggleCommand {
+struct ToggleDecision {
     bool pause = false;
     int index = 0;
 };
-std::optional<ToggleCommand> toggleCommand(const ScheduleState& state);
+std::optional<ToggleDecision> toggleCommand(const ScheduleState& state);
 
 // Up and Down (`step` −1 and 1): the timer to make active, `step` away from the active one (the
 // first or the last when none is active). Nothing at the ends: selecting the active timer again

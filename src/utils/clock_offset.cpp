@@ -69,44 +69,4 @@ void ClockOffsetEstimator::keep(const Measured& m)
     estimate_ = best->estimate;
 }
 
-namespace {
-
-// Whole units, rounded half up; never overflows, however far the clock is off (a clock left at
-// the epoch is decades away).
-std::int64_t rounded(Duration span, Duration unit)
-{
-    return span / unit + (span % unit * 2 >= unit ? 1 : 0);
-}
-
-// "4.2 s", "3 min 20 s", "2 h 5 min", "3 days": the precision a reader can use.
-std::string spanText(Duration span)
-{
-    const std::int64_t tenths = rounded(span, 100ms);
-    if (tenths < 600)
-        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
-    const std::int64_t seconds = rounded(span, 1s);
-    if (seconds < 3600) {
-        const std::string minutes = std::to_string(seconds / 60) + " min";
-        return seconds % 60 ? minutes + " " + std::to_string(seconds % 60) + " s" : minutes;
-    }
-    const std::int64_t minutes = rounded(span, 1min);
-    if (minutes < 24 * 60) {
-        const std::string hours = std::to_string(minutes / 60) + " h";
-        return minutes % 60 ? hours + " " + std::to_string(minutes % 60) + " min" : hours;
-    }
-    const std::int64_t days = rounded(span, 24h);
-    return std::to_string(days) + (days == 1 ? " day" : " days");
-}
-
-}  // namespace
-
-std::string describeClockOffset(Duration offset, std::string_view server)
-{
-    const Duration size = offset == Duration::min() ? Duration::max() : offset < Duration::zero() ? -offset : offset;
-    if (size <= 500ms)
-        return {};
-    return "This computer's clock is " + spanText(size) + (offset > Duration::zero() ? " ahead of " : " behind ")
-        + std::string(server) + ". Pacelark corrects for it.";
-}
-
 }  // namespace pacelark

@@ -79,9 +79,4 @@ private:
     std::optional<Estimate> estimate_;
 };
 
-// A sentence for the settings when the local clock is more than half a second off, empty
-// otherwise: "This computer's clock is 4.2 s ahead of the cloud database's. Pacelark corrects
-// for it." `server` names the other clock, possessive: "the cloud database's".
-std::string describeClockOffset(Duration offset, std::string_view server);
-
 }  // namespace pacelark

@@ -3,7 +3,7 @@
 // adds that timer only where it adds something, and never takes a running one away.
 #include "own_schedule_runner.h"
 #include "engine/opening_timer.h"
-#include "engine/own_timer.h"
+#include "engine/published_timer.h"
 #include "engine/updating_timer.h"
 #include "models/json_text.h"
 #include "support/fake_clock.h"

@@ -215,34 +215,5 @@ TEST(ClockOffsetEstimator, AnAnswerTooVagueToTellNeitherConfirmsNorClearsAFarOne
     EXPECT_EQ(estimator.estimate(), (Estimate{2200ms, 10ms}));
 }
 
-TEST(ClockOffsetText, SaysHowFarAndWhichWayOnlyWhenItMatters)
-{
-    struct TextCase {
-        Duration offset;
-        std::string text;
-    };
-    const std::string tail = " the cloud database's. Pacelark corrects for it.";
-    const TextCase cases[] = {
-        {0s, ""},
-        {500ms, ""},
-        {-500ms, ""},
-        {500ms + 1us, "This computer's clock is 0.5 s ahead of" + tail},
-        {4230ms, "This computer's clock is 4.2 s ahead of" + tail},
-        {-4250ms, "This computer's clock is 4.3 s behind" + tail},
-        {59949ms, "This computer's clock is 59.9 s ahead of" + tail},
-        {59950ms, "This computer's clock is 1 min ahead of" + tail},
-        {-(3min + 20s), "This computer's clock is 3 min 20 s behind" + tail},
-        {2h + 5min + 10s, "This computer's clock is 2 h 5 min ahead of" + tail},
-        {-10min, "This computer's clock is 10 min behind" + tail},
-        {23h + 59min + 40s, "This computer's clock is 1 day ahead of" + tail},
-        {-(24h * 365 * 30), "This computer's clock is 10950 days behind" + tail},
-        {Duration::min(), "This computer's clock is 106751991 days behind" + tail},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(describeClockOffset(c.offset, "the cloud database's"), c.text) << c.offset.count() << " us";
-    EXPECT_EQ(describeClockOffset(-2s, "the controller's"),
-              "This computer's clock is 2.0 s behind the controller's. Pacelark corrects for it.");
-}
-
 }  // namespace
 }  // namespace pacelark

@@ -2,7 +2,7 @@
 // themes, the keyboard shortcuts dialog and a focus ring, into PNG files: `pacelark_gallery <output folder>`.
 // Runs offscreen on sample data in a private data folder; touches nothing of the user's.
 #include "app/startup.h"
-#include "engine/own_timer.h"
+#include "engine/published_timer.h"
 #include "engine/run_log/run_log_file.h"
 #include "utils/clock.h"
 #include "models/controller_model.h"

@@ -10,24 +10,14 @@
 namespace pacelark {
 namespace {
 
-using Kind = RemoteCommand::Kind;
 using Json = nlohmann::ordered_json;
 
-constexpr std::array<std::pair<std::string_view, Kind>, 13> kNames{{
-    {"start", Kind::start},
-    {"pause", Kind::pause},
-    {"toggle", Kind::toggle},
-    {"reset", Kind::reset},
-    {"reset-all", Kind::resetAll},
-    {"previous", Kind::previous},
-    {"next", Kind::next},
-    {"select", Kind::select},
-    {"nudge", Kind::nudge},
-    {"message", Kind::message},
-    {"message/hide", Kind::hideMessage},
-    {"flash", Kind::flash},
-    {"blackout", Kind::blackout},
-}};
+// One command of each kind, for their names.
+const std::array<OperatorCommand, std::variant_size_v<OperatorCommand>> kKinds{
+    StartCommand{}, PauseCommand{},    ToggleCommand{},  ResetCommand{},       ResetAllCommand{},
+    PreviousCommand{}, NextCommand{}, SelectCommand{}, NudgeCommand{},       MessageCommand{},
+    HideMessageCommand{}, FlashCommand{}, BlackoutCommand{},
+};
 
 // A nudge is at most a day either way.
 constexpr double kLongestNudgeSeconds = 86400;
@@ -91,59 +81,68 @@ Duration nudgeOf(const Json& args)
     return delta;
 }
 
-RemoteCommand read(Kind kind, const Json& args)
+PassedHardOut passedOf(const Json& args)
 {
-    RemoteCommand command;
-    command.kind = kind;
-    command.schedule = textMember(args, "schedule");
-    switch (kind) {
-    case Kind::start:
-        command.index = indexMember(args, "index");
-        command.fullLength = boolMember(args, "full_length").value_or(false);
-        break;
-    case Kind::reset:
-        command.index = indexMember(args, "index");
-        break;
-    case Kind::select:
-        command.index = indexMember(args, "index");
-        if (!command.index)
-            refuse("\"index\" is needed: the timer to select, from 0.");
-        break;
-    case Kind::nudge:
-        command.nudge = nudgeOf(args);
-        break;
-    case Kind::message:
-        command.saved = indexMember(args, "saved");
-        if (!command.saved) {
-            const auto text = textMember(args, "text");
-            if (!text)
-                refuse("\"text\" (the message) or \"saved\" (a saved message's index) is needed.");
-            if (codePointCount(*text) > MCues::kMaxMessageLength)
-                refuse("The message is longer than " + std::to_string(MCues::kMaxMessageLength) + " characters.");
-            command.text = *text;
-        }
-        command.flash = boolMember(args, "flash").value_or(false);
-        break;
-    case Kind::blackout:
-        command.on = boolMember(args, "on");
-        break;
-    default:
-        break;
-    }
-    return command;
+    // A remote start cannot ask: without "full_length" the overtime since the end is counted.
+    return boolMember(args, "full_length").value_or(false) ? PassedHardOut::fullLength : PassedHardOut::countOvertime;
+}
+
+OperatorCommand read(const OperatorCommand& kind, const Json& args)
+{
+    return std::visit(
+        [&](const auto& k) -> OperatorCommand {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, StartCommand>) {
+                StartCommand start{.index = indexMember(args, "index")};
+                start.passed = passedOf(args);
+                return start;
+            } else if constexpr (std::is_same_v<K, ToggleCommand>) {
+                return ToggleCommand{.passed = PassedHardOut::countOvertime};
+            } else if constexpr (std::is_same_v<K, ResetCommand>) {
+                return ResetCommand{.index = indexMember(args, "index")};
+            } else if constexpr (std::is_same_v<K, SelectCommand>) {
+                const auto index = indexMember(args, "index");
+                if (!index)
+                    refuse("\"index\" is needed: the timer to select, from 0.");
+                return SelectCommand{.index = *index};
+            } else if constexpr (std::is_same_v<K, NudgeCommand>) {
+                return NudgeCommand{.delta = nudgeOf(args)};
+            } else if constexpr (std::is_same_v<K, MessageCommand>) {
+                MessageCommand message;
+                message.saved = indexMember(args, "saved");
+                if (!message.saved) {
+                    const auto text = textMember(args, "text");
+                    if (!text)
+                        refuse("\"text\" (the message) or \"saved\" (a saved message's index) is needed.");
+                    if (codePointCount(*text) > MCues::kMaxMessageLength)
+                        refuse("The message is longer than " + std::to_string(MCues::kMaxMessageLength)
+                               + " characters.");
+                    message.text = *text;
+                }
+                message.flash = boolMember(args, "flash").value_or(false);
+                return message;
+            } else if constexpr (std::is_same_v<K, BlackoutCommand>) {
+                return BlackoutCommand{.on = boolMember(args, "on")};
+            } else {
+                return k;
+            }
+        },
+        kind);
 }
 
 }  // namespace
 
 std::variant<RemoteCommand, RemoteRefusal> readRemoteCommand(std::string_view name, const Json& args)
 {
-    for (const auto& [known, kind] : kNames) {
-        if (known != name)
+    for (const OperatorCommand& kind : kKinds) {
+        if (commandName(kind) != name)
             continue;
         if (!args.is_object())
             return RemoteRefusal{400, "bad_request", "The body must be a JSON object."};
         try {
-            return read(kind, args);
+            // Read in the order the checks have always had: the schedule's type first.
+            auto schedule = textMember(args, "schedule");
+            return RemoteCommand{read(kind, args), std::move(schedule)};
         } catch (const Refused& refused) {
             return refused.refusal;
         }

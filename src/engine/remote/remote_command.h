@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/clock.h"
+#include "engine/operator_command.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,26 +11,10 @@
 
 namespace pacelark {
 
-// One command a control surface sends, read and checked: everything the operator can do from
-// the schedule page's keys and cue controls.
+// One command remote control was sent, read and checked, with the schedule it names, if any.
 struct RemoteCommand {
-    enum class Kind {
-        start, pause, toggle, reset, resetAll, previous, next, select, nudge,  // on a schedule
-        message, hideMessage, flash, blackout,                                // cues
-    };
-    Kind kind = Kind::toggle;
-    std::optional<std::string> schedule;  // the schedule it names, if any
-    std::optional<int> index;
-    // start: when the timer's end time has passed, run its full length instead of counting the
-    // overtime since then.
-    bool fullLength = false;
-    Duration nudge{};
-    std::string text;
-    bool flash = false;
-    std::optional<int> saved;
-    std::optional<bool> on;
-
-    bool actsOnSchedule() const { return kind <= Kind::nudge; }
+    OperatorCommand command;
+    std::optional<std::string> schedule;
 };
 
 // Why a command was refused: an HTTP status, a code and a sentence for people.

@@ -27,7 +27,7 @@ std::vector<std::string> baseUrls(const std::vector<QHostAddress>& addresses, in
         reachable.emplace_back(QHostAddress::LocalHost);
     std::vector<std::string> urls;
     for (const auto& address : reachable)
-        urls.push_back("http://" + db::share::hostPort(address, port));
+        urls.push_back("http://" + peer_limits::hostPort(address, port));
     return urls;
 }
 
@@ -67,12 +67,12 @@ RemoteState RemoteControl::start(const std::string& controllerId, std::optional<
         key = ref().read(controlKeyProvider);
         key->current();  // made now, so that the app can show it
     } catch (const std::exception&) {
-        return {.enabled = true, .controllerId = controllerId, .problem = "the control key could not be stored"};
+        return {.enabled = true, .controllerId = controllerId, .problem = RemoteState::Problem::keyNotStored};
     }
     desk_ = std::make_shared<RemoteDesk>(ref().container(), key);
     desk_->start();
-    const auto addresses = db::share::shareListenAddresses();
-    requested_ = db::share::addressTexts(addresses);
+    const auto addresses = peer_limits::shareListenAddresses();
+    requested_ = peer_limits::addressTexts(addresses);
     // The remembered port first, so that control surfaces find it where it was; then the
     // usual one; then any free one.
     for (const int candidate : {port.value_or(kDefaultRemotePort), kDefaultRemotePort, 0}) {
@@ -85,7 +85,7 @@ RemoteState RemoteControl::start(const std::string& controllerId, std::optional<
     }
     if (!server_) {
         desk_.reset();
-        return {.enabled = true, .controllerId = controllerId, .problem = "no port to listen on"};
+        return {.enabled = true, .controllerId = controllerId, .problem = RemoteState::Problem::noPort};
     }
     rememberPort(server_->port());
     return running();
@@ -108,7 +108,7 @@ void RemoteControl::lookAfter()
     if (!server_)
         return setState(start(controllerId_, settings().port));
     // A network joined or left: listen where this computer is now, on the same port.
-    if (db::share::addressTexts(db::share::shareListenAddresses()) != requested_)
+    if (peer_limits::addressTexts(peer_limits::shareListenAddresses()) != requested_)
         setState(start(controllerId_, server_->port()));
 }
 

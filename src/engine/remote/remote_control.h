@@ -39,8 +39,14 @@ struct RemoteState {
     // "http://host:port" for each address other devices reach it at (IPv4 first), while it runs;
     // the loopback one when this computer is on no network.
     std::vector<std::string> baseUrls;
-    // Why it does not run although enabled (empty while it starts or runs).
-    std::string problem;
+    // Why it does not run although enabled (none while it starts or runs).
+    enum class Problem {
+        none,
+        noControllerId,  // this device's controller id could not be read
+        keyNotStored,    // the control key could not be stored
+        noPort,        // no port to listen on
+    };
+    Problem problem = Problem::none;
     bool running() const { return !baseUrls.empty(); }
     bool operator==(const RemoteState&) const = default;
 };

@@ -3,7 +3,8 @@
 #include "engine/live_cues.h"
 #include "engine/local_schedule.h"
 #include "engine/own_timer.h"
-#include "engine/schedule_commands.h"
+#include "engine/apply_command.h"
+#include "engine/carry_out.h"
 #include "models/json_text.h"
 #include "services/preferences/saved_messages.h"
 #include "services/providers/id_service.h"
@@ -66,17 +67,21 @@ Json parseArgs(const QByteArray& body)
     return parseMapText(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
 }
 
-std::optional<int> checkedIndex(const std::optional<int>& index, const ScheduleState& state)
+// A refused command in remote control's terms.
+RemoteRefusal refusalOf(const Refused& refused)
 {
-    if (index && *index >= static_cast<int>(state.timers.size()))
-        return std::nullopt;
-    return index;
-}
-
-RemoteRefusal indexOutOfRange(const ScheduleState& state)
-{
-    return {400, "bad_request",
-            "\"index\" is beyond the schedule's " + std::to_string(state.timers.size()) + " timers (they count from 0)."};
+    switch (refused.why) {
+    case CommandRefusal::noSchedule:
+        return {409, "no_schedule", "This controller has no schedule to run."};
+    case CommandRefusal::noSuchTimer:
+        return {400, "bad_request",
+                "\"index\" is beyond the schedule's " + std::to_string(refused.count) + " timers (they count from 0)."};
+    case CommandRefusal::noActiveTimer:
+        return {409, "no_active_timer", "There is no active timer to nudge."};
+    case CommandRefusal::noSuchSavedMessage:
+        break;
+    }
+    return {400, "bad_request", "\"saved\" is beyond the saved messages."};
 }
 
 }  // namespace
@@ -341,45 +346,18 @@ QCoro::Task<HttpAnswer> RemoteDesk::answerCommand(std::string name, Json args)
 
 QCoro::Task<std::optional<RemoteRefusal>> RemoteDesk::carryOut(RemoteCommand command)
 {
-    if (!command.actsOnSchedule())
-        co_return carryOutOnCues(command);
-    co_return co_await carryOutOnSchedule(std::move(command));
-}
-
-std::optional<RemoteRefusal> RemoteDesk::carryOutOnCues(const RemoteCommand& command)
-{
-    const auto cues = state::readNotifier(container_, liveCuesProvider);
-    switch (command.kind) {
-    case RemoteCommand::Kind::message:
-        if (command.saved) {
-            if (*command.saved >= static_cast<int>(snapshot_.savedMessages.size()))
-                return RemoteRefusal{400, "bad_request", "\"saved\" is beyond the saved messages."};
-            cues->showTypedMessage(snapshot_.savedMessages[static_cast<std::size_t>(*command.saved)], command.flash);
-        } else {
-            cues->showTypedMessage(command.text, command.flash);
-        }
-        break;
-    case RemoteCommand::Kind::hideMessage:
-        cues->hideMessage();
-        break;
-    case RemoteCommand::Kind::flash:
-        cues->flash();
-        break;
-    case RemoteCommand::Kind::blackout:
-        if (command.on)
-            cues->setBlackout(*command.on);
-        else
-            cues->toggleBlackout();
-        break;
-    default:
-        break;
-    }
-    return std::nullopt;
-}
-
-QCoro::Task<std::optional<RemoteRefusal>> RemoteDesk::carryOutOnSchedule(RemoteCommand command)
-{
     auto self = shared_from_this();
+    const auto cues = state::readNotifier(container_, liveCuesProvider);
+    // Copied: the snapshot may change while the command waits for the runner.
+    const std::vector<std::string> saved = snapshot_.savedMessages;
+    CommandContext context{.savedMessages = saved, .blackout = cues->state()->content().blackout};
+    if (!actsOnSchedule(command.command)) {
+        const CommandOutcome outcome = applyCommand(command.command, context, clock::now());
+        if (const auto* refused = std::get_if<Refused>(&outcome))
+            co_return refusalOf(*refused);
+        co_await pacelark::carryOut(outcome, nullptr, cues);
+        co_return std::nullopt;
+    }
     std::optional<ScheduleRef> target;
     if (command.schedule) {
         const bool known = std::any_of(snapshot_.schedules.begin(), snapshot_.schedules.end(),
@@ -390,8 +368,10 @@ QCoro::Task<std::optional<RemoteRefusal>> RemoteDesk::carryOutOnSchedule(RemoteC
     } else if (snapshot_.schedule) {
         target = snapshot_.schedule->ref;
     }
-    if (!target)
-        co_return RemoteRefusal{409, "no_schedule", "This controller has no schedule to run."};
+    if (!target) {
+        const CommandOutcome outcome = applyCommand(command.command, context, clock::now());
+        co_return refusalOf(std::get<Refused>(outcome));
+    }
 
     const auto ids = std::make_pair(target->sourceId, target->scheduleId);
     const auto provider = localScheduleProvider(ids);
@@ -399,55 +379,13 @@ QCoro::Task<std::optional<RemoteRefusal>> RemoteDesk::carryOutOnSchedule(RemoteC
     const auto open = state::listen(container_, provider, [](auto*, auto&) {});
     const ScheduleState state = co_await state::future(container_, provider);
     const auto runner = state::readNotifier(container_, provider);
-    using Kind = RemoteCommand::Kind;
-    const auto index = checkedIndex(command.index, state);
-    if (command.index && !index)
-        co_return indexOutOfRange(state);
-    const auto passed = command.fullLength ? LocalSchedule::PassedHardOut::fullLength
-                                           : LocalSchedule::PassedHardOut::countOvertime;
-    switch (command.kind) {
-    case Kind::start: {
-        if (state.timers.empty())
-            break;
-        const int which = index.value_or(activeEntry(state).value_or(0));
-        co_await runner->startTimer(which, passed);
-        break;
-    }
-    case Kind::pause:
-        co_await runner->stopTimer();
-        break;
-    case Kind::toggle:
-        if (const auto toggle = toggleCommand(state)) {
-            if (toggle->pause)
-                co_await runner->stopTimer();
-            else
-                co_await runner->startTimer(toggle->index, passed);
-        }
-        break;
-    case Kind::reset:
-        if (const auto which = index ? index : resettableActiveTimer(state))
-            co_await runner->resetTimer(*which);
-        break;
-    case Kind::resetAll:
-        if (anyTimerStarted(state))
-            co_await runner->resetAll();
-        break;
-    case Kind::previous:
-    case Kind::next:
-        if (const auto which = adjacentTimer(state, command.kind == Kind::next ? 1 : -1))
-            co_await runner->setActiveIndex(*which);
-        break;
-    case Kind::select:
-        co_await runner->setActiveIndex(*index);
-        break;
-    case Kind::nudge:
-        if (!state.activeTimer())
-            co_return RemoteRefusal{409, "no_active_timer", "There is no active timer to nudge."};
-        co_await runner->nudgeActiveTimer(command.nudge);
-        break;
-    default:
-        break;
-    }
+    context.schedule = &state;
+    const std::vector<TimerOptions> options = runner->entryOptionsList();
+    context.entryOptions = options;
+    const CommandOutcome outcome = applyCommand(command.command, context, clock::now());
+    if (const auto* refused = std::get_if<Refused>(&outcome))
+        co_return refusalOf(*refused);
+    co_await pacelark::carryOut(outcome, runner, cues);
     // The runner's state after the command, for the answer.
     co_await state::future(container_, provider);
     co_return std::nullopt;

@@ -44,8 +44,6 @@ private:
     QCoro::Task<remote::HttpAnswer> answerCommand(std::string name, nlohmann::ordered_json args);
     // Carries out a command; nothing when it was done (or had nothing to do), else why not.
     QCoro::Task<std::optional<RemoteRefusal>> carryOut(RemoteCommand command);
-    QCoro::Task<std::optional<RemoteRefusal>> carryOutOnSchedule(RemoteCommand command);
-    std::optional<RemoteRefusal> carryOutOnCues(const RemoteCommand& command);
     void pushIfChanged();
 
     state::Container& container_;

@@ -29,14 +29,14 @@ std::string displayAddress(const std::vector<QHostAddress>& addresses, int port)
     });
     if (v4 == addresses.end())
         v4 = std::find_if(addresses.begin(), addresses.end(), reachable);
-    return db::share::hostPort(v4 != addresses.end() ? *v4 : QHostAddress(QHostAddress::LocalHost), port);
+    return peer_limits::hostPort(v4 != addresses.end() ? *v4 : QHostAddress(QHostAddress::LocalHost), port);
 }
 
 // Where the share is checked: on loopback when it listens there.
 std::string checkAddress(const std::vector<QHostAddress>& addresses, int port)
 {
     const auto loopback = std::find_if(addresses.begin(), addresses.end(), [](const QHostAddress& a) { return a.isLoopback(); });
-    return db::share::hostPort(loopback != addresses.end() ? *loopback : addresses.front(), port);
+    return peer_limits::hostPort(loopback != addresses.end() ? *loopback : addresses.front(), port);
 }
 
 }  // namespace
@@ -68,8 +68,8 @@ ShareState ControllerShare::start(const std::string& controllerId, std::optional
 {
     stop();
     controllerId_ = controllerId;
-    const auto addresses = db::share::shareListenAddresses();
-    requested_ = db::share::addressTexts(addresses);
+    const auto addresses = peer_limits::shareListenAddresses();
+    requested_ = peer_limits::addressTexts(addresses);
     // The remembered port first, so displays find the share where it was; then any free one.
     for (const int candidate : {port.value_or(db::share::kDefaultSharePort), 0}) {
         try {
@@ -80,7 +80,7 @@ ShareState ControllerShare::start(const std::string& controllerId, std::optional
         }
     }
     if (!server_)
-        return {.enabled = true, .controllerId = controllerId, .problem = "no port to listen on"};
+        return {.enabled = true, .controllerId = controllerId, .problem = ShareState::Problem::noPort};
     advertisement_ = ref().read(shareDiscoveryProvider)->advertise(controllerId, server_->port());
     check_ = ref().read(shareCheckProvider)(checkAddress(server_->addresses(), server_->port()), controllerId);
     rememberPort(server_->port());
@@ -108,7 +108,7 @@ void ControllerShare::lookAfter()
         return setState(start(controllerId_, settings().port));
     // A network joined or left: listen where this computer is now, on the same port. A share
     // that has stopped answering starts afresh there too.
-    if (db::share::addressTexts(db::share::shareListenAddresses()) != requested_ || failedChecks_ >= kMissedChecks)
+    if (peer_limits::addressTexts(peer_limits::shareListenAddresses()) != requested_ || failedChecks_ >= kMissedChecks)
         return restart();
     if (checking_)
         return;
@@ -129,7 +129,7 @@ void ControllerShare::onAnswer(bool answered)
     }
     // Started again at the next look (not from inside the check's own answer).
     ++failedChecks_;
-    setState({.enabled = true, .controllerId = controllerId_, .problem = "it stopped answering; starting it again"});
+    setState({.enabled = true, .controllerId = controllerId_, .problem = ShareState::Problem::restarting});
 }
 
 void ControllerShare::restart()

@@ -38,8 +38,14 @@ struct ShareState {
     std::string controllerId;
     // Where displays reach the share ("host:port"), while it runs.
     std::string address;
-    // Why it does not run although enabled (empty while it starts or runs).
-    std::string problem;
+    // Why it does not run although enabled (none while it starts or runs).
+    enum class Problem {
+        none,
+        noControllerId,  // this device's controller id could not be read
+        noPort,          // no port to listen on
+        restarting,  // it stopped answering and is starting again
+    };
+    Problem problem = Problem::none;
     bool running() const { return !address.empty(); }
     bool operator==(const ShareState&) const = default;
 };

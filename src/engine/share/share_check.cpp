@@ -1,6 +1,6 @@
 #include "engine/share/share_check.h"
 
-#include "services/share/server/share_probe.h"
+#include "services/share/client/share_probe.h"
 
 namespace pacelark {
 namespace {

@@ -13,8 +13,11 @@ enum class Match { Exact, Character };
 
 struct Binding {
     const char* sequence;
-    const char* command;  // empty: the toolkit itself handles the key
+    // The operator's commands go by their names (see OperatorCommand); the pages' own by
+    // theirs. Empty: the toolkit itself handles the key.
+    const char* command;
     Match match = Match::Exact;
+    int seconds = 0;  // a nudge's
 };
 
 struct Row {
@@ -54,20 +57,20 @@ const std::initializer_list<Row>& rows()
         {"scheduleList", "Ctrl+D", "Copy the schedule in focus", {{"Ctrl+D", "copySchedule"}}},
         {"scheduleList", "Delete", "Delete the schedule in focus (asks first)", {{"Del", "deleteSchedule"}}},
 
-        {"schedule", "Space", "Start or pause the active timer", {{"Space", "toggleActiveTimer"}}},
-        {"schedule", "Up  /  Down", "Select the previous or next timer", {{"Up", "previousTimer"}, {"Down", "nextTimer"}}},
-        {"schedule", "R", "Reset the active timer", {{"R", "resetActiveTimer"}}},
-        {"schedule", "Ctrl+Shift+R", "Reset all timers", {{"Ctrl+Shift+R", "resetAll"}}},
+        {"schedule", "Space", "Start or pause the active timer", {{"Space", "toggle"}}},
+        {"schedule", "Up  /  Down", "Select the previous or next timer", {{"Up", "previous"}, {"Down", "next"}}},
+        {"schedule", "R", "Reset the active timer", {{"R", "reset"}}},
+        {"schedule", "Ctrl+Shift+R", "Reset all timers", {{"Ctrl+Shift+R", "reset-all"}}},
         {"schedule", "E  or  F2", "Edit the schedule", {{"E", "edit"}, {"F2", "edit"}}},
         {"schedule", "+  /  −", "One minute more or less on the active timer (+ with or without Shift, or =)",
-         {{"+", "addMinute", kChar}, {"=", "addMinute", kChar}, {"-", "removeMinute", kChar}}},
+         {{"+", "nudge", kChar, 60}, {"=", "nudge", kChar, 60}, {"-", "nudge", kChar, -60}}},
         {"schedule", "Alt  +  /  −", "Ten seconds more or less",
-         {{"Alt++", "addTenSeconds", kChar}, {"Alt+=", "addTenSeconds", kChar}, {"Alt+-", "removeTenSeconds", kChar}}},
+         {{"Alt++", "nudge", kChar, 10}, {"Alt+=", "nudge", kChar, 10}, {"Alt+-", "nudge", kChar, -10}}},
         {"schedule", "M", "Write to the speaker (Enter shows it; Esc leaves the field and the displays as they were)",
          {{"M", "focusMessage"}}},
-        {"schedule", "H", "Hide the message from the displays", {{"H", "hideMessage"}}},
+        {"schedule", "H", "Hide the message from the displays", {{"H", "message/hide"}}},
         {"schedule", "F", "Flash the displays", {{"F", "flash"}}},
-        {"schedule", "B", "Black out the displays, or bring them back", {{"B", "toggleBlackout"}}},
+        {"schedule", "B", "Black out the displays, or bring them back", {{"B", "blackout"}}},
         {"schedule", "Ctrl+L", "Lock or unlock the show", {{"Ctrl+L", "toggleShowLock"}}},
 
         {"editor", "Ctrl+Enter  or  Insert", "Add a timer", {{"Ctrl+Return", "addTimer"}, {"Ctrl+Enter", "addTimer"}, {"Ins", "addTimer"}}},
@@ -161,14 +164,23 @@ QString KeyboardShortcuts::pageScopeOf(QQuickItem* item)
 
 QString KeyboardShortcuts::commandFor(const QString& scope, int key, int modifiers, const QString& text)
 {
+    return bindingFor(scope, key, modifiers, text).value(QStringLiteral("command")).toString();
+}
+
+QVariantMap KeyboardShortcuts::bindingFor(const QString& scope, int key, int modifiers, const QString& text)
+{
     const auto pressed = Qt::KeyboardModifiers(modifiers & kDistinctModifiers);
     const int textKey = keyOfText(text);
     for (const Row& row : rows()) {
         if (scope != QLatin1String(row.scope))
             continue;
         for (const Binding& binding : row.bindings) {
-            if (matches(binding, key, pressed, textKey))
-                return QString::fromUtf8(binding.command);
+            if (!matches(binding, key, pressed, textKey))
+                continue;
+            QVariantMap found{{QStringLiteral("command"), QString::fromUtf8(binding.command)}};
+            if (binding.seconds != 0)
+                found.insert(QStringLiteral("seconds"), binding.seconds);
+            return found;
         }
     }
     return {};

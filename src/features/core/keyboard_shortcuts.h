@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace pacelark {
@@ -34,6 +35,9 @@ public:
     // they type (+, = and −) mean the same whether the layout needs Shift for them or not: the
     // press's key code or, failing that, its `text` decides, and Shift is left out.
     Q_INVOKABLE static QString commandFor(const QString& scope, int key, int modifiers, const QString& text = {});
+    // As commandFor, with the command's arguments: {command, seconds} for a nudge, {command}
+    // for the others; empty when the press runs none.
+    Q_INVOKABLE static QVariantMap bindingFor(const QString& scope, int key, int modifiers, const QString& text = {});
 };
 
 }  // namespace pacelark

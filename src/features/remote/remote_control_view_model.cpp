@@ -43,6 +43,21 @@ RemoteControlViewModel::RemoteControlViewModel(QObject* parent) : ViewModel(pare
 {
 }
 
+QString RemoteControlViewModel::problemText(RemoteState::Problem problem)
+{
+    switch (problem) {
+    case RemoteState::Problem::none:
+        break;
+    case RemoteState::Problem::noControllerId:
+        return tr("this device's controller id could not be read");
+    case RemoteState::Problem::keyNotStored:
+        return tr("the control key could not be stored");
+    case RemoteState::Problem::noPort:
+        return tr("no port to listen on");
+    }
+    return {};
+}
+
 void RemoteControlViewModel::build(state::Ref ref)
 {
     const RemoteState remote = ref.watch(remoteControlProvider);
@@ -57,8 +72,8 @@ void RemoteControlViewModel::build(state::Ref ref)
             + displayUrl_;
     } else if (!remote.enabled) {
         line_.clear();
-    } else if (!remote.problem.empty()) {
-        line_ = QString::fromStdString("No remote control: " + remote.problem);
+    } else if (remote.problem != RemoteState::Problem::none) {
+        line_ = tr("No remote control: %1").arg(problemText(remote.problem));
     } else {
         line_ = QStringLiteral("Starting remote control…");
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/remote/remote_control.h"
 #include "features/core/view_model.h"
 
 #include <QString>
@@ -24,6 +25,8 @@ class RemoteControlViewModel : public ViewModel {
     Q_PROPERTY(QString key READ key NOTIFY changed)
     Q_PROPERTY(bool keyShown READ keyShown NOTIFY changed)
 public:
+    // Why it does not run, as the line after the colon says it.
+    static QString problemText(RemoteState::Problem problem);
     explicit RemoteControlViewModel(QObject* parent = nullptr);
 
     bool enabled() const { return enabled_; }

@@ -188,12 +188,18 @@ void ScheduleListViewModel::editOwn(int row)
     AppScope::navigation().push(locations::scheduleEditor(ownId_, own_[static_cast<size_t>(row)].first), std::any(initial));
 }
 
+std::string ScheduleListViewModel::nameOfCopy(const std::string& name)
+{
+    return tr("Copy of %1").arg(QString::fromStdString(name)).toStdString();
+}
+
 void ScheduleListViewModel::copyOwn(int row)
 {
     if (!inRange(row, own_.size()))
         return;
     const std::string& scheduleId = own_[static_cast<size_t>(row)].first;
-    runDetached(copySchedule(defaultDatabase(container()), scheduleId, ownId_, generateId(static_cast<std::int64_t>(own_.size())), ownId_));
+    runDetached(copySchedule(defaultDatabase(container()), scheduleId, ownId_, generateId(static_cast<std::int64_t>(own_.size())), ownId_,
+                             &nameOfCopy));
 }
 
 void ScheduleListViewModel::deleteOwn(int row)
@@ -257,7 +263,7 @@ void ScheduleListViewModel::copyImported(int row)
         return;
     const auto& ref = imported_[static_cast<size_t>(row)];
     runDetached(copySchedule(defaultDatabase(container()), ref.scheduleId(), ref.sourceId(),
-                             generateId(static_cast<std::int64_t>(own_.size())), ownId_));
+                             generateId(static_cast<std::int64_t>(own_.size())), ownId_, &nameOfCopy));
 }
 
 void ScheduleListViewModel::removeImported(int row)

@@ -87,6 +87,8 @@ protected:
     void build(state::Ref ref) override;
 
 private:
+    // "Copy of …": the name of a copy of the schedule called `name`.
+    static std::string nameOfCopy(const std::string& name);
     // Publishes loading or error for `value` and answers false, or answers true for data.
     template <typename V>
     bool settled(const V& value, std::shared_ptr<const state::ProviderBase> provider);

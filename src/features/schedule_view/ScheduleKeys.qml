@@ -46,26 +46,21 @@ Item {
 
     Keys.onPressed: event => {
         const model = keys.viewModel
-        switch (KeyboardShortcuts.commandFor("schedule", event.key, event.modifiers, event.text)) {
-        case "toggleActiveTimer": model.toggleActiveTimer(); break
-        case "previousTimer": model.selectAdjacentTimer(-1); break
-        case "nextTimer": model.selectAdjacentTimer(1); break
-        case "resetActiveTimer": model.resetActiveTimer(); break
-        case "resetAll":
-            if (model.status === AsyncStatus.Ready && model.anyStarted)
-                model.resetAll()
-            break
-        case "addMinute": model.nudgeActiveTimer(60); break
-        case "removeMinute": model.nudgeActiveTimer(-60); break
-        case "addTenSeconds": model.nudgeActiveTimer(10); break
-        case "removeTenSeconds": model.nudgeActiveTimer(-10); break
+        const binding = KeyboardShortcuts.bindingFor("schedule", event.key, event.modifiers, event.text)
+        switch (binding.command) {
+        case "toggle": model.toggle(); break
+        case "previous": model.previous(); break
+        case "next": model.next(); break
+        case "reset": model.reset(); break
+        case "reset-all": model.resetAll(); break
+        case "nudge": model.nudge(binding.seconds); break
         case "focusMessage":
             if (model.status === AsyncStatus.Ready)
                 keys.messageFocusRequested()
             break
-        case "hideMessage": keys.cues.hideMessage(); break
+        case "message/hide": keys.cues.hideMessage(); break
         case "flash": keys.cues.flash(); break
-        case "toggleBlackout": keys.cues.toggleBlackout(); break
+        case "blackout": keys.cues.blackout(); break
         case "edit":
             if (model.status === AsyncStatus.Ready && model.isOwn)
                 model.edit()

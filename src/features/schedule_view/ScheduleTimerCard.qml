@@ -61,9 +61,9 @@ ThemeScope {
         focusPolicy: Qt.TabFocus
         Accessible.name: card.hasName ? card.name : timerText.text
         // Keys are explicit: they act whether the show is locked or not.
-        Keys.onReturnPressed: card.viewModel.setActiveIndex(card.index)
-        Keys.onEnterPressed: card.viewModel.setActiveIndex(card.index)
-        onClicked: if (card.showLock.allows(ShowLockViewModel.CardClick)) card.viewModel.setActiveIndex(card.index)
+        Keys.onReturnPressed: card.viewModel.select(card.index)
+        Keys.onEnterPressed: card.viewModel.select(card.index)
+        onClicked: if (card.showLock.allows(ShowLockViewModel.CardClick)) card.viewModel.select(card.index)
         // What a click does here, before it is made.
         ToolTip.visible: hovered && !pressed
         ToolTip.delay: 700
@@ -145,7 +145,7 @@ ThemeScope {
                 iconColor: card.controlColor
                 disabledIconColor: card.resetDisabledColor
                 Layout.alignment: Qt.AlignVCenter
-                onClicked: if (card.showLock.allows(ShowLockViewModel.CardReset)) card.viewModel.resetTimer(card.index)
+                onClicked: if (card.showLock.allows(ShowLockViewModel.CardReset)) card.viewModel.reset(card.index)
             }
             IconButton {
                 objectName: card.running ? "pauseButton" : "playButton"
@@ -158,7 +158,7 @@ ThemeScope {
                 onClicked: {
                     if (!card.showLock.allows(ShowLockViewModel.CardPlayPause))
                         return
-                    card.running ? card.viewModel.stopTimer() : card.viewModel.startTimer(card.index)
+                    card.running ? card.viewModel.pause() : card.viewModel.start(card.index)
                 }
             }
         }

@@ -19,7 +19,7 @@ Rectangle {
     signal messageFinished()
 
     function focusMessage() { messageField.forceActiveFocus(); messageField.selectAll() }
-    function showTyped() { panel.cues.showMessage(messageField.text, flashMessage.checked) }
+    function showTyped() { panel.cues.message(messageField.text, flashMessage.checked) }
     // The field lets go of the keyboard (else the page, a focus scope, would hand it straight
     // back) and the page takes it.
     function finishMessage() {
@@ -53,7 +53,7 @@ Rectangle {
             color: panel.cues.problem.length > 0 ? AppColors.current.error : AppColors.current.onSurface
             font.weight: Font.Medium
             text: panel.cues.problem.length > 0 ? panel.cues.problem
-                : panel.cues.blackout ? "The displays are blacked out."
+                : panel.cues.blackedOut ? "The displays are blacked out."
                 : ""
         }
 
@@ -156,14 +156,14 @@ Rectangle {
                 text: "\u22121 min"
                 tooltip: "One minute less (\u2212; Alt+\u2212: ten seconds)"
                 enabled: panel.viewModel.hasActive
-                onClicked: panel.viewModel.nudgeActiveTimer(-60)
+                onClicked: panel.viewModel.nudge(-60)
             }
             TonalButton {
                 objectName: "addMinuteButton"
                 text: "+1 min"
                 tooltip: "One minute more (+; Alt++: ten seconds)"
                 enabled: panel.viewModel.hasActive
-                onClicked: panel.viewModel.nudgeActiveTimer(60)
+                onClicked: panel.viewModel.nudge(60)
             }
             Label {
                 objectName: "shownMessage"
@@ -186,8 +186,8 @@ Rectangle {
                 iconName: "tv_off"
                 tooltip: checked ? "Bring the displays back (B)" : "Black out the displays (B)"
                 // Follows the cues rather than the clicks, so the state shown is the one sent.
-                checked: panel.cues.blackout
-                onClicked: panel.cues.toggleBlackout()
+                checked: panel.cues.blackedOut
+                onClicked: panel.cues.blackout()
             }
         }
     }

@@ -2,6 +2,8 @@
 
 #include "features/core/app_scope.h"
 #include "features/core/dialog_service.h"
+#include "engine/apply_command.h"
+#include "engine/carry_out.h"
 #include "engine/schedule_commands.h"
 #include "features/timer_face/timer_record.h"
 #include "utils/detached_task.h"
@@ -127,85 +129,71 @@ void ScheduleViewModel::retry()
     container().invalidate(*runnerProvider());
 }
 
-void ScheduleViewModel::startTimer(int index)
-{
-    if (!runner_)
-        return;
-    if (runner_->hardOutPassed(index)) {
-        const auto& hardOut = runner_->entryOptions(static_cast<std::size_t>(index)).hardOut;
-        runDetached(askAndStart(runner_, index, QString::fromStdString(hardOut ? hardOut->text() : std::string())));
-        return;
-    }
-    runDetached(runner_->startTimer(index));
-}
-
-void ScheduleViewModel::stopTimer()
-{
-    if (runner_)
-        runDetached(runner_->stopTimer());
-}
-
-void ScheduleViewModel::resetTimer(int index)
-{
-    if (runner_)
-        runDetached(runner_->resetTimer(index));
-}
-
-void ScheduleViewModel::resetAll()
-{
-    if (runner_)
-        runDetached(confirmAndResetAll(runner_));
-}
-
-void ScheduleViewModel::setActiveIndex(int index)
-{
-    if (runner_)
-        runDetached(runner_->setActiveIndex(index));
-}
-
 void ScheduleViewModel::edit()
 {
     const MSchedulePtr initial = std::make_shared<const MSchedule>("New Schedule", std::vector<MTimerProfilePtr>{});
     AppScope::navigation().push(locations::scheduleEditor(sourceId_, scheduleId_), std::any(initial));
 }
 
-void ScheduleViewModel::toggleActiveTimer()
+void ScheduleViewModel::run(const OperatorCommand& command)
 {
-    if (status_ != AsyncStatus::Ready)
+    if (status_ != AsyncStatus::Ready || !runner_)
         return;
-    const auto toggle = toggleCommand(state_);
-    if (!toggle)
-        return;
-    if (toggle->pause)
-        stopTimer();
-    else
-        startTimer(toggle->index);
+    const CommandContext context{.schedule = &state_, .entryOptions = runner_->entryOptionsList()};
+    const CommandOutcome outcome = applyCommand(command, context, clock::now());
+    if (const auto* ask = std::get_if<AskPassedHardOut>(&outcome)) {
+        const auto& hardOut = runner_->entryOptions(static_cast<std::size_t>(ask->index)).hardOut;
+        runDetached(askAndStart(runner_, ask->index, QString::fromStdString(hardOut ? hardOut->text() : std::string())));
+    } else if (std::holds_alternative<ResetAllTimers>(outcome)) {
+        runDetached(confirmAndResetAll(runner_));
+    } else {
+        runDetached(carryOut(outcome, runner_, nullptr));
+    }
 }
 
-void ScheduleViewModel::selectAdjacentTimer(int step)
+void ScheduleViewModel::start(int index)
 {
-    if (status_ != AsyncStatus::Ready)
-        return;
-    if (const auto next = adjacentTimer(state_, step))
-        setActiveIndex(*next);
+    run(StartCommand{.index = index});
 }
 
-void ScheduleViewModel::resetActiveTimer()
+void ScheduleViewModel::pause()
 {
-    if (status_ != AsyncStatus::Ready)
-        return;
-    if (const auto index = resettableActiveTimer(state_))
-        resetTimer(*index);
+    run(PauseCommand{});
 }
 
-}  // namespace pacelark
-
-namespace pacelark {
-
-void ScheduleViewModel::nudgeActiveTimer(int seconds)
+void ScheduleViewModel::toggle()
 {
-    if (status_ == AsyncStatus::Ready && activeIndex_ >= 0 && seconds != 0 && runner_)
-        runDetached(runner_->nudgeActiveTimer(std::chrono::seconds(seconds)));
+    run(ToggleCommand{});
+}
+
+void ScheduleViewModel::reset(int index)
+{
+    run(ResetCommand{.index = index < 0 ? std::nullopt : std::optional<int>(index)});
+}
+
+void ScheduleViewModel::resetAll()
+{
+    run(ResetAllCommand{});
+}
+
+void ScheduleViewModel::previous()
+{
+    run(PreviousCommand{});
+}
+
+void ScheduleViewModel::next()
+{
+    run(NextCommand{});
+}
+
+void ScheduleViewModel::select(int index)
+{
+    run(SelectCommand{.index = index});
+}
+
+void ScheduleViewModel::nudge(int seconds)
+{
+    run(NudgeCommand{.delta = std::chrono::seconds(seconds)});
 }
 
 }  // namespace pacelark

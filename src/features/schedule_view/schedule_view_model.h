@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/local_schedule.h"
+#include "engine/operator_command.h"
 #include "features/core/async_status.h"
 #include "engine/chime_schedule.h"
 #include "features/core/view_model.h"
@@ -59,27 +60,29 @@ public:
     KeyedRowsModel* cards() const { return cards_; }
 
     Q_INVOKABLE void retry();
-    Q_INVOKABLE void startTimer(int index);
-    Q_INVOKABLE void stopTimer();
-    Q_INVOKABLE void resetTimer(int index);
-    // Asks "Reset All" first; resets every timer only when confirmed.
-    Q_INVOKABLE void resetAll();
-    Q_INVOKABLE void setActiveIndex(int index);
     // Opens the editor above this page.
     Q_INVOKABLE void edit();
 
-    // The keyboard's commands, on the schedule as last shown; each does nothing while the
-    // schedule is not shown.
+    // The operator's commands, by their names (see OperatorCommand), for the page's keys and
+    // buttons, on the schedule as last shown; each does nothing while the schedule is not shown.
+    // A start of a timer whose end time has passed asks whether to count the overtime or to run
+    // it for its full length.
+    Q_INVOKABLE void start(int index);
+    Q_INVOKABLE void pause();
     // Pauses the active timer when it runs, else starts it; starts the first timer when none
     // is active.
-    Q_INVOKABLE void toggleActiveTimer();
-    // Makes the timer `step` places from the active one active (the first for a step forward
-    // and the last for a step back when none is active); nothing beyond the ends.
-    Q_INVOKABLE void selectAdjacentTimer(int step);
-    // Resets the active timer when it has been started.
-    Q_INVOKABLE void resetActiveTimer();
+    Q_INVOKABLE void toggle();
+    // Resets the timer at `index`; for -1, the active timer when it has been started.
+    Q_INVOKABLE void reset(int index = -1);
+    // Asks "Reset All" first; resets every timer only when confirmed.
+    Q_INVOKABLE void resetAll();
+    // Makes the timer before or after the active one active (the last or the first when none
+    // is); nothing beyond the ends.
+    Q_INVOKABLE void previous();
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void select(int index);
     // Gives the active timer `seconds` more (negative: fewer) without resetting it.
-    Q_INVOKABLE void nudgeActiveTimer(int seconds);
+    Q_INVOKABLE void nudge(int seconds);
 
 signals:
     void idsChanged();
@@ -92,6 +95,8 @@ private:
     void setIds(std::string sourceId, std::string scheduleId);
     void publishCards(const ScheduleState& state);
     std::shared_ptr<const LocalScheduleProvider> runnerProvider() const;
+    // Decides `command` on the schedule as shown and carries out what it comes to.
+    void run(const OperatorCommand& command);
 
     std::string sourceId_;
     std::string scheduleId_;

@@ -1,6 +1,9 @@
 #include "features/schedule_view/stage_cues_view_model.h"
 
+#include "engine/apply_command.h"
+#include "engine/carry_out.h"
 #include "engine/live_cues.h"
+#include "utils/detached_task.h"
 #include "models/text_length.h"
 #include "services/preferences/saved_messages.h"
 
@@ -35,28 +38,35 @@ void StageCuesViewModel::build(state::Ref ref)
     emit changed();
 }
 
-void StageCuesViewModel::showMessage(const QString& text, bool flash)
+void StageCuesViewModel::run(const OperatorCommand& command)
 {
-    if (cues_)
-        cues_->showTypedMessage(text.toStdString(), flash);
+    if (!cues_)
+        return;
+    std::vector<std::string> saved;
+    for (const QString& text : savedMessages_)
+        saved.push_back(text.toStdString());
+    const CommandContext context{.savedMessages = saved, .blackout = cues_->state()->content().blackout};
+    runDetached(carryOut(applyCommand(command, context, clock::now()), nullptr, cues_));
+}
+
+void StageCuesViewModel::message(const QString& text, bool flash)
+{
+    run(MessageCommand{.text = text.toStdString(), .flash = flash});
 }
 
 void StageCuesViewModel::hideMessage()
 {
-    if (cues_)
-        cues_->hideMessage();
+    run(HideMessageCommand{});
 }
 
 void StageCuesViewModel::flash()
 {
-    if (cues_)
-        cues_->flash();
+    run(FlashCommand{});
 }
 
-void StageCuesViewModel::toggleBlackout()
+void StageCuesViewModel::blackout()
 {
-    if (cues_)
-        cues_->toggleBlackout();
+    run(BlackoutCommand{});
 }
 
 void StageCuesViewModel::saveMessage(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/operator_command.h"
 #include "features/core/view_model.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ class StageCuesViewModel : public ViewModel {
     // The message on the displays; empty while none is shown.
     Q_PROPERTY(QString shownMessage READ shownMessage NOTIFY changed)
     Q_PROPERTY(bool messageFlash READ messageFlash NOTIFY changed)
-    Q_PROPERTY(bool blackout READ blackout NOTIFY changed)
+    Q_PROPERTY(bool blackedOut READ blackedOut NOTIFY changed)
     // Why the displays may not see the cues (the database refused them); empty while they do.
     Q_PROPERTY(QString problem READ problem NOTIFY changed)
     Q_PROPERTY(QStringList savedMessages READ savedMessages NOTIFY changed)
@@ -37,16 +38,18 @@ public:
     bool messageShown() const { return messageShown_; }
     QString shownMessage() const { return shownMessage_; }
     bool messageFlash() const { return messageFlash_; }
-    bool blackout() const { return blackout_; }
+    bool blackedOut() const { return blackout_; }
     QString problem() const { return problem_; }
     QStringList savedMessages() const { return savedMessages_; }
     int maxMessageLength() const;
 
+    // The operator's cue commands, by their names (see OperatorCommand).
     // Shows `text` (trimmed) on the displays; an empty text hides the message.
-    Q_INVOKABLE void showMessage(const QString& text, bool flash);
+    Q_INVOKABLE void message(const QString& text, bool flash);
     Q_INVOKABLE void hideMessage();
     Q_INVOKABLE void flash();
-    Q_INVOKABLE void toggleBlackout();
+    // Blacks the displays out, or brings them back.
+    Q_INVOKABLE void blackout();
     // Keeps `text` (trimmed) among the saved messages, at the end; nothing if empty or there.
     Q_INVOKABLE void saveMessage(const QString& text);
     Q_INVOKABLE void removeSavedMessage(int index);
@@ -58,6 +61,8 @@ protected:
     void build(state::Ref ref) override;
 
 private:
+    void run(const OperatorCommand& command);
+
     std::shared_ptr<LiveCues> cues_;
     std::shared_ptr<JsonSetting<SavedMessagesCodec>> saved_;
     bool messageShown_ = false;

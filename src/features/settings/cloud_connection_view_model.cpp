@@ -1,5 +1,7 @@
 #include "features/settings/cloud_connection_view_model.h"
 
+#include "features/settings/clock_note.h"
+#include "features/settings/cloud_setup_texts.h"
 #include "services/database/clock_sync.h"
 #include "services/cloud_setup/cloud_config_text.h"
 #include "services/cloud_setup/connection_check.h"
@@ -16,9 +18,9 @@ namespace {
 
 QString summary(const db::CloudOptions& options)
 {
-    QString text = "Project " + QString::fromStdString(options.projectId);
+    QString text = CloudConnectionViewModel::tr("Project %1").arg(QString::fromStdString(options.projectId));
     if (!options.apiKey.empty())
-        text += " · API key " + QString::fromStdString(db::maskedApiKey(options.apiKey));
+        text += CloudConnectionViewModel::tr(" · API key %1").arg(QString::fromStdString(cloud_setup::maskedApiKey(options.apiKey)));
     return text;
 }
 
@@ -37,22 +39,22 @@ QCoro::Task<void> checkThenSave(QPointer<CloudConnectionViewModel> self, state::
 {
     // Named, not temporaries: GCC 12 mishandles temporaries inside co_await expressions.
     const std::optional<std::string> host = emulatorHost();
-    auto checking = db::checkCloudConnection(options, host);
-    const db::ConnectionCheck check = co_await checking;
-    if (!check.ok) {
+    auto checking = cloud_setup::checkCloudConnection(options, host);
+    const cloud_setup::ConnectionCheck check = co_await checking;
+    if (!check.ok()) {
         if (self)
-            finish(false, QString::fromStdString(check.message));
+            finish(false, CloudSetupTexts::check(check));
         co_return;
     }
     try {
-        state::readNotifier(container, cloudConnectionProvider)->save(options);
+        state::readNotifier(container, cloud_setup::cloudConnectionProvider)->save(options);
     } catch (const std::exception&) {
         if (self)
-            finish(false, "The connection works, but it could not be stored in the config folder.");
+            finish(false, CloudConnectionViewModel::tr("The connection works, but it could not be stored in the config folder."));
         co_return;
     }
     if (self)
-        finish(true, QString::fromStdString(check.message) + " Saved.");
+        finish(true, CloudConnectionViewModel::tr("%1 Saved.").arg(CloudSetupTexts::check(check)));
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ QCoro::Task<void> checkThenSave(QPointer<CloudConnectionViewModel> self, state::
 CloudConnectionViewModel::CloudConnectionViewModel(QObject* parent) : ViewModel(parent)
 {
     const auto readClock = [this] {
-        const QString note = QString::fromStdString(db::ClockSync::installedDescription());
+        const QString note = ClockNote::text(db::ClockSync::installedOffset());
         if (note != clockNote_) {
             clockNote_ = note;
             emit clockNoteChanged();
@@ -72,16 +74,16 @@ CloudConnectionViewModel::CloudConnectionViewModel(QObject* parent) : ViewModel(
 
 void CloudConnectionViewModel::build(state::Ref ref)
 {
-    const CloudConnectionState& state = ref.watch(cloudConnectionProvider);
-    inUseLabel_ = QString::fromStdString(databaseLabel(state.inUse));
+    const cloud_setup::CloudConnectionState& state = ref.watch(cloud_setup::cloudConnectionProvider);
+    inUseLabel_ = CloudSetupTexts::databaseLabel(state.inUse);
     embeddedInUse_ = state.inUse.kind == db::DatabaseInUse::Kind::embedded;
     restartChangesDatabase_ = state.restartChangesDatabase();
     hasStored_ = state.stored.has_value();
     storedSummary_ = state.stored ? summary(*state.stored) : QString();
-    if (!state.storedProblem.empty())
-        note_ = QString::fromStdString(state.storedProblem);
+    if (state.storedProblem)
+        note_ = CloudSetupTexts::problem(*state.storedProblem);
     else if (restartChangesDatabase_)
-        note_ = "After a restart: " + QString::fromStdString(databaseLabel(state.atNextStart));
+        note_ = tr("After a restart: %1").arg(CloudSetupTexts::databaseLabel(state.atNextStart));
     else
         note_.clear();
     emit changed();
@@ -95,15 +97,15 @@ void CloudConnectionViewModel::setText(const QString& text)
     pasted_.reset();
     ignoredKeys_.clear();
     try {
-        const auto pasted = db::parseCloudConfigText(text.toStdString());
+        const auto pasted = cloud_setup::parseCloudConfigText(text.toStdString());
         pasted_ = pasted.options;
         reading_ = summary(pasted.options);
         QStringList ignored;
         for (const auto& key : pasted.ignoredKeys)
             ignored << QString::fromStdString(key);
         ignoredKeys_ = ignored.join(", ");
-    } catch (const db::CloudConfigError& error) {
-        reading_ = text.trimmed().isEmpty() ? QString() : QString::fromStdString(error.what());
+    } catch (const cloud_setup::CloudConfigError& error) {
+        reading_ = text.trimmed().isEmpty() ? QString() : CloudSetupTexts::problem(error.problem());
     }
     emit textChanged();
 }
@@ -122,10 +124,10 @@ void CloudConnectionViewModel::checkAndSave()
 void CloudConnectionViewModel::clear()
 {
     try {
-        state::readNotifier(container(), cloudConnectionProvider)->clear();
-        finish(true, "The stored connection is cleared.");
+        state::readNotifier(container(), cloud_setup::cloudConnectionProvider)->clear();
+        finish(true, tr("The stored connection is cleared."));
     } catch (const std::system_error&) {
-        finish(false, "The stored connection could not be removed from the config folder.");
+        finish(false, tr("The stored connection could not be removed from the config folder."));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/share/controller_share.h"
 #include "features/core/view_model.h"
 
 #include <QString>
@@ -17,6 +18,8 @@ class ShareViewModel : public ViewModel {
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
     Q_PROPERTY(QString line READ line NOTIFY changed)
 public:
+    // Why it does not run, as the line after the colon says it.
+    static QString problemText(ShareState::Problem problem);
     explicit ShareViewModel(QObject* parent = nullptr);
 
     bool available() const { return available_; }

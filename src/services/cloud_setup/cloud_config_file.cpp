@@ -9,7 +9,7 @@
 
 #include <system_error>
 
-namespace pacelark::db {
+namespace pacelark::cloud_setup {
 namespace {
 
 // Seven short options take a few hundred bytes.
@@ -22,33 +22,33 @@ QString cloudConfigFilePath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/pacelark/cloud-connection.json";
 }
 
-std::optional<CloudOptions> readCloudConfigFile(const QString& path)
+std::optional<db::CloudOptions> readCloudConfigFile(const QString& path)
 {
     std::optional<std::string> text;
     try {
         text = readFileIfPresent(path.toStdString(), kMaxConfigSize);
     } catch (const std::system_error&) {
-        throw CloudConfigError("The stored cloud connection cannot be read.");
+        throw CloudConfigError({.kind = CloudConfigProblem::Kind::storedUnreadable});
     }
     if (!text)
         return std::nullopt;
     const auto json = nlohmann::json::parse(*text, nullptr, false);
     if (!json.is_object())
-        throw CloudConfigError("The stored cloud connection is damaged.");
-    CloudOptions options;
+        throw CloudConfigError({.kind = CloudConfigProblem::Kind::storedDamaged});
+    db::CloudOptions options;
     for (const auto& field : cloudOptionFields()) {
         const auto value = json.find(std::string(field.name));
         if (value == json.end())
             continue;
         if (!value->is_string())
-            throw CloudConfigError("The stored cloud connection is damaged.");
+            throw CloudConfigError({.kind = CloudConfigProblem::Kind::storedDamaged});
         options.*field.member = value->get<std::string>();
     }
     checkCloudOptions(options);
     return options;
 }
 
-void writeCloudConfigFile(const QString& path, const CloudOptions& options)
+void writeCloudConfigFile(const QString& path, const db::CloudOptions& options)
 {
     checkCloudOptions(options);
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
@@ -64,4 +64,4 @@ void removeCloudConfigFile(const QString& path)
     removeFileDurably(path.toStdString());
 }
 
-}  // namespace pacelark::db
+}  // namespace pacelark::cloud_setup

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace pacelark::db {
+namespace pacelark::cloud_setup {
 namespace {
 
 // Longer than any configuration a console shows; a bigger paste is something else.
@@ -18,9 +18,11 @@ struct Token {
     int line = 1;
 };
 
-[[noreturn]] void fail(int line, const std::string& what)
+using Kind = CloudConfigProblem::Kind;
+
+[[noreturn]] void fail(int line, Kind kind, std::string subject = {})
 {
-    throw CloudConfigError("Line " + std::to_string(line) + ": " + what);
+    throw CloudConfigError({.kind = kind, .line = line, .subject = std::move(subject)});
 }
 
 bool isWordStart(char c)
@@ -76,8 +78,8 @@ public:
             return token;
         }
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
-            fail(line_, "unexpected character; only the configuration object can be read here.");
-        fail(line_, "unexpected “" + std::string(1, c) + "”; only the configuration object can be read here.");
+            fail(line_, Kind::unexpectedCharacter);
+        fail(line_, Kind::unexpectedSymbol, std::string(1, c));
     }
 
 private:
@@ -97,7 +99,7 @@ private:
                 const int startLine = line_;
                 const auto close = text_.find("*/", at_ + 2);
                 if (close == std::string_view::npos)
-                    fail(startLine, "a comment is not closed.");
+                    fail(startLine, Kind::commentNotClosed);
                 line_ += static_cast<int>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(at_),
                                                      text_.begin() + static_cast<std::ptrdiff_t>(close), '\n'));
                 at_ = close + 2;
@@ -115,19 +117,19 @@ private:
         ++at_;
         while (true) {
             if (at_ >= text_.size() || text_[at_] == '\n')
-                fail(startLine, "a text in quotes is not closed.");
+                fail(startLine, Kind::textNotClosed);
             const char c = text_[at_++];
             if (c == quote)
                 return value;
             if (c == '\\') {
                 const char escaped = at_ < text_.size() ? text_[at_++] : '\0';
                 if (escaped != '"' && escaped != '\'' && escaped != '\\' && escaped != '/')
-                    fail(startLine, "a text in quotes holds an escape that a configuration never has.");
+                    fail(startLine, Kind::unknownEscape);
                 value += escaped;
                 continue;
             }
             if (static_cast<unsigned char>(c) < 0x20)
-                fail(startLine, "a text in quotes holds a control character.");
+                fail(startLine, Kind::controlCharacter);
             value += c;
         }
     }
@@ -137,18 +139,24 @@ private:
     int line_ = 1;
 };
 
-std::string describe(const Token& token)
+// Where `token` stood instead of what `kind` expected.
+[[noreturn]] void failAt(const Token& token, Kind kind, std::string subject = {})
 {
+    CloudConfigProblem problem{.kind = kind, .line = token.line, .subject = std::move(subject)};
     switch (token.kind) {
     case Token::end:
-        return "the end of the text";
+        problem.found = CloudConfigProblem::Found::endOfText;
+        break;
     case Token::text:
-        return "a text in quotes";
+        problem.found = CloudConfigProblem::Found::textInQuotes;
+        break;
     case Token::word:
     case Token::symbol:
+        problem.found = CloudConfigProblem::Found::token;
+        problem.foundToken = shown(token.value);
         break;
     }
-    return "“" + shown(token.value) + "”";
+    throw CloudConfigError(std::move(problem));
 }
 
 bool isSymbol(const Token& token, char symbol)
@@ -164,21 +172,21 @@ public:
     {
         if (current_.kind == Token::word) {
             if (current_.value != "const" && current_.value != "let" && current_.value != "var")
-                fail(current_.line, "expected “{” or “const firebaseConfig =”, found " + describe(current_) + ".");
+                failAt(current_, Kind::expectedStart);
             advance();
             if (current_.kind != Token::word)
-                fail(current_.line, "expected a name after the declaration, found " + describe(current_) + ".");
+                failAt(current_, Kind::expectedName);
             advance();
             expect('=');
         }
         if (!isSymbol(current_, '{'))
-            fail(current_.line, "expected “{”, found " + describe(current_) + ".");
+            failAt(current_, Kind::expectedSymbol, "{");
         advance();
         members();
         if (isSymbol(current_, ';'))
             advance();
         if (current_.kind != Token::end)
-            fail(current_.line, "unexpected " + describe(current_) + " after the configuration.");
+            failAt(current_, Kind::trailing);
         return std::move(result_);
     }
 
@@ -188,7 +196,7 @@ private:
     void expect(char symbol)
     {
         if (!isSymbol(current_, symbol))
-            fail(current_.line, "expected “" + std::string(1, symbol) + "”, found " + describe(current_) + ".");
+            failAt(current_, Kind::expectedSymbol, std::string(1, symbol));
         advance();
     }
 
@@ -197,19 +205,19 @@ private:
     {
         while (!isSymbol(current_, '}')) {
             if (current_.kind != Token::word && current_.kind != Token::text)
-                fail(current_.line, "expected an option name or “}”, found " + describe(current_) + ".");
+                failAt(current_, Kind::expectedOptionName);
             const std::string key = current_.value;
             const int line = current_.line;
             advance();
             expect(':');
             if (current_.kind != Token::text)
-                fail(current_.line, "the value of " + shown(key) + " must be a text in quotes.");
+                fail(current_.line, Kind::valueNotText, shown(key));
             take(key, current_.value, line);
             advance();
             if (isSymbol(current_, ','))
                 advance();
             else if (!isSymbol(current_, '}'))
-                fail(current_.line, "expected “,” or “}”, found " + describe(current_) + ".");
+                failAt(current_, Kind::expectedCommaOrEnd);
         }
         advance();
     }
@@ -220,7 +228,7 @@ private:
             if (field.name != key)
                 continue;
             if (std::find(seen_.begin(), seen_.end(), key) != seen_.end())
-                fail(line, key + " is given twice.");
+                fail(line, Kind::givenTwice, key);
             seen_.push_back(key);
             result_.options.*field.member = std::move(value);
             return;
@@ -249,13 +257,13 @@ bool isPlainOption(std::string_view value)
 const std::array<CloudOptionField, 7>& cloudOptionFields()
 {
     static const std::array<CloudOptionField, 7> fields{{
-        {"apiKey", &CloudOptions::apiKey},
-        {"authDomain", &CloudOptions::authDomain},
-        {"projectId", &CloudOptions::projectId},
-        {"storageBucket", &CloudOptions::storageBucket},
-        {"messagingSenderId", &CloudOptions::messagingSenderId},
-        {"appId", &CloudOptions::appId},
-        {"measurementId", &CloudOptions::measurementId},
+        {"apiKey", &db::CloudOptions::apiKey},
+        {"authDomain", &db::CloudOptions::authDomain},
+        {"projectId", &db::CloudOptions::projectId},
+        {"storageBucket", &db::CloudOptions::storageBucket},
+        {"messagingSenderId", &db::CloudOptions::messagingSenderId},
+        {"appId", &db::CloudOptions::appId},
+        {"measurementId", &db::CloudOptions::measurementId},
     }};
     return fields;
 }
@@ -277,31 +285,29 @@ std::string maskedApiKey(std::string_view key)
     return std::string(key.substr(0, 4)) + "…" + std::string(key.substr(key.size() - 3));
 }
 
-void checkCloudOptions(const CloudOptions& options)
+void checkCloudOptions(const db::CloudOptions& options)
 {
     if (options.projectId.empty())
-        throw CloudConfigError("The configuration has no projectId.");
+        throw CloudConfigError({.kind = Kind::noProjectId});
     if (!isValidProjectId(options.projectId)) {
-        const std::string id = isPlainOption(options.projectId) ? "“" + shown(options.projectId) + "”" : "The projectId";
-        throw CloudConfigError(id + " is not a project id: a project id has 6 to 30 lower-case letters, digits "
-                                    "and hyphens, and starts with a letter.");
+        throw CloudConfigError({.kind = Kind::notAProjectId,
+                                .subject = isPlainOption(options.projectId) ? shown(options.projectId) : std::string()});
     }
     for (const auto& field : cloudOptionFields()) {
         if (!isPlainOption(options.*field.member))
-            throw CloudConfigError("The value of " + std::string(field.name)
-                                   + " is not a plain option: it must be short, without spaces or quotes.");
+            throw CloudConfigError({.kind = Kind::notPlainOption, .subject = std::string(field.name)});
     }
 }
 
 PastedCloudConfig parseCloudConfigText(std::string_view text)
 {
     if (text.size() > kMaxTextLength)
-        throw CloudConfigError("The text is too long to be a web-app configuration.");
+        throw CloudConfigError({.kind = Kind::tooLong});
     if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }))
-        throw CloudConfigError("Paste the web-app configuration: the part in braces, { apiKey: … }.");
+        throw CloudConfigError({.kind = Kind::empty});
     PastedCloudConfig pasted = Parser(text).parse();
     checkCloudOptions(pasted.options);
     return pasted;
 }
 
-}  // namespace pacelark::db
+}  // namespace pacelark::cloud_setup

@@ -1,32 +1,26 @@
 #pragma once
 
+#include "services/cloud_setup/cloud_config_problem.h"
 #include "services/database/open_database.h"
 
 #include <array>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace pacelark::db {
+namespace pacelark::cloud_setup {
 
 // The seven connection options under the names a cloud console's web-app configuration uses.
 struct CloudOptionField {
     std::string_view name;
-    std::string CloudOptions::*member;
+    std::string db::CloudOptions::*member;
 };
 const std::array<CloudOptionField, 7>& cloudOptionFields();
 
-// A configuration that cannot be used; the message says why in plain words and never repeats
-// the API key.
-class CloudConfigError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // What was read from a pasted web-app configuration.
 struct PastedCloudConfig {
-    CloudOptions options;
+    db::CloudOptions options;
     // Keys that are not among the seven options, in the order given, each listed once.
     std::vector<std::string> ignoredKeys;
 };
@@ -47,6 +41,6 @@ std::string maskedApiKey(std::string_view key);
 
 // Checks the options as they are about to be used: a valid project id, and each option short
 // printable text without spaces. Throws CloudConfigError.
-void checkCloudOptions(const CloudOptions& options);
+void checkCloudOptions(const db::CloudOptions& options);
 
-}  // namespace pacelark::db
+}  // namespace pacelark::cloud_setup

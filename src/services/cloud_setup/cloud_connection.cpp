@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-namespace pacelark {
+namespace pacelark::cloud_setup {
 namespace {
 
 std::optional<std::string> emulatorHostOfEnvironment()
@@ -40,24 +40,24 @@ CloudConnectionState CloudConnection::read() const
     CloudConnectionState state;
     state.inUse = inUse_;
     try {
-        state.stored = db::readCloudConfigFile(db::cloudConfigFilePath());
-    } catch (const db::CloudConfigError& error) {
-        state.storedProblem = error.what();
+        state.stored = readCloudConfigFile(cloudConfigFilePath());
+    } catch (const CloudConfigError& error) {
+        state.storedProblem = error.problem();
     }
     state.atNextStart =
-        db::selectDatabase(db::buildCloudOptions(), state.stored, emulatorHostOfEnvironment()).inUse;
+        db::selectDatabase(buildCloudOptions(), state.stored, emulatorHostOfEnvironment()).inUse;
     return state;
 }
 
 void CloudConnection::save(const db::CloudOptions& options)
 {
-    db::writeCloudConfigFile(db::cloudConfigFilePath(), options);
+    writeCloudConfigFile(cloudConfigFilePath(), options);
     setState(read());
 }
 
 void CloudConnection::clear()
 {
-    db::removeCloudConfigFile(db::cloudConfigFilePath());
+    removeCloudConfigFile(cloudConfigFilePath());
     setState(read());
 }
 
@@ -65,17 +65,4 @@ const std::shared_ptr<const state::NotifierProvider<CloudConnection>> cloudConne
     state::NotifierProvider<CloudConnection>::create("cloudConnectionProvider",
                                                      [] { return std::make_shared<CloudConnection>(); });
 
-std::string databaseLabel(const db::DatabaseInUse& database)
-{
-    switch (database.kind) {
-    case db::DatabaseInUse::Kind::embedded:
-        return "This computer only";
-    case db::DatabaseInUse::Kind::cloud:
-        return database.projectId;
-    case db::DatabaseInUse::Kind::emulator:
-        break;
-    }
-    return database.projectId + " (emulator at " + database.emulatorHost + ")";
-}
-
-}  // namespace pacelark
+}  // namespace pacelark::cloud_setup

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "services/cloud_setup/cloud_config_problem.h"
 #include "services/database/open_database.h"
 #include "state/state.h"
 
 #include <optional>
 #include <string>
 
-namespace pacelark {
+namespace pacelark::cloud_setup {
 
 // The cloud connection as the settings show it: the database this run uses, and the one the
 // next start will use with the connection stored now.
@@ -14,8 +15,8 @@ struct CloudConnectionState {
     db::DatabaseInUse inUse;
     db::DatabaseInUse atNextStart;
     std::optional<db::CloudOptions> stored;
-    // Why the stored connection cannot be used; empty when it can (or none is stored).
-    std::string storedProblem;
+    // Why the stored connection cannot be used; none when it can (or none is stored).
+    std::optional<CloudConfigProblem> storedProblem;
 
     // A restart would change the database.
     bool restartChangesDatabase() const;
@@ -26,7 +27,7 @@ struct CloudConnectionState {
 class CloudConnection : public state::Notifier<CloudConnectionState> {
 public:
     CloudConnectionState build() override;
-    // Stores the options in place of any stored before. Throws db::CloudConfigError for unusable
+    // Stores the options in place of any stored before. Throws CloudConfigError for unusable
     // options, std::system_error when the file cannot be written.
     void save(const db::CloudOptions& options);
     // Forgets the stored connection. Throws std::system_error when the file cannot be removed.
@@ -40,7 +41,4 @@ private:
 
 extern const std::shared_ptr<const state::NotifierProvider<CloudConnection>> cloudConnectionProvider;
 
-// How the settings name a database: "This computer only", or the project id.
-std::string databaseLabel(const db::DatabaseInUse& database);
-
-}  // namespace pacelark
+}  // namespace pacelark::cloud_setup

@@ -6,20 +6,20 @@
 
 #include <cstdlib>
 
-namespace pacelark::db {
+namespace pacelark::cloud_setup {
 
-CloudOptions buildCloudOptions()
+db::CloudOptions buildCloudOptions()
 {
     return {build::kApiKey,    build::kAppId,      build::kMessagingSenderId, build::kProjectId,
             build::kAuthDomain, build::kStorageBucket, build::kMeasurementId};
 }
 
-OpenedDatabase openConfiguredDatabase(const CloudOptions& build)
+db::OpenedDatabase openConfiguredDatabase(const db::CloudOptions& build)
 {
     std::optional<QString> sqliteFile;
-    if (const char* file = std::getenv(kDatabaseFileSetting); file && *file)
+    if (const char* file = std::getenv(db::kDatabaseFileSetting); file && *file)
         sqliteFile = QString::fromLocal8Bit(file);
-    std::optional<CloudOptions> stored;
+    std::optional<db::CloudOptions> stored;
     std::string storedProblem;
     try {
         stored = readCloudConfigFile(cloudConfigFilePath());
@@ -27,9 +27,9 @@ OpenedDatabase openConfiguredDatabase(const CloudOptions& build)
         // A damaged file must not keep the app from starting; the settings show the problem.
         storedProblem = error.what();
     }
-    DatabaseSelection selection = selectDatabase(build, stored, configuredEmulatorHost());
+    db::DatabaseSelection selection = db::selectDatabase(build, stored, db::configuredEmulatorHost());
     selection.inUse.storedConfigurationProblem = storedProblem;
-    return {openDatabase(selection.options, selection.emulatorHost, sqliteFile), selection.inUse};
+    return {db::openDatabase(selection.options, selection.emulatorHost, sqliteFile), selection.inUse};
 }
 
-}  // namespace pacelark::db
+}  // namespace pacelark::cloud_setup

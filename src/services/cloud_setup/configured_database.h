@@ -2,10 +2,10 @@
 
 #include "services/database/open_database.h"
 
-namespace pacelark::db {
+namespace pacelark::cloud_setup {
 
 // The build's seven cloud connection options (all empty: no cloud project).
-CloudOptions buildCloudOptions();
+db::CloudOptions buildCloudOptions();
 
 // The database of selectDatabase over the build's options (by default the build's own), the
 // connection stored in the app (an unreadable one is passed over and named in `inUse`) and, from
@@ -13,6 +13,6 @@ CloudOptions buildCloudOptions();
 // file (so that several app processes with their own data folders can share one).
 // Reading the stored connection is this folder's business, so the opener below it is handed
 // plain options.
-OpenedDatabase openConfiguredDatabase(const CloudOptions& build = buildCloudOptions());
+db::OpenedDatabase openConfiguredDatabase(const db::CloudOptions& build = buildCloudOptions());
 
-}  // namespace pacelark::db
+}  // namespace pacelark::cloud_setup

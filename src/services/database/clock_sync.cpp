@@ -26,8 +26,8 @@ Duration localMinusSteady()
 
 }  // namespace
 
-ClockSync::ClockSync(DocumentDatabase& database, std::string serverName, Timing timing)
-    : database_(database), serverName_(std::move(serverName)), timing_(timing), localMinusSteady_(localMinusSteady())
+ClockSync::ClockSync(DocumentDatabase& database, Other other, Timing timing)
+    : database_(database), other_(other), timing_(timing), localMinusSteady_(localMinusSteady())
 {
     samples_ = database_.watchClockSamples([this](const ClockSample& sample) { heard(sample); });
     database_.sampleClock();
@@ -57,16 +57,18 @@ void ClockSync::install()
     installed().watchers.notify(0);
 }
 
-std::string ClockSync::description() const
+std::optional<ClockSync::Offset> ClockSync::offset() const
 {
     const auto& estimate = corrector_->estimate();
-    return estimate ? describeClockOffset(estimate->offset, serverName_) : std::string();
+    if (!estimate)
+        return std::nullopt;
+    return Offset{estimate->offset, other_};
 }
 
-std::string ClockSync::installedDescription()
+std::optional<ClockSync::Offset> ClockSync::installedOffset()
 {
     const auto& stack = installed().stack;
-    return stack.empty() ? std::string() : stack.back()->description();
+    return stack.empty() ? std::nullopt : stack.back()->offset();
 }
 
 ListenRegistration ClockSync::watchInstalled(std::function<void()> onChange)
@@ -76,7 +78,7 @@ ListenRegistration ClockSync::watchInstalled(std::function<void()> onChange)
 
 void ClockSync::heard(const ClockSample& sample)
 {
-    const std::string before = description();
+    const auto before = offset();
     const auto outcome = corrector_->addSample(sample);
     if (outcome == ClockOffsetEstimator::Outcome::Ignored)
         return;
@@ -90,7 +92,7 @@ void ClockSync::heard(const ClockSample& sample)
     } else {
         armRefresh(timing_.refreshEvery);
     }
-    if (description() != before)
+    if (offset() != before)
         installed().watchers.notify(0);
 }
 

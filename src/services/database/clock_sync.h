@@ -32,10 +32,12 @@ public:
         Duration jumpTolerance = std::chrono::seconds(1);
     };
 
-    // `serverName` names the other clock in the settings' sentence, possessive: "the cloud
-    // database's". The database must outlive this object.
-    ClockSync(DocumentDatabase& database, std::string serverName, Timing timing);
-    ClockSync(DocumentDatabase& database, std::string serverName) : ClockSync(database, std::move(serverName), Timing{}) {}
+    // Whose clock the database keeps.
+    enum class Other { cloudDatabase, controller };
+
+    // `other` says whose clock the database's is. The database must outlive this object.
+    ClockSync(DocumentDatabase& database, Other other, Timing timing);
+    ClockSync(DocumentDatabase& database, Other other) : ClockSync(database, other, Timing{}) {}
     ~ClockSync();
     ClockSync(const ClockSync&) = delete;
     ClockSync& operator=(const ClockSync&) = delete;
@@ -45,13 +47,18 @@ public:
     void install();
 
     const std::optional<ClockOffsetEstimator::Estimate>& estimate() const { return corrector_->estimate(); }
-    // The settings' sentence ("This computer's clock is 4.2 s ahead of …"): empty while the
-    // difference is small or not known.
-    std::string description() const;
+    // How far this computer's clock is off the other one (positive: ahead), with whose it is;
+    // none while not known.
+    struct Offset {
+        Duration offset{};
+        Other other = Other::cloudDatabase;
+        friend bool operator==(const Offset&, const Offset&) = default;
+    };
+    std::optional<Offset> offset() const;
 
-    // The sentence of the correction in use, empty without one.
-    static std::string installedDescription();
-    // Calls onChange whenever the correction in use or its sentence may have changed.
+    // The offset of the correction in use; none without one or while it is not known.
+    static std::optional<Offset> installedOffset();
+    // Calls onChange whenever the correction in use or its offset may have changed.
     static ListenRegistration watchInstalled(std::function<void()> onChange);
 
 private:
@@ -62,7 +69,7 @@ private:
     void armJumpCheck();
 
     DocumentDatabase& database_;
-    std::string serverName_;
+    Other other_;
     Timing timing_;
     std::shared_ptr<ClockCorrector> corrector_ = std::make_shared<ClockCorrector>();
     ListenRegistration samples_;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-namespace pacelark::db::share {
+namespace pacelark::peer_limits {
 namespace {
 
 // Connections the kernel holds until they are accepted: enough that a burst of strangers does
@@ -137,4 +137,4 @@ int portOf(const std::vector<ListeningSocket>& sockets)
     return sockets.empty() ? 0 : boundPort(sockets.front().fd());
 }
 
-}  // namespace pacelark::db::share
+}  // namespace pacelark::peer_limits

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace pacelark::db::share {
+namespace pacelark::peer_limits {
 
 // One listening TCP socket: its descriptor (closed with it) and the address it is bound to.
 class ListeningSocket {
@@ -34,4 +34,4 @@ std::vector<ListeningSocket> listenOn(const std::vector<QHostAddress>& addresses
 // The port of listening sockets (0 for none).
 int portOf(const std::vector<ListeningSocket>& sockets);
 
-}  // namespace pacelark::db::share
+}  // namespace pacelark::peer_limits

@@ -6,7 +6,7 @@
 
 #include <charconv>
 
-namespace pacelark::db::share {
+namespace pacelark::peer_limits {
 namespace {
 
 bool inSubnet(const QHostAddress& address, const char* network, int prefix)
@@ -122,4 +122,4 @@ std::vector<std::string> addressTexts(const std::vector<QHostAddress>& addresses
     return texts;
 }
 
-}  // namespace pacelark::db::share
+}  // namespace pacelark::peer_limits

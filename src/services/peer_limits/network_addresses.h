@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pacelark::db::share {
+namespace pacelark::peer_limits {
 
 // Whether an address belongs to this computer or a local network: loopback, the private IPv4
 // ranges (10/8, 172.16/12, 192.168/16), link-local (169.254/16, fe80::/10) and IPv6 unique
@@ -31,4 +31,4 @@ std::vector<std::string> addressTexts(const std::vector<QHostAddress>& addresses
 // "host:port" with IPv6 hosts in brackets.
 std::string hostPort(const QHostAddress& address, int port);
 
-}  // namespace pacelark::db::share
+}  // namespace pacelark::peer_limits

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace pacelark::db::share {
+namespace pacelark::peer_limits {
 
 std::shared_ptr<PeerCounter> PeerCounter::create(PeerBound bound)
 {
@@ -93,4 +93,4 @@ void PeerCounter::release(const std::string& peer)
     }
 }
 
-}  // namespace pacelark::db::share
+}  // namespace pacelark::peer_limits

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace pacelark::db::share {
+namespace pacelark::peer_limits {
 
 // Counts what peers hold of one kind against a PeerBound: a ticket per thing held, given only
 // while neither the peer nor all peers together are at their bound. A peer is a host (see
@@ -58,4 +58,4 @@ private:
     std::size_t total_ = 0;
 };
 
-}  // namespace pacelark::db::share
+}  // namespace pacelark::peer_limits

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstddef>
 
-namespace pacelark::db::share {
+namespace pacelark::peer_limits {
 
 // How many of one thing (connections, calls, listens) a server holds at once: from any one peer
 // address, and from all peers together, so that more addresses do not multiply what one peer
@@ -25,4 +25,4 @@ struct PeerLimits {
     int responseBytes = 4 * 1024 * 1024;
 };
 
-}  // namespace pacelark::db::share
+}  // namespace pacelark::peer_limits

@@ -16,7 +16,7 @@
 #include <set>
 #include <stdexcept>
 
-namespace pacelark::db::share {
+namespace pacelark::peer_limits {
 namespace {
 
 // Connections taken from a listening socket in one go, so that one busy address does not
@@ -270,4 +270,4 @@ void PeerListener::closeWaiting(std::size_t index)
     waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-}  // namespace pacelark::db::share
+}  // namespace pacelark::peer_limits

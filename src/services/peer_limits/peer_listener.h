@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace pacelark::db::share {
+namespace pacelark::peer_limits {
 
 // Accepts the connections of a server on a thread of its own, bounded by peers, and hands each
 // one over once it has said its first word. Only peers on this computer or a local network are
@@ -91,4 +91,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace pacelark::db::share
+}  // namespace pacelark::peer_limits

@@ -3,7 +3,7 @@
 #include <map>
 #include <tuple>
 
-namespace pacelark::db::share {
+namespace pacelark::peer_limits {
 
 std::optional<std::size_t> whoGivesWay(std::span<const Occupant> occupants, const PeerCounter& counter,
                                        const std::string& newcomer)
@@ -34,4 +34,4 @@ std::optional<std::size_t> whoGivesWay(std::span<const Occupant> occupants, cons
     return chosen;
 }
 
-}  // namespace pacelark::db::share
+}  // namespace pacelark::peer_limits

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-namespace pacelark::db::share {
+namespace pacelark::peer_limits {
 
 // One connection a server holds, as the choice of who gives way sees it.
 struct Occupant {
@@ -27,4 +27,4 @@ struct Occupant {
 std::optional<std::size_t> whoGivesWay(std::span<const Occupant> occupants, const PeerCounter& counter,
                                        const std::string& newcomer);
 
-}  // namespace pacelark::db::share
+}  // namespace pacelark::peer_limits

@@ -23,7 +23,7 @@ std::shared_ptr<db::DocumentDatabase> countingOnItsClock(std::shared_ptr<db::sha
     };
     auto followed = std::make_shared<Followed>();
     followed->database = std::move(database);
-    followed->clock = std::make_unique<db::ClockSync>(*followed->database, "the controller's");
+    followed->clock = std::make_unique<db::ClockSync>(*followed->database, db::ClockSync::Other::controller);
     followed->clock->install();
     return std::shared_ptr<db::DocumentDatabase>(followed, followed->database.get());
 }

@@ -55,7 +55,8 @@ QCoro::Task<void> FirestoreSchedule::set(MSchedulePtr schedule)
 }
 
 QCoro::Task<void> copySchedule(std::shared_ptr<db::DocumentDatabase> database, std::string scheduleId,
-                               std::string sourceId, std::string newScheduleId, std::string targetControllerId)
+                               std::string sourceId, std::string newScheduleId, std::string targetControllerId,
+                               CopyName nameOfCopy)
 {
     const auto source = schedulePath(sourceId, scheduleId);
     const auto target = schedulePath(targetControllerId, newScheduleId);
@@ -67,7 +68,7 @@ QCoro::Task<void> copySchedule(std::shared_ptr<db::DocumentDatabase> database, s
     if (!found)
         throw DocumentNotFoundError(source->str());
     const MSchedulePtr original = *found;
-    auto copy = original->copyWith("Copy of " + original->name());
+    auto copy = original->copyWith(nameOfCopy(original->name()));
     co_await targetDoc.set(std::move(copy));
 }
 

@@ -4,6 +4,7 @@
 #include "services/providers/model_ref.h"
 #include "state/state.h"
 
+#include <functional>
 #include <string>
 
 namespace pacelark {
@@ -45,9 +46,12 @@ extern const state::Family<ScheduleKey, ScheduleProvider> firestoreScheduleProvi
 std::shared_ptr<const ScheduleProvider> defaultScheduleProvider(std::string sourceId, std::string scheduleId,
                                                                 MSchedulePtr defaultSchedule = nullptr);
 
-// Copies a schedule of `database` under a new id with the name "Copy of " + its name; completes
+// Names a copy after the schedule's name as stored ("Copy of …": the caller's words).
+using CopyName = std::function<std::string(const std::string& name)>;
+
+// Copies a schedule of `database` under a new id with the name `nameOfCopy` gives it; completes
 // when the copy is written. Fails (writing nothing) when the source does not exist.
 QCoro::Task<void> copySchedule(std::shared_ptr<db::DocumentDatabase> database, std::string scheduleId, std::string sourceId, std::string newScheduleId,
-                               std::string targetControllerId);
+                               std::string targetControllerId, CopyName nameOfCopy);
 
 }  // namespace pacelark

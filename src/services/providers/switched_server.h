@@ -16,7 +16,8 @@ namespace pacelark {
 // A server that the user switches on and off for this device's controller (the local-network
 // share, remote control): stopped while the switch is off or the controller id cannot be read,
 // started for the id once it is known, and looked after every few seconds while it runs. The
-// switch is the JsonSetting of `Codec` (a ServerSwitch); `State` has `enabled` and `problem`.
+// switch is the JsonSetting of `Codec` (a ServerSwitch); `State` has `enabled` and `problem`, whose
+// Problem enumeration has `noControllerId`.
 // Subclasses say how their server starts, runs, stops and is looked after, and call
 // followSwitch() from build() (and halt() from their destructor).
 template <typename Codec, typename State>
@@ -58,7 +59,7 @@ protected:
         on.enabled = true;
         if (id.isError()) {
             halt();
-            on.problem = "this device's controller id could not be read";
+            on.problem = State::Problem::noControllerId;
             return on;
         }
         if (!id.valueOrNull())

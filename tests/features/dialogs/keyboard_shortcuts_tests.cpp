@@ -17,11 +17,11 @@ TEST(KeyboardShortcuts, AKeyRunsItsCommandOnlyWithItsModifiersAndInItsScope)
         const char* command;
     };
     const Case cases[] = {
-        {"schedule", Qt::Key_Space, Qt::NoModifier, "toggleActiveTimer"},
-        {"schedule", Qt::Key_Up, Qt::NoModifier, "previousTimer"},
-        {"schedule", Qt::Key_Down, Qt::KeypadModifier, "nextTimer"},
-        {"schedule", Qt::Key_R, Qt::NoModifier, "resetActiveTimer"},
-        {"schedule", Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, "resetAll"},
+        {"schedule", Qt::Key_Space, Qt::NoModifier, "toggle"},
+        {"schedule", Qt::Key_Up, Qt::NoModifier, "previous"},
+        {"schedule", Qt::Key_Down, Qt::KeypadModifier, "next"},
+        {"schedule", Qt::Key_R, Qt::NoModifier, "reset"},
+        {"schedule", Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, "reset-all"},
         {"schedule", Qt::Key_R, Qt::ShiftModifier, ""},
         {"schedule", Qt::Key_R, Qt::ControlModifier, ""},
         {"schedule", Qt::Key_E, Qt::NoModifier, "edit"},
@@ -44,8 +44,8 @@ TEST(KeyboardShortcuts, AKeyRunsItsCommandOnlyWithItsModifiersAndInItsScope)
 // order they are listed, with keys and what they do.
 TEST(KeyboardShortcuts, EveryBoundCommandHasKeysAndTheDialogListsEachScope)
 {
-    for (const char* command : {"showShortcuts", "openSettings", "quit", "toggleActiveTimer", "previousTimer",
-                                "nextTimer", "resetActiveTimer", "resetAll", "edit", "toggleFullScreen",
+    for (const char* command : {"showShortcuts", "openSettings", "quit", "toggle", "previous",
+                                "next", "reset", "reset-all", "edit", "toggleFullScreen",
                                 "leaveFullScreen", "newSchedule", "importSchedule", "addTimer", "moveTimerUp",
                                 "moveTimerDown"}) {
         SCOPED_TRACE(command);
@@ -98,17 +98,18 @@ TEST(KeyboardShortcuts, CharacterKeysIgnoreShiftAndAreKnownByTheirText)
         Qt::KeyboardModifiers modifiers;
         const char* text;
         const char* command;
+        int seconds = 0;  // a nudge's
     };
     const Case cases[] = {
-        {"schedule", Qt::Key_Plus, Qt::ShiftModifier, "+", "addMinute"},       // US
-        {"schedule", Qt::Key_Plus, Qt::NoModifier, "+", "addMinute"},          // German
-        {"schedule", Qt::Key_Plus, Qt::ShiftModifier | Qt::AltModifier, "+", "addTenSeconds"},
-        {"schedule", Qt::Key_Minus, Qt::AltModifier, "-", "removeTenSeconds"},
+        {"schedule", Qt::Key_Plus, Qt::ShiftModifier, "+", "nudge", 60},       // US
+        {"schedule", Qt::Key_Plus, Qt::NoModifier, "+", "nudge", 60},          // German
+        {"schedule", Qt::Key_Plus, Qt::ShiftModifier | Qt::AltModifier, "+", "nudge", 10},
+        {"schedule", Qt::Key_Minus, Qt::AltModifier, "-", "nudge", -10},
         {"schedule", Qt::Key_Underscore, Qt::ShiftModifier, "_", ""},
         {"schedule", Qt::Key_Asterisk, Qt::ShiftModifier, "*", ""},
         {"schedule", Qt::Key_Plus, Qt::ControlModifier, "", ""},
-        {"schedule", Qt::Key_unknown, Qt::NoModifier, "+", "addMinute"},  // a key code the layout left out
-        {"schedule", Qt::Key_H, Qt::NoModifier, "h", "hideMessage"},
+        {"schedule", Qt::Key_unknown, Qt::NoModifier, "+", "nudge", 60},  // a key code the layout left out
+        {"schedule", Qt::Key_H, Qt::NoModifier, "h", "message/hide"},
         {"schedule", Qt::Key_H, Qt::ShiftModifier, "H", ""},
         {"schedule", Qt::Key_F2, Qt::NoModifier, "", "edit"},
         {"scheduleList", Qt::Key_N, Qt::ControlModifier, "", "newSchedule"},
@@ -122,5 +123,9 @@ TEST(KeyboardShortcuts, CharacterKeysIgnoreShiftAndAreKnownByTheirText)
         SCOPED_TRACE(std::string(c.scope) + " " + QKeySequence(QKeyCombination(c.modifiers, Qt::Key(c.key))).toString().toStdString() +
                      " '" + c.text + "'");
         EXPECT_EQ(KeyboardShortcuts::commandFor(c.scope, c.key, c.modifiers.toInt(), QString::fromUtf8(c.text)), c.command);
+        EXPECT_EQ(KeyboardShortcuts::bindingFor(c.scope, c.key, c.modifiers.toInt(), QString::fromUtf8(c.text))
+                      .value("seconds", 0)
+                      .toInt(),
+                  c.seconds);
     }
 }

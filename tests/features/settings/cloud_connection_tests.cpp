@@ -51,7 +51,7 @@ struct CloudSettings {
         scene.reset();
         AppScope::install(nullptr, nullptr);
         ::unsetenv("FIRESTORE_EMULATOR_HOST");
-        db::removeCloudConfigFile(db::cloudConfigFilePath());
+        cloud_setup::removeCloudConfigFile(cloud_setup::cloudConfigFilePath());
     }
     QString tileText() const
     {
@@ -104,7 +104,7 @@ struct CloudSettings {
 
 TEST(CloudConnectionSettings, APastedConfigurationIsReadTriedStoredAndAppliedByARestart)
 {
-    if (db::buildCloudOptions().anySet())
+    if (cloud_setup::buildCloudOptions().anySet())
         GTEST_SKIP() << "this build names a cloud project";
     // As in development: the app runs on an emulator (which then also takes the test read).
     testing::EmulatorProcess emulator;
@@ -125,7 +125,7 @@ TEST(CloudConnectionSettings, APastedConfigurationIsReadTriedStoredAndAppliedByA
     EXPECT_EQ(settings.shown("cloudConfigReading"), "The configuration has no projectId.");
     settings.press("Test and save");
     testing::drainEvents();
-    EXPECT_FALSE(QFileInfo::exists(db::cloudConfigFilePath())) << "nothing unreadable is tried or stored";
+    EXPECT_FALSE(QFileInfo::exists(cloud_setup::cloudConfigFilePath())) << "nothing unreadable is tried or stored";
 
     field->setProperty("text", kPasted);
     EXPECT_EQ(settings.shown("cloudConfigReading"),
@@ -133,7 +133,7 @@ TEST(CloudConnectionSettings, APastedConfigurationIsReadTriedStoredAndAppliedByA
     settings.press("Test and save");
     ASSERT_TRUE(waitUntil([&] { return settings.buttons() == QStringList{"Later", "Restart now"}; }));
     EXPECT_EQ(settings.shown("cloudCheckOutcome"), "Connected to project “stage-timer-42”. Saved.");
-    const auto stored = db::readCloudConfigFile(db::cloudConfigFilePath());
+    const auto stored = cloud_setup::readCloudConfigFile(cloud_setup::cloudConfigFilePath());
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->projectId, "stage-timer-42");
     EXPECT_EQ(stored->apiKey, "AIzaSyD-9tSrke72PouQMnMX-a7eZSW0jkFMBWY");
@@ -156,18 +156,18 @@ TEST(CloudConnectionSettings, AConnectionThatCannotBeReadIsNotStored)
     settings.scene->find("cloudConfigField")->setProperty("text", kPasted);
     settings.press("Test and save");
     ASSERT_TRUE(waitUntil([&] { return settings.shown("cloudCheckOutcome").contains("could not be reached"); }));
-    EXPECT_FALSE(QFileInfo::exists(db::cloudConfigFilePath()));
+    EXPECT_FALSE(QFileInfo::exists(cloud_setup::cloudConfigFilePath()));
     EXPECT_EQ(settings.buttons(), (QStringList{"Cancel", "Test and save"})) << "the user can correct and try again";
 }
 
 TEST(CloudConnectionSettings, TheStoredConnectionIsShownMaskedAndCanBeCleared)
 {
-    if (db::buildCloudOptions().anySet())
+    if (cloud_setup::buildCloudOptions().anySet())
         GTEST_SKIP() << "this build names a cloud project";
     db::CloudOptions options;
     options.projectId = "stage-timer-42";
     options.apiKey = "AIzaSyD-9tSrke72PouQMnMX-a7eZSW0jkFMBWY";
-    db::writeCloudConfigFile(db::cloudConfigFilePath(), options);
+    cloud_setup::writeCloudConfigFile(cloud_setup::cloudConfigFilePath(), options);
     db::DatabaseInUse inUse;
     inUse.kind = db::DatabaseInUse::Kind::cloud;
     inUse.projectId = "stage-timer-42";
@@ -180,7 +180,7 @@ TEST(CloudConnectionSettings, TheStoredConnectionIsShownMaskedAndCanBeCleared)
     EXPECT_EQ(settings.buttons(), (QStringList{"Clear", "Cancel", "Test and save"}));
     settings.press("Clear");
     ASSERT_TRUE(waitUntil([&] { return settings.buttons() == QStringList{"Later", "Restart now"}; }));
-    EXPECT_FALSE(QFileInfo::exists(db::cloudConfigFilePath()));
+    EXPECT_FALSE(QFileInfo::exists(cloud_setup::cloudConfigFilePath()));
     EXPECT_EQ(settings.tileText(), "stage-timer-42\nAfter a restart: This computer only");
 }
 

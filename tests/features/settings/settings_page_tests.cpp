@@ -358,7 +358,7 @@ TEST(SettingsPage, TheChimeSwitchAndVolumeAreKeptAndLettingGoOfTheSliderPlaysASa
 TEST(SettingsPage, TheClockTileSaysHowFarThisComputersClockIsOffAndOnlyThen)
 {
     testing::ClockOnlyDatabase database;
-    auto sync = std::make_unique<db::ClockSync>(database, "the cloud database's");
+    auto sync = std::make_unique<db::ClockSync>(database, db::ClockSync::Other::cloudDatabase);
     sync->install();
     database.answer(std::chrono::milliseconds(300), std::chrono::milliseconds(2));
     SettingsFixture f;

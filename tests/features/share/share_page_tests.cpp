@@ -3,6 +3,7 @@
 #include "page_scene.h"
 
 #include "engine/share/controller_share.h"
+#include "features/share/share_view_model.h"
 #include "services/preferences/preference_keys.h"
 
 #include <gtest/gtest.h>
@@ -82,3 +83,15 @@ TEST(SharePages, NothingOfferedWithACloudDatabase)
     EXPECT_EQ(schedule.find("localShareLine"), nullptr);
     list.shoot("schedule-list-cloud");
 }
+
+namespace pacelark {
+
+// Why the share does not run, in the words after "Not shared on the local network: ".
+TEST(ShareViewModel, SaysWhyTheShareDoesNotRun)
+{
+    EXPECT_EQ(ShareViewModel::problemText(ShareState::Problem::restarting), "it stopped answering; starting it again");
+    EXPECT_EQ(ShareViewModel::problemText(ShareState::Problem::noPort), "no port to listen on");
+    EXPECT_EQ(ShareViewModel::problemText(ShareState::Problem::none), "");
+}
+
+}  // namespace pacelark

@@ -25,23 +25,21 @@ TEST(ClockSync, TheNewestInstalledCorrectionIsInUseUntilItGoes)
     int changes = 0;
     const auto watch = db::ClockSync::watchInstalled([&] { ++changes; });
 
-    auto first = std::make_unique<db::ClockSync>(cloud, "the cloud database's");
+    auto first = std::make_unique<db::ClockSync>(cloud, db::ClockSync::Other::cloudDatabase);
     cloud.answer(5s);
     EXPECT_EQ(correctionNow(), 0s) << "not in use before it is installed";
     first->install();
     EXPECT_EQ(correctionNow(), 5s);
-    EXPECT_EQ(db::ClockSync::installedDescription(),
-              "This computer's clock is 5.0 s ahead of the cloud database's. Pacelark corrects for it.");
+    EXPECT_EQ(db::ClockSync::installedOffset(), (db::ClockSync::Offset{5s, db::ClockSync::Other::cloudDatabase}));
 
     {
-        db::ClockSync second(controller, "the controller's");
+        db::ClockSync second(controller, db::ClockSync::Other::controller);
         second.install();
         EXPECT_EQ(correctionNow(), 0s) << "nothing heard from the controller yet: no correction";
-        EXPECT_EQ(db::ClockSync::installedDescription(), "");
+        EXPECT_EQ(db::ClockSync::installedOffset(), std::nullopt);
         controller.answer(-3min);
         EXPECT_EQ(correctionNow(), -3min);
-        EXPECT_EQ(db::ClockSync::installedDescription(),
-                  "This computer's clock is 3 min behind the controller's. Pacelark corrects for it.");
+        EXPECT_EQ(db::ClockSync::installedOffset(), (db::ClockSync::Offset{-3min, db::ClockSync::Other::controller}));
         cloud.answer(5s + 300ms, 1ms);  // the one not in use keeps learning meanwhile
     }
     EXPECT_EQ(correctionNow(), 5s) << "a small change slews from where the correction stood";
@@ -50,7 +48,7 @@ TEST(ClockSync, TheNewestInstalledCorrectionIsInUseUntilItGoes)
 
     first.reset();
     EXPECT_EQ(correctionNow(), 0s);
-    EXPECT_EQ(db::ClockSync::installedDescription(), "");
+    EXPECT_EQ(db::ClockSync::installedOffset(), std::nullopt);
     EXPECT_GE(changes, 5);
 }
 
@@ -63,7 +61,7 @@ TEST(ClockSync, AsksAtStartEveryFewMinutesAndAtOnceWhenTheLocalClockJumps)
     db::ClockSync::Timing timing;
     timing.refreshEvery = 2h;
     timing.startReads = 2;
-    db::ClockSync sync(database, "the cloud database's", timing);
+    db::ClockSync sync(database, db::ClockSync::Other::cloudDatabase, timing);
     sync.install();
     EXPECT_EQ(database.asked, 1) << "asks as soon as it starts";
 

@@ -19,9 +19,9 @@
 namespace pacelark::testing {
 namespace {
 
-using db::CloudConfigError;
+using cloud_setup::CloudConfigError;
 using db::CloudOptions;
-using db::parseCloudConfigText;
+using cloud_setup::parseCloudConfigText;
 
 constexpr const char* kApiKey = "AIzaSyD-9tSrke72PouQMnMX-a7eZSW0jkFMBWY";
 
@@ -79,101 +79,33 @@ TEST(CloudConfigText, IgnoresAndListsKeysThatAreNotAmongTheSevenOptions)
     EXPECT_EQ(pasted.ignoredKeys, (std::vector<std::string>{"databaseURL", "__proto__", "constructor"}));
 }
 
-TEST(CloudConfigText, RejectsWhatIsNotAPlainConfigurationAndSaysWhy)
-{
-    struct Case {
-        const char* name;
-        std::string text;
-        const char* said;  // part of the message
-    };
-    const Case rejected[] = {
-        {"nothing", "  \n ", "Paste the web-app configuration"},
-        {"no project id", R"({ apiKey: "AIzaSyD-9tSrke72PouQMnMX-a7eZSW0jkFMBWY" })", "no projectId"},
-        {"empty project id", R"({ projectId: "" })", "no projectId"},
-        {"upper case", R"({ projectId: "Stage-Timer" })", "“Stage-Timer” is not a project id"},
-        {"too short", R"({ projectId: "abc" })", "is not a project id"},
-        {"starts with a digit", R"({ projectId: "1stage-timer" })", "is not a project id"},
-        {"ends with a hyphen", R"({ projectId: "stage-timer-" })", "is not a project id"},
-        {"path segments", R"({ projectId: "stage/../../other" })", "is not a project id"},
-        {"a resource name", R"({ projectId: "projects/x/databases" })", "is not a project id"},
-        {"a number", R"({ projectId: "stage-timer-42", messagingSenderId: 1046372830121 })", "messagingSenderId must be a text in quotes"},
-        {"code as a value", R"({ projectId: "stage-timer-42", apiKey: atob("QUl6YQ==") })", "apiKey must be a text in quotes"},
-        {"concatenation", R"({ projectId: "stage-" + "timer" })", "Line 1: unexpected “+”"},
-        {"a template", "{ projectId: `stage-timer-${x}` }", "unexpected “`”"},
-        {"a variable", "const c = window.config;", "expected “{”"},
-        {"code after it", std::string(kConsoleSnippet) + "\nconst app = initializeApp(firebaseConfig);", "Line 12: unexpected “const”"},
-        {"a call", R"(initializeApp({ projectId: "stage-timer-42" }))", "expected “{” or “const firebaseConfig =”"},
-        {"a nested object", R"({ projectId: "stage-timer-42", extra: { a: "b" } })", "extra must be a text in quotes"},
-        {"twice", R"({ projectId: "stage-timer-42", projectId: "other-project" })", "projectId is given twice"},
-        {"unclosed text", "{ projectId: \"stage-timer-42 }", "not closed"},
-        {"unclosed object", R"({ projectId: "stage-timer-42")", "found the end of the text"},
-        {"an escape that runs code in a browser", R"({ projectId: "stage\u002ftimer" })", "escape"},
-        {"a control character", std::string("{ projectId: \"stage\x01timer\" }"), "control character"},
-        {"spaces in a value", R"({ projectId: "stage-timer-42", authDomain: "a b" })", "authDomain is not a plain option"},
-        {"an unclosed comment", "/* { projectId: \"stage-timer-42\" }", "comment is not closed"},
-        {"JSON garbage", "]]]", "unexpected “]”"},
-        {"too long", std::string(20000, ' ') + "{}", "too long"},
-    };
-    for (const auto& [name, text, said] : rejected) {
-        SCOPED_TRACE(name);
-        try {
-            parseCloudConfigText(text);
-            ADD_FAILURE() << "accepted";
-        } catch (const CloudConfigError& error) {
-            EXPECT_NE(std::string(error.what()).find(said), std::string::npos) << error.what();
-            EXPECT_EQ(std::string(error.what()).find("QUl6YQ"), std::string::npos);
-        }
-    }
-}
-
-TEST(CloudConfigText, NoMessageOrMaskShowsTheApiKeyWhole)
-{
-    EXPECT_EQ(db::maskedApiKey(kApiKey), "AIza…BWY");
-    EXPECT_EQ(db::maskedApiKey("short"), "•••");
-    EXPECT_EQ(db::maskedApiKey(""), "");
-    // A key pasted where a name or a value belongs is cut short or not repeated.
-    const std::string plainKey = "AIzaSyD9tSrke72PouQMnMXa7eZSW0jkFMBWYq";
-    for (const std::string& text : {"{ \"" + plainKey + "\": \"x\", projectId: \"stage-timer-42\" }",
-                                   "{ " + plainKey + ": \"x\", projectId: \"stage-timer-42\" }",
-                                   "{ apiKey: " + plainKey + " }",
-                                   "{ projectId: \"stage-timer-42\" " + plainKey + " }"}) {
-        try {
-            const auto pasted = parseCloudConfigText(text);
-            ASSERT_EQ(pasted.ignoredKeys.size(), 1u);
-            EXPECT_EQ(pasted.ignoredKeys[0].find(plainKey), std::string::npos) << pasted.ignoredKeys[0];
-        } catch (const CloudConfigError& error) {
-            EXPECT_EQ(std::string(error.what()).find(plainKey), std::string::npos) << error.what();
-        }
-    }
-}
-
 TEST(CloudConfigFile, KeepsTheOptionsForTheUserOnlyAndReadsThemBack)
 {
     const QString path = freshTempDir() + "/config/pacelark/cloud-connection.json";
-    EXPECT_EQ(db::readCloudConfigFile(path), std::nullopt);
+    EXPECT_EQ(cloud_setup::readCloudConfigFile(path), std::nullopt);
     const CloudOptions options = parseCloudConfigText(kConsoleSnippet).options;
-    db::writeCloudConfigFile(path, options);
+    cloud_setup::writeCloudConfigFile(path, options);
 
     struct stat info{};
     ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(QFileInfo(path).absolutePath().toLocal8Bit().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0077, 0u) << "a folder it made is the user's only";
-    EXPECT_EQ(db::readCloudConfigFile(path), options);
+    EXPECT_EQ(cloud_setup::readCloudConfigFile(path), options);
     EXPECT_EQ(QFileInfo(path).absoluteDir().entryList(QDir::Files).size(), 1) << "no temporary file is left";
 
     CloudOptions other;
     other.projectId = "other-project";
-    db::writeCloudConfigFile(path, other);
-    EXPECT_EQ(db::readCloudConfigFile(path), other) << "replaced whole";
+    cloud_setup::writeCloudConfigFile(path, other);
+    EXPECT_EQ(cloud_setup::readCloudConfigFile(path), other) << "replaced whole";
 
-    db::removeCloudConfigFile(path);
-    EXPECT_EQ(db::readCloudConfigFile(path), std::nullopt);
-    db::removeCloudConfigFile(path);  // removing nothing is fine
+    cloud_setup::removeCloudConfigFile(path);
+    EXPECT_EQ(cloud_setup::readCloudConfigFile(path), std::nullopt);
+    cloud_setup::removeCloudConfigFile(path);  // removing nothing is fine
 
     CloudOptions bad;
     bad.projectId = "../x";
-    EXPECT_THROW(db::writeCloudConfigFile(path, bad), CloudConfigError);
+    EXPECT_THROW(cloud_setup::writeCloudConfigFile(path, bad), CloudConfigError);
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
@@ -185,7 +117,7 @@ TEST(CloudConfigFile, ADamagedFileIsAnErrorNotAConnection)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
         file.close();
-        EXPECT_THROW(db::readCloudConfigFile(path), CloudConfigError) << text;
+        EXPECT_THROW(cloud_setup::readCloudConfigFile(path), CloudConfigError) << text;
     }
 }
 
@@ -226,23 +158,23 @@ TEST(DatabaseSelection, TheEmulatorThenTheStoredThenTheBuildOptionsThenTheEmbedd
 
 TEST(DatabaseSelection, AtStartTheStoredConnectionIsOpenedAndADamagedOneIsPassedOver)
 {
-    if (db::buildCloudOptions().anySet())
+    if (cloud_setup::buildCloudOptions().anySet())
         GTEST_SKIP() << "this build names a cloud project";
     ::unsetenv("FIRESTORE_EMULATOR_HOST");
-    const QString path = db::cloudConfigFilePath();
+    const QString path = cloud_setup::cloudConfigFilePath();
     ASSERT_TRUE(path.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
     CloudOptions stored;
     stored.projectId = "stored-project";
-    db::writeCloudConfigFile(path, stored);
+    cloud_setup::writeCloudConfigFile(path, stored);
     {
-        auto opened = db::openConfiguredDatabase();
+        auto opened = cloud_setup::openConfiguredDatabase();
         EXPECT_TRUE(dynamic_cast<db::firestore::FirestoreDatabase*>(opened.database.get()));
         EXPECT_EQ(opened.inUse.kind, db::DatabaseInUse::Kind::cloud);
         EXPECT_EQ(opened.inUse.projectId, "stored-project");
     }
     {
         ::setenv("FIRESTORE_EMULATOR_HOST", "127.0.0.1:1", 1);
-        auto opened = db::openConfiguredDatabase();
+        auto opened = cloud_setup::openConfiguredDatabase();
         ::unsetenv("FIRESTORE_EMULATOR_HOST");
         EXPECT_EQ(opened.inUse.kind, db::DatabaseInUse::Kind::emulator);
         EXPECT_EQ(opened.inUse.projectId, "stored-project");
@@ -251,63 +183,38 @@ TEST(DatabaseSelection, AtStartTheStoredConnectionIsOpenedAndADamagedOneIsPassed
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("{ broken");
     file.close();
-    auto opened = db::openConfiguredDatabase();
+    auto opened = cloud_setup::openConfiguredDatabase();
     EXPECT_EQ(opened.inUse.kind, db::DatabaseInUse::Kind::embedded);
     EXPECT_FALSE(opened.inUse.storedConfigurationProblem.empty());
-    db::removeCloudConfigFile(path);
-}
-
-TEST(ConnectionCheck, SaysInPlainWordsWhyTheDatabaseCannotBeUsed)
-{
-    struct Case {
-        db::ErrorCode code;
-        const char* serverMessage;
-        const char* said;
-    };
-    const Case cases[] = {
-        {db::ErrorCode::Unavailable, "failed to connect to all addresses", "could not be reached"},
-        {db::ErrorCode::DeadlineExceeded, "", "could not be reached"},
-        {db::ErrorCode::PermissionDenied, "Missing or insufficient permissions.", "Permission denied"},
-        {db::ErrorCode::PermissionDenied,
-         "Cloud Firestore API has not been used in project stage-timer-42 before or it is disabled.", "turned off"},
-        {db::ErrorCode::NotFound, "The database (default) does not exist for project stage-timer-42",
-         "no Cloud Firestore database in project “stage-timer-42”"},
-        {db::ErrorCode::FailedPrecondition, "The Cloud Firestore API is not available for Firestore in Datastore Mode",
-         "Datastore mode"},
-        {db::ErrorCode::InvalidArgument, "bad", "(INVALID_ARGUMENT)"},
-    };
-    for (const auto& c : cases) {
-        const std::string message = db::describeConnectionFailure(c.code, c.serverMessage, "stage-timer-42");
-        EXPECT_NE(message.find(c.said), std::string::npos) << message;
-    }
+    cloud_setup::removeCloudConfigFile(path);
 }
 
 TEST(ConnectionCheck, ReadsFromTheEmulatorAndCallsAClosedPortUnreachable)
 {
     CloudOptions options;
     options.projectId = uniqueProjectId();
-    const auto reached = runTask(db::checkCloudConnection(options, sharedEmulator().hostPort()));
-    EXPECT_TRUE(reached.ok) << reached.message;
-    EXPECT_NE(reached.message.find(options.projectId), std::string::npos);
+    using Result = cloud_setup::ConnectionCheck::Result;
+    const auto reached = runTask(cloud_setup::checkCloudConnection(options, sharedEmulator().hostPort()));
+    EXPECT_TRUE(reached.ok()) << static_cast<int>(reached.result);
+    EXPECT_EQ(reached.projectId, options.projectId);
 
     // Port 1 on loopback: nothing listens, the connection is refused at once.
-    const auto refused = runTask(db::checkCloudConnection(options, "127.0.0.1:1"));
-    EXPECT_FALSE(refused.ok);
-    EXPECT_NE(refused.message.find("could not be reached"), std::string::npos) << refused.message;
+    const auto refused = runTask(cloud_setup::checkCloudConnection(options, "127.0.0.1:1"));
+    EXPECT_EQ(refused.result, Result::unreachable);
 
     // A read that never ends: the timeout answers.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     const std::string silentAddress = "127.0.0.1:" + std::to_string(silent.serverPort());
-    const auto timedOut = runTask(db::checkCloudConnection(options, silentAddress, std::chrono::milliseconds(300)));
-    EXPECT_FALSE(timedOut.ok);
-    EXPECT_NE(timedOut.message.find("could not be reached"), std::string::npos);
+    const auto timedOut = runTask(cloud_setup::checkCloudConnection(options, silentAddress, std::chrono::milliseconds(300)));
+    EXPECT_EQ(timedOut.result, Result::unreachable);
 
     CloudOptions bad;
     bad.projectId = "Not Valid";
-    const auto rejected = runTask(db::checkCloudConnection(bad, std::nullopt));
-    EXPECT_FALSE(rejected.ok);
-    EXPECT_NE(rejected.message.find("is not a project id"), std::string::npos);
+    const auto rejected = runTask(cloud_setup::checkCloudConnection(bad, std::nullopt));
+    EXPECT_EQ(rejected.result, Result::badConfiguration);
+    ASSERT_TRUE(rejected.problem);
+    EXPECT_EQ(rejected.problem->kind, cloud_setup::CloudConfigProblem::Kind::notAProjectId);
 }
 
 }  // namespace

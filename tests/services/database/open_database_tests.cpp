@@ -57,10 +57,10 @@ TEST(OpenDatabase, PicksTheBackendFromTheOptionsAndTheEmulatorAddress)
 
 TEST(OpenDatabase, WithoutACloudProjectTheAppUsesTheEmbeddedFileInItsDataFolder)
 {
-    if (db::buildCloudOptions().anySet())
+    if (cloud_setup::buildCloudOptions().anySet())
         GTEST_SKIP() << "this build names a cloud project";
     ::unsetenv("FIRESTORE_EMULATOR_HOST");
-    auto database = db::openConfiguredDatabase().database;
+    auto database = cloud_setup::openConfiguredDatabase().database;
     ASSERT_TRUE(dynamic_cast<db::SqliteDatabase*>(database.get()));
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     EXPECT_TRUE(folder.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
@@ -76,7 +76,7 @@ TEST(OpenDatabase, TheEmulatorAddressFromTheEnvironmentSelectsTheCloudClient)
         GTEST_FAIL() << error.what();
     }
     ::setenv("FIRESTORE_EMULATOR_HOST", emulator->hostPort().c_str(), 1);
-    auto database = db::openConfiguredDatabase().database;
+    auto database = cloud_setup::openConfiguredDatabase().database;
     ::unsetenv("FIRESTORE_EMULATOR_HOST");
     ASSERT_TRUE(dynamic_cast<db::firestore::FirestoreDatabase*>(database.get()));
     runTask(database->set(doc("controllers/abc123"), {{"duration", 7}}));

@@ -99,10 +99,12 @@ TEST_P(ScheduleListListens, AFailedFirstLoadStaysFailedUntilLoadedAfresh)
 
 TEST(CopySchedule, CopiesUnderANewNameAndFailsForAMissingSource)
 {
+    // The schedule list's words for a copy's name.
+    const CopyName copyOf = [](const std::string& name) { return "Copy of " + name; };
     CloudFixture f;
     f.put("controllers/src001/schedules/s1", scheduleDoc("Keynote", 2));
-    runTask(copySchedule(f.database, "s1", "src001", "c1", "own001"));
-    runTask(copySchedule(f.database, "c1", "own001", "c2", "own001"));
+    runTask(copySchedule(f.database, "s1", "src001", "c1", "own001", copyOf));
+    runTask(copySchedule(f.database, "c1", "own001", "c2", "own001", copyOf));
     const auto copy = f.fetch("controllers/own001/schedules/c1");
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ((*copy)["name"], "Copy of Keynote");
@@ -111,7 +113,7 @@ TEST(CopySchedule, CopiesUnderANewNameAndFailsForAMissingSource)
     EXPECT_EQ((*f.fetch("controllers/own001/schedules/c2"))["name"], "Copy of Copy of Keynote");
     EXPECT_EQ((*f.fetch("controllers/src001/schedules/s1"))["name"], "Keynote");
 
-    EXPECT_THROW(runTask(copySchedule(f.database, "nope", "src001", "c3", "own001")), DocumentNotFoundError);
+    EXPECT_THROW(runTask(copySchedule(f.database, "nope", "src001", "c3", "own001", copyOf)), DocumentNotFoundError);
     EXPECT_FALSE(f.fetch("controllers/own001/schedules/c3").has_value());
 }
 

@@ -197,7 +197,7 @@ TEST(ControllerShare, StartsAgainWhenItStopsAnswering)
     *answers = false;
     fakeClock.advance(5s);
     ASSERT_TRUE(waitUntil([&] { return !shareOf(f).running(); }));
-    EXPECT_EQ(shareOf(f).problem, "it stopped answering; starting it again");
+    EXPECT_EQ(shareOf(f).problem, ShareState::Problem::restarting);
     EXPECT_TRUE(shareOf(f).enabled);
     fakeClock.advance(5s);
     pacelark::testing::drainEvents();

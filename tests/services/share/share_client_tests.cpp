@@ -232,14 +232,17 @@ TEST(ShareClientDatabase, ADisplayLearnsHowFarItsClockIsFromTheControllers)
     SharedController share;
     runTask(share.owner->set(doc("controllers/abc123"), {{"duration", 1}}));
     db::share::ShareClientDatabase peer(share.hostPort());
-    db::ClockSync sync(peer, "the controller's");
+    db::ClockSync sync(peer, db::ClockSync::Other::controller);
     DocumentRecorder recorder;
     const auto listen = peer.listen(doc("controllers/abc123"), recorder.onEvent(), recorder.onError());
     ASSERT_TRUE(waitUntil([&] { return sync.estimate().has_value(); }));
     const auto estimate = *sync.estimate();
     EXPECT_LE(estimate.errorBound, std::chrono::milliseconds(500));
     EXPECT_LE(std::chrono::abs(estimate.offset + std::chrono::seconds(5)), estimate.errorBound + std::chrono::milliseconds(1));
-    EXPECT_EQ(sync.description(), "This computer's clock is 5.0 s behind the controller's. Pacelark corrects for it.");
+    // What the settings say of it ("5.0 s behind the controller's"): to the tenth of a second.
+    ASSERT_TRUE(sync.offset());
+    EXPECT_EQ(sync.offset()->other, db::ClockSync::Other::controller);
+    EXPECT_LT(std::chrono::abs(sync.offset()->offset + std::chrono::seconds(5)), std::chrono::milliseconds(50));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // hears when the shared documents cannot be read.
 #include "database_test_support.h"
 #include "services/share/client/share_client_database.h"
-#include "services/share/server/share_probe.h"
+#include "services/share/client/share_probe.h"
 #include "services/share/server/shared_scope.h"
 #include "services/database/sqlite/sqlite_database.h"
 #include "share_fixture.h"

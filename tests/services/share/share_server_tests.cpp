@@ -546,11 +546,11 @@ TEST(ShareNetwork, OnlyThisComputerAndLocalNetworksArePeers)
     };
     for (const auto& [peer, local] : peers) {
         SCOPED_TRACE(peer);
-        const auto address = db::share::peerAddress(peer);
-        EXPECT_EQ(address && db::share::isLocalNetworkAddress(*address), local);
+        const auto address = peer_limits::peerAddress(peer);
+        EXPECT_EQ(address && peer_limits::isLocalNetworkAddress(*address), local);
     }
-    for (const auto& address : db::share::shareListenAddresses())
-        EXPECT_TRUE(db::share::isLocalNetworkAddress(address)) << address.toString().toStdString();
+    for (const auto& address : peer_limits::shareListenAddresses())
+        EXPECT_TRUE(peer_limits::isLocalNetworkAddress(address)) << address.toString().toStdString();
 }
 
 TEST(ShareAddress, TypedControllersAreReadStrictly)

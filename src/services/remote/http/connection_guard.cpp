@@ -15,9 +15,9 @@ constexpr std::size_t kDiscardBytes = 1024 * 1024;
 constexpr std::chrono::seconds kDiscardTime{2};
 }  // namespace
 
-ConnectionGuard::ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Ticket ticket, const HttpLimits& limits,
+ConnectionGuard::ConnectionGuard(QTcpSocket* socket, peer_limits::PeerCounter::Ticket ticket, const HttpLimits& limits,
                                  bool onReserve)
-    : QObject(socket), socket_(socket), peerKey_(db::share::PeerCounter::keyOf(socket->peerAddress())),
+    : QObject(socket), socket_(socket), peerKey_(peer_limits::PeerCounter::keyOf(socket->peerAddress())),
       onReserve_(onReserve), ticket_(std::move(ticket)), limits_(limits)
 {
     // The socket never buffers more than one request (and a little more, so that going over
@@ -38,23 +38,23 @@ ConnectionGuard::ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Tic
     deadline_.start(limits_.peers.handshake);
 }
 
-std::optional<db::share::Occupant> ConnectionGuard::occupant() const
+std::optional<peer_limits::Occupant> ConnectionGuard::occupant() const
 {
-    using Rank = db::share::Occupant::Rank;
+    using Rank = peer_limits::Occupant::Rank;
     switch (stage_) {
     case Stage::silent: {
         // Its first words may be here already, not yet read: it has spoken.
         int waiting = 0;
         const bool spoken = ::ioctl(static_cast<int>(socket_->socketDescriptor()), FIONREAD, &waiting) == 0 && waiting > 0;
-        return db::share::Occupant{peerKey_, spoken ? Rank::unfinished : Rank::silent};
+        return peer_limits::Occupant{peerKey_, spoken ? Rank::unfinished : Rank::silent};
     }
-    case Stage::reading: return db::share::Occupant{peerKey_, Rank::unfinished};
-    case Stage::live: return db::share::Occupant{peerKey_, Rank::settled};
+    case Stage::reading: return peer_limits::Occupant{peerKey_, Rank::unfinished};
+    case Stage::live: return peer_limits::Occupant{peerKey_, Rank::settled};
     // Answered (or refused), and only waiting for its answer to go out or its peer to stop
     // sending: the first to give way.
     case Stage::closed:
         if (ticket_)
-            return db::share::Occupant{peerKey_, Rank::silent};
+            return peer_limits::Occupant{peerKey_, Rank::silent};
         return std::nullopt;
     default: return std::nullopt;
     }

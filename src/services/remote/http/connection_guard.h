@@ -33,14 +33,14 @@ public:
     enum class Stage { silent, reading, received, webSocket, live, closed };
 
     // `onReserve`: let in on the room kept for requests with the control key.
-    ConnectionGuard(QTcpSocket* socket, db::share::PeerCounter::Ticket ticket, const HttpLimits& limits,
+    ConnectionGuard(QTcpSocket* socket, peer_limits::PeerCounter::Ticket ticket, const HttpLimits& limits,
                     bool onReserve = false);
 
     Stage stage() const { return stage_; }
     bool onReserve() const { return onReserve_; }
     // The connection as one that may give way to a new one; nothing while it must not (its
     // request is being answered, its upgrade under way) or once it has let go of its place.
-    std::optional<db::share::Occupant> occupant() const;
+    std::optional<peer_limits::Occupant> occupant() const;
     // The parser has a whole request: nothing more is read from this connection, and it closes
     // once answered (or after the idle time, if no answer comes).
     void requestReceived();
@@ -68,7 +68,7 @@ private:
     QTcpSocket* socket_;
     std::string peerKey_;
     bool onReserve_;
-    std::optional<db::share::PeerCounter::Ticket> ticket_;  // let go of when dropped
+    std::optional<peer_limits::PeerCounter::Ticket> ticket_;  // let go of when dropped
     HttpLimits limits_;
     Stage stage_ = Stage::silent;
     QByteArray head_;

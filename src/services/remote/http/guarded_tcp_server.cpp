@@ -23,7 +23,7 @@ GuardedTcpServer::GuardedTcpServer(int fd, std::shared_ptr<Shared> shared, HttpL
     setMaxPendingConnections(1024);
 }
 
-std::optional<db::share::PeerCounter::Ticket> GuardedTcpServer::admit(db::share::PeerCounter& counter,
+std::optional<peer_limits::PeerCounter::Ticket> GuardedTcpServer::admit(peer_limits::PeerCounter& counter,
                                                                        const QHostAddress& peer, bool reserved)
 {
     if (auto ticket = counter.take(peer))
@@ -31,14 +31,14 @@ std::optional<db::share::PeerCounter::Ticket> GuardedTcpServer::admit(db::share:
     auto& guards = shared_->guards;
     std::erase_if(guards, [](const QPointer<ConnectionGuard>& guard) { return !guard || !guard->occupant(); });
     std::vector<QPointer<ConnectionGuard>> candidates;
-    std::vector<db::share::Occupant> occupants;
+    std::vector<peer_limits::Occupant> occupants;
     for (const auto& guard : guards) {
         if (guard->onReserve() == reserved) {
             candidates.push_back(guard);
             occupants.push_back(*guard->occupant());
         }
     }
-    const auto victim = db::share::whoGivesWay(occupants, counter, db::share::PeerCounter::keyOf(peer));
+    const auto victim = peer_limits::whoGivesWay(occupants, counter, peer_limits::PeerCounter::keyOf(peer));
     if (!victim)
         return std::nullopt;
     candidates[*victim]->drop();
@@ -53,9 +53,9 @@ void GuardedTcpServer::incomingConnection(qintptr fd)
         return;
     }
     const QHostAddress peer = socket->peerAddress();
-    std::optional<db::share::PeerCounter::Ticket> ticket;
+    std::optional<peer_limits::PeerCounter::Ticket> ticket;
     bool reserved = false;
-    if (db::share::isLocalNetworkAddress(peer)) {
+    if (peer_limits::isLocalNetworkAddress(peer)) {
         ticket = admit(*shared_->connections, peer, false);
         if (!ticket) {
             ticket = admit(*shared_->reserved, peer, true);

@@ -26,8 +26,8 @@ class GuardedTcpServer : public QTcpServer {
     Q_OBJECT
 public:
     struct Shared {
-        std::shared_ptr<db::share::PeerCounter> connections;
-        std::shared_ptr<db::share::PeerCounter> reserved;
+        std::shared_ptr<peer_limits::PeerCounter> connections;
+        std::shared_ptr<peer_limits::PeerCounter> reserved;
         std::deque<QPointer<ConnectionGuard>> guards;  // oldest first
     };
 
@@ -39,7 +39,7 @@ protected:
 
 private:
     // A ticket from `counter` for `peer`, made room for if one may give way.
-    std::optional<db::share::PeerCounter::Ticket> admit(db::share::PeerCounter& counter, const QHostAddress& peer,
+    std::optional<peer_limits::PeerCounter::Ticket> admit(peer_limits::PeerCounter& counter, const QHostAddress& peer,
                                                          bool reserved);
 
     std::shared_ptr<Shared> shared_;

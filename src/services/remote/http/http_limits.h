@@ -13,9 +13,9 @@ namespace pacelark::remote {
 struct HttpLimits {
     // Connections from one host and from all (the handshake is the time a new connection has
     // to send its first byte).
-    db::share::PeerLimits peers{.connections{8, 64}, .calls{8, 64}, .handshake = std::chrono::seconds(5)};
+    peer_limits::PeerLimits peers{.connections{8, 64}, .calls{8, 64}, .handshake = std::chrono::seconds(5)};
     // Room beyond those bounds kept for requests with the control key, from one host and all.
-    db::share::PeerBound reserved{4, 16};
+    peer_limits::PeerBound reserved{4, 16};
     // A request (line, headers and body) and a WebSocket message.
     std::size_t requestBytes = 16 * 1024;
     // What one connection may have queued for its peer and not yet handed to the network

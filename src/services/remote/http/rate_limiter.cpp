@@ -23,7 +23,7 @@ void RateLimiter::forgetFull(Clock::time_point now)
 bool RateLimiter::take(const QHostAddress& peer, Clock::time_point now)
 {
     forgetFull(now);
-    const auto key = db::share::PeerCounter::keyOf(peer);
+    const auto key = peer_limits::PeerCounter::keyOf(peer);
     auto [it, fresh] = buckets_.try_emplace(key, Bucket{burst_, now});
     Bucket& bucket = it->second;
     bucket.tokens = refilled(bucket, now);

@@ -135,8 +135,8 @@ public:
         : bridge_(std::move(bridge)), answering_(answering), limits_(limits),
           rates_(limits.ratePerSecond, limits.burst), shared_(std::make_shared<GuardedTcpServer::Shared>())
     {
-        shared_->connections = db::share::PeerCounter::create(limits_.peers.connections);
-        shared_->reserved = db::share::PeerCounter::create(limits_.reserved);
+        shared_->connections = peer_limits::PeerCounter::create(limits_.peers.connections);
+        shared_->reserved = peer_limits::PeerCounter::create(limits_.reserved);
         connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] { takeWebSockets(); });
     }
 
@@ -144,10 +144,10 @@ public:
 
     void listen(const std::vector<QHostAddress>& addresses, int port)
     {
-        auto sockets = db::share::listenOn(addresses, port);
+        auto sockets = peer_limits::listenOn(addresses, port);
         if (sockets.empty())
             throw std::runtime_error("no address to listen on");
-        port_ = db::share::portOf(sockets);
+        port_ = peer_limits::portOf(sockets);
         for (const auto& socket : sockets) {
             bind(new GuardedTcpServer(socket.fd(), shared_, limits_));
             addresses_.push_back(socket.address());

@@ -97,7 +97,7 @@ std::optional<std::string> shareAddressOf(const ResolvedService& service, const 
     const std::string port = std::to_string(service.port);
     if (service.onThisComputer)
         return "127.0.0.1:" + port;
-    if (!db::share::isLocalNetworkAddress(address))
+    if (!peer_limits::isLocalNetworkAddress(address))
         return std::nullopt;
     bool isV4 = false;
     const quint32 v4 = address.toIPv4Address(&isV4);

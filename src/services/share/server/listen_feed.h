@@ -56,8 +56,8 @@ private:
         SentDocuments sent;
         bool current = false;
         std::string token;
-        std::optional<PeerCounter::Ticket> ticket;  // the target's place among the peer's
-        std::vector<PeerCounter::Ticket> listens;   // and those of its listens
+        std::optional<peer_limits::PeerCounter::Ticket> ticket;  // the target's place among the peer's
+        std::vector<peer_limits::PeerCounter::Ticket> listens;   // and those of its listens
     };
 
     void addTarget(const v1::Target& request);

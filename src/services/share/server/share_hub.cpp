@@ -101,7 +101,7 @@ grpc::Status statusOf(const DatabaseError& error)
 
 ShareHub::ShareHub(DocumentDatabase& database, std::string controllerId, ShareLimits limits)
     : database_(database), scope_(std::move(controllerId)), limits_(limits),
-      targets_(PeerCounter::create(limits.targets)), listens_(PeerCounter::create(limits.listens))
+      targets_(peer_limits::PeerCounter::create(limits.targets)), listens_(peer_limits::PeerCounter::create(limits.listens))
 {
 }
 

@@ -42,8 +42,8 @@ public:
     DocumentStamps& stamps() { return stamps_; }
     ResumeTokens& tokens() { return tokens_; }
     // The Listen targets and the listens behind them that peers hold, against the share's bounds.
-    PeerCounter& targets() { return *targets_; }
-    PeerCounter& listens() { return *listens_; }
+    peer_limits::PeerCounter& targets() { return *targets_; }
+    peer_limits::PeerCounter& listens() { return *listens_; }
 
 private:
     DocumentDatabase& database_;
@@ -51,8 +51,8 @@ private:
     ShareLimits limits_;
     DocumentStamps stamps_;
     ResumeTokens tokens_;
-    std::shared_ptr<PeerCounter> targets_;
-    std::shared_ptr<PeerCounter> listens_;
+    std::shared_ptr<peer_limits::PeerCounter> targets_;
+    std::shared_ptr<peer_limits::PeerCounter> listens_;
     std::map<std::uint64_t, std::unique_ptr<ListenFeed>> feeds_;
 };
 

@@ -10,9 +10,9 @@ namespace pacelark::db::share {
 // What the peers of a share may ask of it, so that no one on the network can make it hold
 // unbounded work or memory: the limits of every server the app runs, and those of Listen.
 struct ShareLimits {
-    PeerLimits peers;
-    PeerBound targets{16, 128};  // Listen targets open at once
-    PeerBound listens{32, 256};  // documents and collections followed for those targets
+    peer_limits::PeerLimits peers;
+    peer_limits::PeerBound targets{16, 128};  // Listen targets open at once
+    peer_limits::PeerBound listens{32, 256};  // documents and collections followed for those targets
     std::size_t targetsPerStream = 8;      // targets of one Listen stream
     std::size_t documentsPerRequest = 32;  // documents named by one get or one Listen target
     std::size_t queuedMessages = 256;      // messages waiting for a slow reader

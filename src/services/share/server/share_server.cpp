@@ -16,7 +16,7 @@ ShareServer::ShareServer(DocumentDatabase& database, std::string controllerId,
     : hub_(std::make_shared<ShareHub>(database, std::move(controllerId), limits))
 {
     try {
-        listener_ = std::make_unique<PeerListener>(addresses, port, limits.peers);
+        listener_ = std::make_unique<peer_limits::PeerListener>(addresses, port, limits.peers);
     } catch (const std::runtime_error& error) {
         throw DatabaseError(ErrorCode::Unavailable, error.what());
     }
@@ -26,7 +26,7 @@ ShareServer::ShareServer(DocumentDatabase& database, std::string controllerId,
     calls_ = std::make_shared<ShareCalls>();
     calls_->mailbox = std::make_shared<firestore::MainThreadMailbox>();
     calls_->hub = hub_;
-    calls_->calls = PeerCounter::create(limits.peers.calls);
+    calls_->calls = peer_limits::PeerCounter::create(limits.peers.calls);
     calls_->limits = limits;
     service_ = std::make_unique<ShareService>(calls_);
 

@@ -16,9 +16,12 @@ class ExternalConnectionAcceptor;
 }
 }  // namespace grpc
 
+namespace pacelark::peer_limits {
+class PeerListener;
+}
+
 namespace pacelark::db::share {
 
-class PeerListener;
 class ShareHub;
 class ShareService;
 struct ShareCalls;
@@ -52,7 +55,7 @@ private:
     std::unique_ptr<ShareService> service_;
     std::unique_ptr<grpc::experimental::ExternalConnectionAcceptor> acceptor_;
     std::unique_ptr<grpc::Server> server_;
-    std::unique_ptr<PeerListener> listener_;
+    std::unique_ptr<peer_limits::PeerListener> listener_;
     std::vector<QHostAddress> addresses_;
     int port_ = 0;
 };

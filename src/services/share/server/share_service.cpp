@@ -25,13 +25,13 @@ public:
 // A call from a peer that may make it: where it comes from, and its place among the calls.
 struct Admitted {
     QHostAddress peer;
-    PeerCounter::Ticket ticket;
+    peer_limits::PeerCounter::Ticket ticket;
 };
 
 std::variant<Admitted, grpc::Status> admit(ShareCalls& calls, grpc::CallbackServerContext* context)
 {
-    const auto address = peerAddress(context->peer());
-    if (!address || !isLocalNetworkAddress(*address))
+    const auto address = peer_limits::peerAddress(context->peer());
+    if (!address || !peer_limits::isLocalNetworkAddress(*address))
         return kNotLocal;
     auto ticket = calls.calls->take(*address);
     if (!ticket)
@@ -66,7 +66,7 @@ public:
     void OnDone() override { delete this; }
 
 private:
-    PeerCounter::Ticket ticket_;
+    peer_limits::PeerCounter::Ticket ticket_;
     std::shared_ptr<CallOutbox<Response>> outbox_;
 };
 
@@ -152,7 +152,7 @@ private:
     }
 
     std::shared_ptr<ShareCalls> calls_;
-    PeerCounter::Ticket ticket_;
+    peer_limits::PeerCounter::Ticket ticket_;
     const std::uint64_t stream_;
     std::shared_ptr<ReadGate> gate_;
     std::shared_ptr<CallOutbox<v1::ListenResponse>> outbox_;

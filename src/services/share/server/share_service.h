@@ -20,7 +20,7 @@ class ShareHub;
 struct ShareCalls {
     std::shared_ptr<firestore::MainThreadMailbox> mailbox;
     std::weak_ptr<ShareHub> hub;  // locked on the UI thread only
-    std::shared_ptr<PeerCounter> calls;
+    std::shared_ptr<peer_limits::PeerCounter> calls;
     ShareLimits limits;
     std::atomic<std::uint64_t> nextStream{1};
 };

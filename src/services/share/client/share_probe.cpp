@@ -1,4 +1,4 @@
-#include "services/share/server/share_probe.h"
+#include "services/share/client/share_probe.h"
 
 #include "services/database/firestore/rpc_client.h"
 #include "services/share/client/share_endpoint.h"
