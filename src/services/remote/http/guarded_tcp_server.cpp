@@ -5,13 +5,31 @@
 #include "services/remote/http/connection_guard.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace pacelark::remote {
+namespace {
+
+// How many accepted connections may wait for the parser to take them: it takes each at once.
+constexpr int kPendingConnections = 1024;
+
+std::optional<QHostAddress> peerOf(int fd)
+{
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&storage), &length) != 0)
+        return std::nullopt;
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&storage));
+}
+
+}  // namespace
 
 GuardedTcpServer::GuardedTcpServer(int fd, std::shared_ptr<Shared> shared, HttpLimits limits, QObject* parent)
     : QTcpServer(parent), shared_(std::move(shared)), limits_(limits)
@@ -19,8 +37,7 @@ GuardedTcpServer::GuardedTcpServer(int fd, std::shared_ptr<Shared> shared, HttpL
     const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (own < 0 || !setSocketDescriptor(own))
         throw std::runtime_error("cannot serve on a listening socket");
-    // The parser takes each connection as it comes; nothing queues here.
-    setMaxPendingConnections(1024);
+    setMaxPendingConnections(kPendingConnections);
 }
 
 std::optional<db::share::PeerCounter::Ticket> GuardedTcpServer::admit(db::share::PeerCounter& counter,
@@ -45,25 +62,39 @@ std::optional<db::share::PeerCounter::Ticket> GuardedTcpServer::admit(db::share:
     return counter.take(peer);
 }
 
+void GuardedTcpServer::countAccept()
+{
+    if (++acceptedThisTurn_ < kAcceptsPerTurn)
+        return;
+    // QTcpServer accepts until the kernel's queue is empty, or until this many accepted
+    // connections wait: none may wait, so it stops after this one, until the next turn.
+    setMaxPendingConnections(0);
+    QTimer::singleShot(0, this, [this] {
+        acceptedThisTurn_ = 0;
+        setMaxPendingConnections(kPendingConnections);
+        resumeAccepting();
+    });
+}
+
 void GuardedTcpServer::incomingConnection(qintptr fd)
 {
-    auto* socket = new QTcpSocket(this);
-    if (!socket->setSocketDescriptor(fd)) {
-        delete socket;
-        return;
-    }
-    const QHostAddress peer = socket->peerAddress();
+    countAccept();
+    const auto peer = peerOf(static_cast<int>(fd));
     std::optional<db::share::PeerCounter::Ticket> ticket;
     bool reserved = false;
-    if (db::share::isLocalNetworkAddress(peer)) {
-        ticket = admit(*shared_->connections, peer, false);
+    if (peer && db::share::isLocalNetworkAddress(*peer)) {
+        ticket = admit(*shared_->connections, *peer, false);
         if (!ticket) {
-            ticket = admit(*shared_->reserved, peer, true);
+            ticket = admit(*shared_->reserved, *peer, true);
             reserved = ticket.has_value();
         }
     }
     if (!ticket) {
-        socket->abort();
+        ::close(static_cast<int>(fd));
+        return;
+    }
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(fd)) {
         delete socket;
         return;
     }
