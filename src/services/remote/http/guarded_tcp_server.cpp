@@ -55,7 +55,15 @@ std::optional<db::share::PeerCounter::Ticket> GuardedTcpServer::admit(db::share:
             occupants.push_back(*guard->occupant());
         }
     }
-    const auto victim = db::share::whoGivesWay(occupants, counter, db::share::PeerCounter::keyOf(peer));
+    const std::string newcomer = db::share::PeerCounter::keyOf(peer);
+    auto victim = db::share::whoGivesWay(occupants, counter, newcomer);
+    // One chosen as silent whose first words wait unread has spoken: it ranks as unfinished, and
+    // the choice is made again. Only the chosen one is asked, not every connection at each accept.
+    while (victim && occupants[*victim].rank == db::share::Occupant::Rank::silent
+           && candidates[*victim]->spokenUnread()) {
+        occupants[*victim].rank = db::share::Occupant::Rank::unfinished;
+        victim = db::share::whoGivesWay(occupants, counter, newcomer);
+    }
     if (!victim)
         return std::nullopt;
     candidates[*victim]->drop();
