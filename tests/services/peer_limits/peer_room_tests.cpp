@@ -14,7 +14,7 @@
 #include <atomic>
 #include <mutex>
 
-using namespace pacelark::db::share;
+using namespace pacelark::peer_limits;
 using namespace std::chrono_literals;
 using pacelark::testing::waitUntil;
 

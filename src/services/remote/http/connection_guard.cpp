@@ -42,12 +42,7 @@ std::optional<peer_limits::Occupant> ConnectionGuard::occupant() const
 {
     using Rank = peer_limits::Occupant::Rank;
     switch (stage_) {
-    case Stage::silent: {
-        // Its first words may be here already, not yet read: it has spoken.
-        int waiting = 0;
-        const bool spoken = ::ioctl(static_cast<int>(socket_->socketDescriptor()), FIONREAD, &waiting) == 0 && waiting > 0;
-        return peer_limits::Occupant{peerKey_, spoken ? Rank::unfinished : Rank::silent};
-    }
+    case Stage::silent: return peer_limits::Occupant{peerKey_, Rank::silent};
     case Stage::reading: return peer_limits::Occupant{peerKey_, Rank::unfinished};
     case Stage::live: return peer_limits::Occupant{peerKey_, Rank::settled};
     // Answered (or refused), and only waiting for its answer to go out or its peer to stop
@@ -58,6 +53,14 @@ std::optional<peer_limits::Occupant> ConnectionGuard::occupant() const
         return std::nullopt;
     default: return std::nullopt;
     }
+}
+
+bool ConnectionGuard::spokenUnread() const
+{
+    if (stage_ != Stage::silent)
+        return false;
+    int waiting = 0;
+    return ::ioctl(static_cast<int>(socket_->socketDescriptor()), FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
 ConnectionGuard* ConnectionGuard::of(QTcpSocket* socket)

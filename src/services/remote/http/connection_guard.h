@@ -40,7 +40,11 @@ public:
     bool onReserve() const { return onReserve_; }
     // The connection as one that may give way to a new one; nothing while it must not (its
     // request is being answered, its upgrade under way) or once it has let go of its place.
+    // A silent connection counts as silent here, even when its first words have arrived and
+    // wait unread (see spokenUnread: asking costs a system call).
     std::optional<peer_limits::Occupant> occupant() const;
+    // Silent so far, but its first words are here, not yet read: it has spoken.
+    bool spokenUnread() const;
     // The parser has a whole request: nothing more is read from this connection, and it closes
     // once answered (or after the idle time, if no answer comes).
     void requestReceived();

@@ -5,13 +5,31 @@
 #include "services/remote/http/connection_guard.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace pacelark::remote {
+namespace {
+
+// How many accepted connections may wait for the parser to take them: it takes each at once.
+constexpr int kPendingConnections = 1024;
+
+std::optional<QHostAddress> peerOf(int fd)
+{
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&storage), &length) != 0)
+        return std::nullopt;
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&storage));
+}
+
+}  // namespace
 
 GuardedTcpServer::GuardedTcpServer(int fd, std::shared_ptr<Shared> shared, HttpLimits limits, QObject* parent)
     : QTcpServer(parent), shared_(std::move(shared)), limits_(limits)
@@ -19,8 +37,7 @@ GuardedTcpServer::GuardedTcpServer(int fd, std::shared_ptr<Shared> shared, HttpL
     const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (own < 0 || !setSocketDescriptor(own))
         throw std::runtime_error("cannot serve on a listening socket");
-    // The parser takes each connection as it comes; nothing queues here.
-    setMaxPendingConnections(1024);
+    setMaxPendingConnections(kPendingConnections);
 }
 
 std::optional<peer_limits::PeerCounter::Ticket> GuardedTcpServer::admit(peer_limits::PeerCounter& counter,
@@ -38,32 +55,54 @@ std::optional<peer_limits::PeerCounter::Ticket> GuardedTcpServer::admit(peer_lim
             occupants.push_back(*guard->occupant());
         }
     }
-    const auto victim = peer_limits::whoGivesWay(occupants, counter, peer_limits::PeerCounter::keyOf(peer));
+    const std::string newcomer = peer_limits::PeerCounter::keyOf(peer);
+    auto victim = peer_limits::whoGivesWay(occupants, counter, newcomer);
+    // One chosen as silent whose first words wait unread has spoken: it ranks as unfinished, and
+    // the choice is made again. Only the chosen one is asked, not every connection at each accept.
+    while (victim && occupants[*victim].rank == peer_limits::Occupant::Rank::silent
+           && candidates[*victim]->spokenUnread()) {
+        occupants[*victim].rank = peer_limits::Occupant::Rank::unfinished;
+        victim = peer_limits::whoGivesWay(occupants, counter, newcomer);
+    }
     if (!victim)
         return std::nullopt;
     candidates[*victim]->drop();
     return counter.take(peer);
 }
 
+void GuardedTcpServer::countAccept()
+{
+    if (++acceptedThisTurn_ < kAcceptsPerTurn)
+        return;
+    // QTcpServer accepts until the kernel's queue is empty, or until this many accepted
+    // connections wait: none may wait, so it stops after this one, until the next turn.
+    setMaxPendingConnections(0);
+    QTimer::singleShot(0, this, [this] {
+        acceptedThisTurn_ = 0;
+        setMaxPendingConnections(kPendingConnections);
+        resumeAccepting();
+    });
+}
+
 void GuardedTcpServer::incomingConnection(qintptr fd)
 {
-    auto* socket = new QTcpSocket(this);
-    if (!socket->setSocketDescriptor(fd)) {
-        delete socket;
-        return;
-    }
-    const QHostAddress peer = socket->peerAddress();
+    countAccept();
+    const auto peer = peerOf(static_cast<int>(fd));
     std::optional<peer_limits::PeerCounter::Ticket> ticket;
     bool reserved = false;
-    if (peer_limits::isLocalNetworkAddress(peer)) {
-        ticket = admit(*shared_->connections, peer, false);
+    if (peer && peer_limits::isLocalNetworkAddress(*peer)) {
+        ticket = admit(*shared_->connections, *peer, false);
         if (!ticket) {
-            ticket = admit(*shared_->reserved, peer, true);
+            ticket = admit(*shared_->reserved, *peer, true);
             reserved = ticket.has_value();
         }
     }
     if (!ticket) {
-        socket->abort();
+        ::close(static_cast<int>(fd));
+        return;
+    }
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(fd)) {
         delete socket;
         return;
     }

@@ -22,6 +22,12 @@ class ConnectionGuard;
 // and no small group of hosts can lock others out. Beyond the bounds there is reserved room
 // that only requests with the control key may use: a connection let in there is refused (503)
 // unless its request carries the key.
+//
+// It accepts at most `kAcceptsPerTurn` connections in one turn of the event loop: a flood that
+// refills the kernel's queue faster than connections are taken would otherwise keep the thread
+// accepting for good, and nothing else on it (reading requests, timers, deleting closed
+// sockets) would get its turn. A connection from a host that can be given no room is closed
+// as it is accepted, before anything is made for it.
 class GuardedTcpServer : public QTcpServer {
     Q_OBJECT
 public:
@@ -34,16 +40,22 @@ public:
     // Takes over the listening socket `fd` (the caller keeps its own descriptor).
     GuardedTcpServer(int fd, std::shared_ptr<Shared> shared, HttpLimits limits, QObject* parent = nullptr);
 
+    static constexpr int kAcceptsPerTurn = 32;
+
 protected:
     void incomingConnection(qintptr fd) override;
 
 private:
+    // Counts one accept of this turn; at the turn's bound, accepting resumes on the next one.
+    void countAccept();
+
     // A ticket from `counter` for `peer`, made room for if one may give way.
     std::optional<peer_limits::PeerCounter::Ticket> admit(peer_limits::PeerCounter& counter, const QHostAddress& peer,
                                                          bool reserved);
 
     std::shared_ptr<Shared> shared_;
     HttpLimits limits_;
+    int acceptedThisTurn_ = 0;
 };
 
 }  // namespace pacelark::remote
