@@ -18,6 +18,10 @@ build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root,
 query = os.path.join(build, ".cmake", "api", "v1", "query")
 os.makedirs(query, exist_ok=True)
 open(os.path.join(query, "codemodel-v2"), "a").close()
+# One graph of our own targets: per-target files would be named after link groups (the static
+# gRPC archives), longer than a file name may be.
+with open(os.path.join(build, "CMakeGraphVizOptions.cmake"), "w") as options:
+    options.write("set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)\nset(GRAPHVIZ_GENERATE_DEPENDERS FALSE)\n")
 with tempfile.TemporaryDirectory() as tmp:
     dot_file = os.path.join(tmp, "links.dot")
     subprocess.run(["cmake", build, f"--graphviz={dot_file}"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
