@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace pacelark {
@@ -78,6 +79,8 @@ ScheduleState reconcile(const MSchedule& schedule, const std::optional<ScheduleS
     // writes) selects nothing.
     if (stored && stored->activeIndex && *stored->activeIndex >= 0 && !next.timers.empty())
         next.activeIndex = std::min(*stored->activeIndex, static_cast<int>(next.timers.size()) - 1);
+    if (stored)
+        next.showStarted = stored->showStarted;
     return next;
 }
 
@@ -306,8 +309,14 @@ QCoro::Task<void> LocalSchedule::startTimer(int index, PassedHardOut passed)
         if (runs(s.activeTimer()))
             s.setActiveTimer(s.activeTimer()->paused());
         const auto at = static_cast<size_t>(index);
+        const Instant now = clock::now();
+        // The first start since nothing had run begins the show.
+        if (!s.showStarted || std::none_of(s.timers.begin(), s.timers.end(), [](const TimerState& t) {
+                return t.timer->started().has_value();
+            }))
+            s.showStarted = now;
         MTimerControllerPtr& timer = s.timers[at].timer;
-        timer = startedRecord(*timer, entryDuration(s, at), entryOptions(at), clock::now(), passed);
+        timer = startedRecord(*timer, entryDuration(s, at), entryOptions(at), now, passed);
         s.activeIndex = index;
         return index;
     });
@@ -361,6 +370,7 @@ QCoro::Task<void> LocalSchedule::resetAll()
     return run([this](ScheduleState& s) -> std::optional<int> {
         for (std::size_t i = 0; i < s.timers.size(); ++i)
             s.timers[i].timer = idleEntry(s, i);
+        s.showStarted.reset();
         return s.activeIndex;
     });
 }
