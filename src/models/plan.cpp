@@ -1,5 +1,6 @@
 #include "models/plan.h"
 
+#include "models/local_time.h"
 #include "models/timer_start.h"
 
 #include <algorithm>
@@ -7,13 +8,62 @@
 namespace pacelark {
 namespace {
 
-// The time a timer from `record` runs once it (re)starts at `at`, never negative.
-Duration lengthFrom(const MTimerController& record, const MTimerProfile& entry, Instant at)
+using namespace std::chrono_literals;
+
+// nearestOccurrence for the many times of day of one plan: the zone's offset is looked up once
+// for a stretch of days in which it does not change, and each time of day is then plain
+// arithmetic. Near a clock change it asks nearestOccurrence itself.
+class LocalTimes {
+public:
+    Instant nearest(TimeOfDay time, Instant now)
+    {
+        if (!known_ || now < from_ || now > to_)
+            lookUp(now);
+        if (!offset_)
+            return nearestOccurrence(time, now);
+        const std::int64_t nowSeconds = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
+        const std::int64_t local = nowSeconds + *offset_;
+        const std::int64_t midnight = local - ((local % 86'400) + 86'400) % 86'400;
+        const auto at = [&](int dayOffset) {
+            return Instant(std::chrono::seconds(midnight + std::int64_t{dayOffset} * 86'400 + time.hour * 3600 +
+                                                time.minute * 60 - *offset_));
+        };
+        for (int offset : {-1, 0, 1}) {
+            const Instant candidate = at(offset);
+            if (candidate > now - 12h && candidate <= now + 12h)
+                return candidate;
+        }
+        return at(1);
+    }
+
+private:
+    // Every instant a reference within half a day of `now` can resolve to lies within three days
+    // of it; zones change their offset far less often than twice in six days.
+    void lookUp(Instant now)
+    {
+        known_ = true;
+        from_ = now - 12h;
+        to_ = now + 12h;
+        const std::int64_t seconds = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
+        const auto offsetAt = [](std::int64_t utc) { return local_time::wallSeconds(local_time::toLocal(utc)) - utc; };
+        const std::int64_t before = offsetAt(seconds - 72 * 3600);
+        const std::int64_t after = offsetAt(seconds + 72 * 3600);
+        offset_ = before == after ? std::optional<std::int64_t>(before) : std::nullopt;
+    }
+
+    bool known_ = false;
+    Instant from_;
+    Instant to_;
+    std::optional<std::int64_t> offset_;
+};
+
+// The time a timer from `record` runs once it (re)starts at `at`, never negative. With a hard
+// out it runs until then, as startedRecord starts it.
+Duration lengthFrom(const MTimerController& record, const MTimerProfile& entry, Instant at, LocalTimes& times)
 {
     if (!entry.options().hardOut)
         return std::max(record.remainingAt(at), Duration::zero());
-    const MTimerControllerPtr started = startedRecord(record, entry.duration(), entry.options(), at);
-    return std::max(started->remainingAt(at), Duration::zero());
+    return std::max(times.nearest(*entry.options().hardOut, at) - at, Duration::zero());
 }
 
 bool anyStarted(const ScheduleState& state)
@@ -32,25 +82,32 @@ Instant endOfStarted(const MTimerController& record, const MTimerProfile& entry,
             return zero;
         return std::max(zero, now);
     }
-    return now + lengthFrom(record, entry, now);
+    const MTimerControllerPtr resumed = startedRecord(record, entry.duration(), entry.options(), now);
+    return now + std::max(resumed->remainingAt(now), Duration::zero());
 }
 
-}  // namespace
-
-std::vector<PlannedSlot> plannedSlots(const MSchedule& schedule, Instant anchor)
+std::vector<PlannedSlot> slotsFrom(const MSchedule& schedule, Instant anchor, LocalTimes& times)
 {
     std::vector<PlannedSlot> slots;
     slots.reserve(schedule.timers().size());
     Instant cursor = anchor;
     for (const MTimerProfilePtr& entry : schedule.timers()) {
         const TimerOptions& options = entry->options();
-        const Instant start = options.fixedStart ? nearestOccurrence(*options.fixedStart, cursor) : cursor;
+        const Instant start = options.fixedStart ? times.nearest(*options.fixedStart, cursor) : cursor;
         const Instant end
-            = options.hardOut ? std::max(start, nearestOccurrence(*options.hardOut, start)) : start + entry->duration();
+            = options.hardOut ? std::max(start, times.nearest(*options.hardOut, start)) : start + entry->duration();
         slots.push_back({start, end});
         cursor = end;
     }
     return slots;
+}
+
+}  // namespace
+
+std::vector<PlannedSlot> plannedSlots(const MSchedule& schedule, Instant anchor)
+{
+    LocalTimes times;
+    return slotsFrom(schedule, anchor, times);
 }
 
 std::optional<ShowStanding> showStandingAt(const MSchedule& schedule, const ScheduleState& state, Instant now)
@@ -61,7 +118,9 @@ std::optional<ShowStanding> showStandingAt(const MSchedule& schedule, const Sche
     ShowStanding standing;
     standing.started = anyStarted(state);
     const bool relative = schedule.offsetMode() == OffsetMode::relative && standing.started && state.showStarted;
-    const std::vector<PlannedSlot> slots = plannedSlots(schedule, relative ? *state.showStarted : *schedule.plannedStart());
+    LocalTimes times;
+    const std::vector<PlannedSlot> slots
+        = slotsFrom(schedule, relative ? *state.showStarted : *schedule.plannedStart(), times);
     standing.timers.reserve(entries.size());
     for (const PlannedSlot& slot : slots)
         standing.timers.push_back({slot, std::nullopt, std::nullopt});
@@ -85,7 +144,7 @@ std::optional<ShowStanding> showStandingAt(const MSchedule& schedule, const Sche
             if (i == standing.current && !standing.started)
                 start = std::max(start, timer.planned.start);
             timer.expectedStart = start;
-            cursor = start + lengthFrom(record, entry, start);
+            cursor = start + lengthFrom(record, entry, start, times);
         }
         timer.expectedEnd = cursor;
     }
