@@ -201,6 +201,10 @@ Page {
                 width: column.width
                 onClicked: page.addTimerAndFocus()
             }
+            SchedulePlanSection {
+                width: column.width
+                editorModel: editorModel
+            }
         }
     }
 }

@@ -22,6 +22,8 @@ ThemeScope {
     // "ends 10:45" for a timer that ends at a time of day; else empty.
     required property string endsAt
     property ScheduleViewModel viewModel
+    // The schedule's plan, when it has one.
+    property ShowPlanViewModel plan
     // Width of the time column, shared by every card so that names line up and stay put.
     property real timeColumnWidth: 0
     // The width this card's time needs whatever its digits and sign: the column takes the
@@ -124,6 +126,14 @@ ThemeScope {
                 text: card.endsAt
                 color: card.contentColor
                 opacity: 0.8
+                font.pixelSize: Metrics.textBody
+                Layout.rightMargin: Metrics.spacingS
+                Layout.alignment: Qt.AlignBaseline
+            }
+            PlanTimesLabel {
+                plan: card.plan
+                index: card.index
+                color: card.contentColor
                 font.pixelSize: Metrics.textBody
                 Layout.rightMargin: Metrics.spacingS
                 Layout.alignment: Qt.AlignBaseline

@@ -41,12 +41,21 @@ Page {
         ShowOnScreenButton {}
     }
 
+    ShowPlanBar {
+        id: planBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        sourceId: view.viewModel.sourceId
+        scheduleId: view.viewModel.scheduleId
+    }
+
     ListView {
         id: list
         objectName: "timerCards"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: parent.top
+        anchors.top: planBar.bottom
         anchors.bottom: stage.top
         topMargin: Metrics.spacingS
         // Room to scroll the last card clear of the unsaved-writes notice.
@@ -71,6 +80,7 @@ Page {
         delegate: ScheduleTimerCard {
             width: list.width
             viewModel: view.viewModel
+            plan: planBar.viewModel
             timeColumnWidth: list.timeColumnWidth
             onTimeShapeWidthChanged: list.timeColumnWidth = Math.max(list.timeColumnWidth, timeShapeWidth)
             Component.onCompleted: list.timeColumnWidth = Math.max(list.timeColumnWidth, timeShapeWidth)
