@@ -2,6 +2,7 @@
 
 #include "engine/opening_timer.h"
 #include "models/json_text.h"
+#include "models/plan.h"
 #include "utils/detached_task.h"
 #include "services/providers/cloud_errors.h"
 #include "services/providers/schedule_service.h"
@@ -102,6 +103,7 @@ QCoro::Task<ScheduleState> LocalSchedule::build()
     const MSchedulePtr schedule = co_await ref.watchFuture(scheduleProvider);
 
     ScheduleState next = reconcile(*schedule, stored);
+    schedule_ = schedule;
     entryDurations_.clear();
     entryOptions_.clear();
     for (const auto& profile : schedule->timers()) {
@@ -169,8 +171,11 @@ void LocalSchedule::publish(const ScheduleState& state, std::size_t index)
     MTimerControllerPtr record = state.timers[index].timer;
     const std::optional<std::string> nextTitle
         = index + 1 < state.timers.size() ? state.timers[index + 1].name : std::nullopt;
-    MCuesPtr cues
-        = cues_ ? cues_->adoptEntry(state.timers[index].name, nextTitle, entryOptions(index).thresholds) : nullptr;
+    // The plan's fixed points go out with the timer: displays work out the rest by themselves.
+    std::optional<PlanPoints> plan = schedule_ ? planPointsAt(*schedule_, state, clock::now()) : std::nullopt;
+    MCuesPtr cues = cues_ ? cues_->adoptEntry(state.timers[index].name, nextTitle, entryOptions(index).thresholds,
+                                              std::move(plan))
+                          : nullptr;
     // Kept before the write starts: the store's copy changes at once, the file soon after.
     // A lost write only leaves start-up's repair of a lost publish without its record; the
     // publish itself goes on.

@@ -89,6 +89,8 @@ private:
     // The entries' own durations, which a reset restores (a nudge may have grown a timer's).
     std::vector<Duration> entryDurations_;
     std::vector<TimerOptions> entryOptions_;
+    // The schedule as last read, for its plan.
+    MSchedulePtr schedule_;
     std::unique_ptr<OneShotTimer> atZero_;
     // Whether this runner has offered its timer to the displays since it opened.
     bool offeredOnOpen_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/model.h"
+#include "models/plan_points.h"
 #include "utils/clock.h"
 
 #include <cstddef>
@@ -41,6 +42,9 @@ public:
         // when it has none. Never negative.
         std::optional<Duration> warningThreshold;
         std::optional<Duration> finalThreshold;
+        // "plan": the plan's fixed points for the active timer, absent when its schedule has no
+        // plan (see PlanPoints).
+        std::optional<PlanPoints> plan;
 
         friend bool operator==(const Content&, const Content&) = default;
     };

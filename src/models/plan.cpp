@@ -158,4 +158,40 @@ std::optional<ShowStanding> showStandingAt(const MSchedule& schedule, const Sche
     return standing;
 }
 
+std::optional<PlanPoints> planPointsAt(const MSchedule& schedule, const ScheduleState& state, Instant now)
+{
+    const auto standing = showStandingAt(schedule, state, now);
+    if (!standing)
+        return std::nullopt;
+    LocalTimes times;
+    const auto& entries = schedule.timers();
+    const std::size_t current = standing->current;
+    const TimerStanding& active = standing->timers[current];
+    const TimerOptions& options = entries[current]->options();
+    PlanPoints points;
+    points.plannedStart = active.planned.start;
+    points.plannedEnd = active.planned.end;
+    if (options.fixedStart || !standing->started)
+        points.notBefore = active.planned.start;
+    if (options.hardOut)
+        points.endsAt = times.nearest(*options.hardOut, active.expectedStart.value_or(now));
+    points.handsOver = options.atZero == AtZero::next && current + 1 < entries.size();
+    points.showStarted = standing->started;
+    for (std::size_t i = current + 1; i < entries.size(); ++i) {
+        const TimerOptions& later = entries[i]->options();
+        const TimerStanding& timer = standing->timers[i];
+        const Instant start = timer.expectedStart.value_or(now);
+        const MTimerController idle(entries[i]->duration());
+        const MTimerController& record = i < state.timers.size() && state.timers[i].timer ? *state.timers[i].timer : idle;
+        PlanPoints::Slot slot;
+        slot.length = std::max(record.remainingAt(start), Duration::zero());
+        if (later.fixedStart)
+            slot.notBefore = timer.planned.start;
+        if (later.hardOut)
+            slot.endsAt = times.nearest(*later.hardOut, start);
+        points.after.push_back(slot);
+    }
+    return points;
+}
+
 }  // namespace pacelark

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/plan_points.h"
 #include "models/schedule_model.h"
 #include "models/schedule_state.h"
 #include "utils/clock.h"
@@ -60,5 +61,10 @@ struct ShowStanding {
 // where the one before it ends, or at its fixed start when that is later. Timers before the
 // current one (run, or skipped) take no part in what is expected.
 std::optional<ShowStanding> showStandingAt(const MSchedule& schedule, const ScheduleState& state, Instant now);
+
+// The fixed points a display needs to make the same sums from the active timer's record
+// (standingFromPoints): what showStandingAt finds at `now`, with the times of day of the current
+// and later timers resolved at their expected starts. Nothing without a plan.
+std::optional<PlanPoints> planPointsAt(const MSchedule& schedule, const ScheduleState& state, Instant now);
 
 }  // namespace pacelark

@@ -176,6 +176,20 @@ TEST(ShowStanding, OffsetAndExpectedEndHoldToTheMillisecondThroughAMorning)
         if (story.timer) {
             EXPECT_EQ(standing->timers[static_cast<std::size_t>(*story.timer)].expectedStart, onTheDay(story.timerStart));
         }
+        // A display makes the same sums from the published record and the points published with
+        // it, now and minutes later without another write.
+        const ScheduleState state = runner->value();
+        const auto points = planPointsAt(*schedule, state, clock.now());
+        ASSERT_TRUE(points);
+        EXPECT_EQ(PlanPoints::fromMap(points->toMap()), *points) << points->toMap().dump();
+        // What the runner publishes: the active timer's record, or the first one's on opening.
+        const MTimerControllerPtr published = state.activeTimer() ? state.activeTimer() : state.timers.front().timer;
+        for (Duration later : {Duration::zero(), Duration(7min)}) {
+            const auto controller = showStandingAt(*schedule, state, clock.now() + later);
+            const PointsStanding display = standingFromPoints(*published, *points, clock.now() + later);
+            EXPECT_EQ(display.offset, controller->offset) << "after " << later.count();
+            EXPECT_EQ(display.expectedEnd, controller->expectedEnd) << "after " << later.count();
+        }
     }
 }
 
