@@ -1,7 +1,7 @@
 #include "features/schedule_view/show_plan_view_model.h"
 
 #include "engine/local_schedule.h"
-#include "features/schedule_view/plan_words.h"
+#include "features/core/plan_words.h"
 #include "services/preferences/plan_options.h"
 #include "services/providers/schedule_service.h"
 

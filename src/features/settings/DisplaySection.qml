@@ -37,4 +37,13 @@ SettingsSection {
         on: options.chime
         onSwitched: on => options.chime = on
     }
+    SettingsSwitchTile {
+        objectName: "displayPlanTile"
+        iconName: "event_note"
+        title: qsTr("Show the plan")
+        description: qsTr("How far the show is behind or ahead of its plan, and when it will end.")
+        colors: section.colors
+        on: options.showPlan
+        onSwitched: on => options.showPlan = on
+    }
 }

@@ -3,7 +3,7 @@
 // on the fake clock; the colours of behind and ahead read in every scheme.
 #include "page_scene.h"
 
-#include "features/schedule_view/plan_words.h"
+#include "features/core/plan_words.h"
 #include "features/theme/scheme_colors.h"
 #include "models/instant_text.h"
 #include "services/preferences/preferences_provider.h"

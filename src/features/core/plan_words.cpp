@@ -1,4 +1,4 @@
-#include "features/schedule_view/plan_words.h"
+#include "features/core/plan_words.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
