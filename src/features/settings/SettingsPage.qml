@@ -36,7 +36,6 @@ Page {
             x: (flickable.width - width) / 2
             ThemeSection { viewModel: settingsModel }
             DisplaySection { viewModel: settingsModel }
-            PlanSection { viewModel: settingsModel }
             SoundSection { viewModel: settingsModel }
             CloudSection { viewModel: settingsModel }
             RemoteControlSection { viewModel: settingsModel }
