@@ -103,6 +103,7 @@ QCoro::Task<ScheduleState> LocalSchedule::build()
     const MSchedulePtr schedule = co_await ref.watchFuture(scheduleProvider);
 
     ScheduleState next = reconcile(*schedule, stored);
+    const bool edited = schedule_ && schedule_ != schedule;
     schedule_ = schedule;
     entryDurations_.clear();
     entryOptions_.clear();
@@ -114,6 +115,8 @@ QCoro::Task<ScheduleState> LocalSchedule::build()
     if (!stored || !(next == *stored))
         runDetached(storeReconciled(stored, next));
     armAtZero(next);
+    if (edited)
+        runDetached(republishPlan());
     if (!offeredOnOpen_) {
         offeredOnOpen_ = true;
         runDetached(showOnOpen());
@@ -138,6 +141,26 @@ QCoro::Task<void> LocalSchedule::storeReconciled(std::optional<ScheduleState> fr
         co_return;
     auto stored = self->stored_;
     co_await stored->set(std::move(next));
+}
+
+QCoro::Task<void> LocalSchedule::republishPlan()
+{
+    auto self = shared_from_this();
+    auto guard = co_await commands_.lock();
+    std::optional<ScheduleState> state;
+    try {
+        self->refreshIfStale();
+        state = self->valueState();
+    } catch (const std::exception&) {
+        co_return;  // closed again, or failed: the next publish takes the plan
+    }
+    const bool current = self->current_ && self->current_->state() == ScheduleRef{self->sourceId_, self->scheduleId_};
+    if (!current || !self->cues_ || !self->schedule_ || !state->activeTimer())
+        co_return;
+    const auto points = planPointsAt(*self->schedule_, *state, clock::now());
+    if (points == self->cues_->state()->content().plan)
+        co_return;
+    self->publish(*state, static_cast<std::size_t>(*state->activeIndex));
 }
 
 ScheduleState LocalSchedule::valueState() const

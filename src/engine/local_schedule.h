@@ -72,6 +72,9 @@ private:
     // Once the schedule has opened: shows its active (or first) timer, still, on displays that
     // show nothing or a still timer of another schedule (see entryToShowOnOpen).
     QCoro::Task<void> showOnOpen();
+    // Publishes the active timer again when an edit of the schedule moved the plan's fixed points
+    // that went out with it, so that displays make their sums on the new plan.
+    QCoro::Task<void> republishPlan();
     // Stores the state a build reconciled from `from`, unless a command stored another since.
     QCoro::Task<void> storeReconciled(std::optional<ScheduleState> from, ScheduleState next);
 

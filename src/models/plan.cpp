@@ -191,6 +191,9 @@ std::optional<PlanPoints> planPointsAt(const MSchedule& schedule, const Schedule
             slot.endsAt = times.nearest(*later.hardOut, start);
         points.after.push_back(slot);
     }
+    // More than a display reads: no plan rather than a cue document it cannot read.
+    if (points.after.size() > PlanPoints::kMaxSlots)
+        return std::nullopt;
     return points;
 }
 

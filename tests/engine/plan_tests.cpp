@@ -204,3 +204,36 @@ TEST(ShowStanding, ASchedulesWithoutAPlannedStartHasNone)
 }
 
 }  // namespace
+
+namespace {
+
+// The plan's fixed points go out with the published timer, and again when an edit of the
+// schedule moves them, so that a display's sums follow the new plan.
+TEST(ShowStanding, ThePublishedPlanFollowsTheRunnerAndAnEditOfThePlan)
+{
+    FakeClock clock(onTheDay("09:05"));
+    CloudFixture f;
+    runTask(f.preferences->setString("controller_id", "own001"));
+    db::Json document = {{"name", "Morning"}, {"timers", threeHours()}, {"planned_start", "2027-01-05T09:00:00.000"}};
+    f.put("controllers/own001/schedules/s1", document);
+    OwnScheduleRunner runner(f);
+    runTask(runner.holder()->startTimer(0));
+    const auto planOf = [&] {
+        const auto cues = f.fetch(pacelark::testing::kOwnCuesDoc);
+        return cues && cues->contains("plan") ? std::optional(PlanPoints::fromMap(cues->at("plan"))) : std::nullopt;
+    };
+    ASSERT_TRUE(pacelark::testing::waitUntil([&] { return planOf().has_value(); }));
+    EXPECT_EQ(planOf()->plannedEnd, onTheDay("10:00"));
+    EXPECT_EQ(standingFromPoints(*runner.published(), *planOf(), clock.now()).offset, Duration(5min));
+
+    document["planned_start"] = "2027-01-05T09:10:00.000";
+    f.put("controllers/own001/schedules/s1", document);
+    ASSERT_TRUE(pacelark::testing::waitUntil([&] { return planOf() && planOf()->plannedEnd == onTheDay("10:10"); }));
+    EXPECT_EQ(standingFromPoints(*runner.published(), *planOf(), clock.now()).offset, Duration(-5min)) << "now ahead";
+
+    document.erase("planned_start");
+    f.put("controllers/own001/schedules/s1", document);
+    ASSERT_TRUE(pacelark::testing::waitUntil([&] { return !planOf().has_value(); })) << "no plan, no points";
+}
+
+}  // namespace
