@@ -68,9 +68,10 @@ void LiveCues::setBlackout(bool on)
 }
 
 MCuesPtr LiveCues::adoptEntry(std::optional<std::string> title, std::optional<std::string> nextTitle,
-                              const PhaseThresholds& thresholds)
+                              const PhaseThresholds& thresholds, std::optional<PlanPoints> plan)
 {
     MCues::Content content = state()->content();
+    content.plan = std::move(plan);
     content.warningThreshold = thresholds.warning;
     content.finalThreshold = thresholds.final;
     content.title = title ? std::optional(std::string(cutToCodePoints(*title, MCues::kMaxTitleLength))) : std::nullopt;

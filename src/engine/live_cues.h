@@ -31,11 +31,13 @@ public:
     void setBlackout(bool on);
     void toggleBlackout() { setBlackout(!state()->content().blackout); }
 
-    // The cues with the given titles and the active entry's phase thresholds, made current and
+    // The cues with the given titles, the active entry's phase thresholds and the plan's fixed
+    // points (none without a plan), made current and
     // stored but not published: for the runner, which publishes them together with the timer
     // they describe. Null when the cues already say that.
     MCuesPtr adoptEntry(std::optional<std::string> title, std::optional<std::string> nextTitle,
-                        const PhaseThresholds& thresholds);
+                        const PhaseThresholds& thresholds,
+                        std::optional<PlanPoints> plan = std::nullopt);
 
     // The cues saying that the schedule of the published timer was deleted, made current and
     // stored but not published (the caller publishes them, with the timer when that changes

@@ -2,6 +2,7 @@
 
 #include "engine/opening_timer.h"
 #include "models/json_text.h"
+#include "models/plan.h"
 #include "utils/detached_task.h"
 #include "services/providers/cloud_errors.h"
 #include "services/providers/schedule_service.h"
@@ -9,6 +10,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace pacelark {
@@ -78,6 +80,8 @@ ScheduleState reconcile(const MSchedule& schedule, const std::optional<ScheduleS
     // writes) selects nothing.
     if (stored && stored->activeIndex && *stored->activeIndex >= 0 && !next.timers.empty())
         next.activeIndex = std::min(*stored->activeIndex, static_cast<int>(next.timers.size()) - 1);
+    if (stored)
+        next.showStarted = stored->showStarted;
     return next;
 }
 
@@ -100,6 +104,8 @@ QCoro::Task<ScheduleState> LocalSchedule::build()
     const MSchedulePtr schedule = co_await ref.watchFuture(scheduleProvider);
 
     ScheduleState next = reconcile(*schedule, stored);
+    const bool edited = schedule_ && schedule_ != schedule;
+    schedule_ = schedule;
     entryDurations_.clear();
     entryOptions_.clear();
     for (const auto& profile : schedule->timers()) {
@@ -110,6 +116,8 @@ QCoro::Task<ScheduleState> LocalSchedule::build()
     if (!stored || !(next == *stored))
         runDetached(storeReconciled(stored, next));
     armAtZero(next);
+    if (edited)
+        runDetached(republishPlan());
     if (!offeredOnOpen_) {
         offeredOnOpen_ = true;
         runDetached(showOnOpen());
@@ -134,6 +142,33 @@ QCoro::Task<void> LocalSchedule::storeReconciled(std::optional<ScheduleState> fr
         co_return;
     auto stored = self->stored_;
     co_await stored->set(std::move(next));
+}
+
+QCoro::Task<void> LocalSchedule::republishPlan()
+{
+    auto self = shared_from_this();
+    auto guard = co_await commands_.lock();
+    std::optional<ScheduleState> state;
+    try {
+        self->refreshIfStale();
+        state = self->valueState();
+    } catch (const std::exception&) {
+        co_return;  // closed again, or failed: the next publish takes the plan
+    }
+    const bool current = self->current_ && self->current_->state() == ScheduleRef{self->sourceId_, self->scheduleId_};
+    if (!current || !self->cues_ || !self->schedule_ || !state->activeTimer())
+        co_return;
+    const auto points = planPointsAt(*self->schedule_, *state, clock::now());
+    if (points == self->cues_->state()->content().plan)
+        co_return;
+    self->publish(*state, static_cast<std::size_t>(*state->activeIndex));
+}
+
+QCoro::Task<void> LocalSchedule::settled()
+{
+    auto self = shared_from_this();
+    // Commands take the lock in the order they came: this one's turn comes after theirs.
+    auto guard = co_await self->commands_.lock();
 }
 
 ScheduleState LocalSchedule::valueState() const
@@ -170,8 +205,11 @@ void LocalSchedule::publish(const ScheduleState& state, std::size_t index)
     MTimerControllerPtr record = state.timers[index].timer;
     const std::optional<std::string> nextTitle
         = index + 1 < state.timers.size() ? state.timers[index + 1].name : std::nullopt;
-    MCuesPtr cues
-        = cues_ ? cues_->adoptEntry(state.timers[index].name, nextTitle, entryOptions(index).thresholds) : nullptr;
+    // The plan's fixed points go out with the timer: displays work out the rest by themselves.
+    std::optional<PlanPoints> plan = schedule_ ? planPointsAt(*schedule_, state, clock::now()) : std::nullopt;
+    MCuesPtr cues = cues_ ? cues_->adoptEntry(state.timers[index].name, nextTitle, entryOptions(index).thresholds,
+                                              std::move(plan))
+                          : nullptr;
     // Kept before the write starts: the store's copy changes at once, the file soon after.
     // A lost write only leaves start-up's repair of a lost publish without its record; the
     // publish itself goes on.
@@ -310,8 +348,14 @@ QCoro::Task<void> LocalSchedule::startTimer(int index, PassedHardOut passed)
         if (runs(s.activeTimer()))
             s.setActiveTimer(s.activeTimer()->paused());
         const auto at = static_cast<size_t>(index);
+        const Instant now = clock::now();
+        // The first start since nothing had run begins the show.
+        if (!s.showStarted || std::none_of(s.timers.begin(), s.timers.end(), [](const TimerState& t) {
+                return t.timer->started().has_value();
+            }))
+            s.showStarted = now;
         MTimerControllerPtr& timer = s.timers[at].timer;
-        timer = startedRecord(*timer, entryDuration(s, at), entryOptions(at), clock::now(), passed);
+        timer = startedRecord(*timer, entryDuration(s, at), entryOptions(at), now, passed);
         s.activeIndex = index;
         return index;
     });
@@ -368,6 +412,7 @@ QCoro::Task<void> LocalSchedule::resetAll()
     return run([this](ScheduleState& s) -> std::optional<int> {
         for (std::size_t i = 0; i < s.timers.size(); ++i)
             s.timers[i].timer = idleEntry(s, i);
+        s.showStarted.reset();
         return s.activeIndex;
     });
 }

@@ -53,6 +53,10 @@ public:
     // it; see MTimerController::nudged. Nothing happens without an active timer.
     QCoro::Task<void> nudgeActiveTimer(Duration delta);
 
+    // Ends once every command issued before it (an action at zero among them) has been carried
+    // out and stored.
+    QCoro::Task<void> settled();
+
     // The current state; while recomputing the previous one. Throws the failure when there is
     // no value, or a logic_error while loading for the first time.
     ScheduleState valueState() const;
@@ -75,6 +79,9 @@ private:
     // Once the schedule has opened: shows its active (or first) timer, still, on displays that
     // show nothing or a still timer of another schedule (see entryToShowOnOpen).
     QCoro::Task<void> showOnOpen();
+    // Publishes the active timer again when an edit of the schedule moved the plan's fixed points
+    // that went out with it, so that displays make their sums on the new plan.
+    QCoro::Task<void> republishPlan();
     // Stores the state a build reconciled from `from`, unless a command stored another since.
     QCoro::Task<void> storeReconciled(std::optional<ScheduleState> from, ScheduleState next);
 
@@ -93,6 +100,8 @@ private:
     // The entries' own durations, which a reset restores (a nudge may have grown a timer's).
     std::vector<Duration> entryDurations_;
     std::vector<TimerOptions> entryOptions_;
+    // The schedule as last read, for its plan.
+    MSchedulePtr schedule_;
     std::unique_ptr<OneShotTimer> atZero_;
     // Whether this runner has offered its timer to the displays since it opened.
     bool offeredOnOpen_ = false;

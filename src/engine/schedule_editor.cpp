@@ -279,4 +279,13 @@ void ScheduleEditor::setTimerOptions(int index, TimerOptions options)
     });
 }
 
+void ScheduleEditor::setPlan(std::optional<Instant> plannedStart, OffsetMode offsetMode)
+{
+    apply([plannedStart, offsetMode](const MSchedulePtr& s) -> MSchedulePtr {
+        if (s->plannedStart() == plannedStart && s->offsetMode() == offsetMode)
+            return nullptr;
+        return s->withPlan(plannedStart, offsetMode);
+    });
+}
+
 }  // namespace pacelark

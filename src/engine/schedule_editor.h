@@ -57,6 +57,8 @@ public:
     void setTimerName(int index, const std::string& name);
     void setTimerDuration(int index, Duration duration);
     void setTimerOptions(int index, TimerOptions options);
+    // The schedule's plan: its planned start (none: no plan) and what its offset counts against.
+    void setPlan(std::optional<Instant> plannedStart, OffsetMode offsetMode);
 
     bool hasLoaded() const { return loaded_; }
 

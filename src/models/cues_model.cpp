@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kKnownMembers[] = {"message", "message_shown", "message_flash", "flash_count",
                                               "blackout", "title", "next_title", "warning_threshold",
-                                              "final_threshold", "schedule_deleted"};
+                                              "final_threshold", "schedule_deleted", "plan"};
 
 // The member whose value the map form cannot carry, or nullptr when the content fits.
 const char* misfit(const MCues::Content& content)
@@ -62,6 +62,8 @@ MCuesPtr MCues::fromMap(const nlohmann::ordered_json& map)
     content.warningThreshold = optionalMilliseconds(map, "warning_threshold");
     content.finalThreshold = optionalMilliseconds(map, "final_threshold");
     content.scheduleDeleted = optionalBool(map, "schedule_deleted").value_or(false);
+    if (const Json* plan = member(map, "plan"))
+        content.plan = PlanPoints::fromMap(*plan);
     if (const char* key = misfit(content))
         throw RangeError(misfitMessage(key));
     return std::make_shared<const MCues>(std::move(content), unknownMembersOf(map, kKnownMembers));
@@ -91,6 +93,8 @@ nlohmann::ordered_json MCues::toMap() const
         map["final_threshold"] = map_fields::toMilliseconds(*content_.finalThreshold);
     if (content_.scheduleDeleted != defaults.scheduleDeleted)
         map["schedule_deleted"] = content_.scheduleDeleted;
+    if (content_.plan)
+        map["plan"] = content_.plan->toMap();
     map_fields::appendMembers(map, unknownMembers_);
     return map;
 }

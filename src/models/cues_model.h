@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/model.h"
+#include "models/plan_points.h"
 #include "utils/clock.h"
 
 #include <cstddef>
@@ -44,6 +45,9 @@ public:
         // "schedule_deleted": the timer of the controller document belongs to a schedule that
         // was deleted; displays say so instead of showing it. Cleared by the next timer published.
         bool scheduleDeleted = false;
+        // "plan": the plan's fixed points for the active timer, absent when its schedule has no
+        // plan (see PlanPoints).
+        std::optional<PlanPoints> plan;
 
         friend bool operator==(const Content&, const Content&) = default;
     };

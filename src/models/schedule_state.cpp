@@ -73,7 +73,7 @@ ScheduleState ScheduleState::copyWith(std::optional<std::string> newName,
                                       std::optional<int> newActiveIndex) const
 {
     return ScheduleState{newName ? std::move(*newName) : name, newTimers ? std::move(*newTimers) : timers,
-                         newActiveIndex ? newActiveIndex : activeIndex};
+                         newActiveIndex ? newActiveIndex : activeIndex, showStarted};
 }
 
 nlohmann::ordered_json ScheduleState::asMap() const
@@ -86,6 +86,8 @@ nlohmann::ordered_json ScheduleState::asMap() const
     map["timers"] = std::move(list);
     if (activeIndex)
         map["activeIndex"] = *activeIndex;
+    if (showStarted)
+        map["showStarted"] = map_fields::nullableInstant(showStarted);
     return map;
 }
 
@@ -103,7 +105,13 @@ ScheduleState ScheduleState::fromMap(const nlohmann::ordered_json& map)
             state.timers.push_back(TimerState::fromMap(entry));
     }
     state.activeIndex = optionalInt(map, "activeIndex");
+    state.showStarted = optionalInstant(map, "showStarted");
     return state;
+}
+
+bool operator==(const ScheduleState& a, const ScheduleState& b)
+{
+    return a.name == b.name && a.activeIndex == b.activeIndex && a.timers == b.timers;
 }
 
 std::size_t ScheduleState::hash() const

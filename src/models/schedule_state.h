@@ -36,6 +36,10 @@ struct ScheduleState {
     std::string name;
     std::vector<TimerState> timers;
     std::optional<int> activeIndex;
+    // When a timer of the schedule was first started since nothing had run (the show began);
+    // the plan's offset relative to the actual start counts from it. A running field: it takes
+    // no part in equality.
+    std::optional<Instant> showStarted;
 
     // The timer of the active entry; null when there is none or the index is out of range.
     MTimerControllerPtr activeTimer() const;
@@ -47,13 +51,15 @@ struct ScheduleState {
                            std::optional<std::vector<TimerState>> timers = std::nullopt,
                            std::optional<int> activeIndex = std::nullopt) const;
 
-    // "name", "timers", then "activeIndex" only when there is one.
+    // "name", "timers", then "activeIndex" and "showStarted" (instant text) only when there are
+    // ones.
     nlohmann::ordered_json asMap() const;
     static nlohmann::ordered_json toMap(const ScheduleState& state) { return state.asMap(); }
     // Throws TypeError, RangeError or FormatError.
     static ScheduleState fromMap(const nlohmann::ordered_json& map);
 
-    friend bool operator==(const ScheduleState& a, const ScheduleState& b) = default;
+    // Equal names, active indexes and entries.
+    friend bool operator==(const ScheduleState& a, const ScheduleState& b);
     std::size_t hash() const;
     // "ScheduleState(name: ..., timers: [...], activeIndex: ...)", for diagnostics.
     std::string toString() const;

@@ -90,6 +90,11 @@ TimerOptions TimerOptions::fromMap(const nlohmann::ordered_json& map)
         else if (*text != "overtime")
             throw RangeError("Member \"at_zero\" is not overtime, hold or next");
     }
+    if (const auto text = map_fields::optionalText(map, "fixed_start")) {
+        options.fixedStart = TimeOfDay::parse(*text);
+        if (!options.fixedStart)
+            throw RangeError("Member \"fixed_start\" is not a time of day");
+    }
     return options;
 }
 
@@ -103,6 +108,8 @@ void TimerOptions::appendTo(nlohmann::ordered_json& map) const
         map["hard_out"] = hardOut->text();
     if (atZero != AtZero::overtime)
         map["at_zero"] = std::string(atZeroText(atZero));
+    if (fixedStart)
+        map["fixed_start"] = fixedStart->text();
 }
 
 std::string_view atZeroText(AtZero atZero)

@@ -46,13 +46,16 @@ struct PhaseThresholds {
 // The programme options of a schedule entry. Every member of the map form is optional and left
 // out while it holds its default, so an entry without options reads as before:
 // "warning_threshold" and "final_threshold" (ms before zero), "hard_out" ("HH:MM"), "at_zero"
-// ("overtime", "hold" or "next").
+// ("overtime", "hold" or "next"), "fixed_start" ("HH:MM": the time of day the plan starts the
+// entry at, whatever comes before it).
 struct TimerOptions {
     PhaseThresholds thresholds;
     std::optional<TimeOfDay> hardOut;
     AtZero atZero = AtZero::overtime;
+    std::optional<TimeOfDay> fixedStart;
 
-    static constexpr std::string_view kMembers[] = {"warning_threshold", "final_threshold", "hard_out", "at_zero"};
+    static constexpr std::string_view kMembers[] = {"warning_threshold", "final_threshold", "hard_out", "at_zero",
+                                                    "fixed_start"};
 
     // Reads the options' members of an entry's map. Throws TypeError for a value of the wrong
     // type, RangeError for a negative threshold or a text that is not one of the forms above.

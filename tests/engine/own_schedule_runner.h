@@ -42,6 +42,7 @@ struct OwnScheduleRunner {
     ScheduleState value()
     {
         drainEvents();
+        runTask(holder()->settled());
         EXPECT_TRUE(waitUntil([&] { return state::read(*f.container, provider).isData(); }));
         return state::read(*f.container, provider).requireValue();
     }

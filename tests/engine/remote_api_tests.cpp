@@ -2,6 +2,8 @@
 // the schedule runner and the cues as the keys do, only with the control key, and bad input is
 // refused with its status while nothing changes.
 #include "remote_fixture.h"
+#include "models/instant_text.h"
+#include "engine/remote/remote_state.h"
 #include "services/remote/http/live_socket.h"
 #include "support/http_client.h"
 
@@ -247,4 +249,30 @@ TEST(RemoteApi, AWebSocketFollowsEveryChangeAndTakesCommandsWithTheKey)
     stranger.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/controllers/someone/live").arg(r.port)));
     ASSERT_TRUE(waitUntil([&] { return stranger.closeCode() != QWebSocketProtocol::CloseCodeNormal || stranger.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(waitUntil([&] { return static_cast<int>(stranger.closeCode()) == remote::LiveSocket::kUnknownPlace; }));
+}
+
+// A plan set on the schedule reaches the state over HTTP: the show, not started two minutes after
+// its planned start, stands two minutes behind; started, its first timer ends that much late.
+TEST(RemoteApi, TheStateCarriesWhereTheShowStandsAgainstItsPlan)
+{
+    RemoteFixture r;
+    const Instant planned = clock::now() - std::chrono::minutes(2);
+    r.f.put("controllers/own001/schedules/s1",
+            {{"name", "Friday"}, {"timers", pacelark::testing::threeTimers()}, {"planned_start", formatInstant(planned)}});
+    ASSERT_TRUE(waitUntil([&] { return r.get().json()["schedule"].contains("offset_ms"); }));
+    const Json waiting = r.get().json();
+    EXPECT_GE(waiting["schedule"]["offset_ms"].get<std::int64_t>(), 120000);
+    EXPECT_LT(waiting["schedule"]["offset_ms"].get<std::int64_t>(), 125000);
+    EXPECT_EQ(waiting["schedule"]["planned_start"], epochMilliseconds(planned));
+
+    const HttpResult answer = r.command("toggle");
+    ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+    const Json running = answer.json();
+    const std::int64_t started = running["timer"]["started_at"].get<std::int64_t>();
+    EXPECT_EQ(running["timer"]["planned_end"], epochMilliseconds(planned + std::chrono::minutes(5)));
+    EXPECT_EQ(running["timer"]["expected_end"], started + 300000);
+    // Whole milliseconds each, so the difference may round the other way.
+    const std::int64_t offset = started + 300000 - epochMilliseconds(planned + std::chrono::minutes(5));
+    EXPECT_NEAR(running["timer"]["offset_ms"].get<std::int64_t>(), offset, 1);
+    EXPECT_EQ(running["schedule"]["expected_end"], started + 300000 + 600000 + 60000);
 }

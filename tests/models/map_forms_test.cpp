@@ -190,3 +190,34 @@ TEST(ScheduleMapFormTest, UnknownMembersGivenInCodeNeverShadowTheKnownOnes)
 }
 
 }  // namespace
+
+namespace {
+
+// The plan rides on the schedule as optional members: left out while unset, so a schedule
+// without one reads and writes as before, and kept through edits made by copies.
+TEST(ScheduleMapFormTest, ThePlanIsLeftOutUntilSetAndKeptThroughCopies)
+{
+    const ScopedTimeZone zone("Europe/Berlin");
+    const auto read = MSchedule::fromMap(ordered_json::parse(
+        R"({"offset_mode":"relative","name":"Day","timers":[],"planned_start":"2027-01-05T09:00","later":1})"));
+    EXPECT_EQ(read->plannedStart(), utc(2027, 1, 5, 8, 0, 0));
+    EXPECT_EQ(read->offsetMode(), pacelark::OffsetMode::relative);
+    const char* written
+        = R"({"name":"Day","timers":[],"planned_start":"2027-01-05T09:00:00.000","offset_mode":"relative","later":1})";
+    EXPECT_EQ(read->toMap().dump(), written);
+    EXPECT_EQ(read->copyWith("Day")->toMap().dump(), written);
+    EXPECT_EQ(read->withPlan(std::nullopt, pacelark::OffsetMode::clock)->toMap().dump(),
+              R"({"name":"Day","timers":[],"later":1})");
+    const auto plain = MSchedule::fromMap(ordered_json::parse(R"({"name":"Day","timers":[],"offset_mode":"clock"})"));
+    EXPECT_FALSE(plain->plannedStart());
+    EXPECT_EQ(plain->toMap().dump(), R"({"name":"Day","timers":[]})");
+
+    expectDecodeError([] { MSchedule::fromMap(ordered_json::parse(R"({"timers":[],"offset_mode":"late"})")); },
+                      Expect::range, "offset_mode");
+    expectDecodeError([] { MSchedule::fromMap(ordered_json::parse(R"({"timers":[],"planned_start":"9:00"})")); },
+                      Expect::format, "planned_start");
+    expectDecodeError([] { MSchedule::fromMap(ordered_json::parse(R"({"timers":[],"planned_start":900})")); },
+                      Expect::type, "planned_start number");
+}
+
+}  // namespace

@@ -169,3 +169,22 @@ TEST(ScheduleStateTest, TextFormNamesEveryField)
 }
 
 }  // namespace
+
+namespace {
+
+// When the show began is kept after the active index, only once it has begun; a running field,
+// it takes no part in equality, as the timers' running fields do not.
+TEST(ScheduleStateMapFormTest, TheShowsStartIsKeptWhenThereIsOneAndTakesNoPartInEquality)
+{
+    ScopedTimeZone zone(pacelark::testing::kUtc);
+    ScheduleState state = talk();
+    state.showStarted = utc(2027, 1, 5, 9, 2, 0);
+    const auto map = state.asMap();
+    EXPECT_EQ(map.dump().substr(map.dump().find("\"activeIndex\"")), R"("activeIndex":1,"showStarted":"2027-01-05T09:02:00.000"})");
+    EXPECT_EQ(ScheduleState::fromMap(map).showStarted, state.showStarted);
+    EXPECT_EQ(state, talk());
+    EXPECT_EQ(state.copyWith("Renamed").showStarted, state.showStarted);
+    EXPECT_EQ(talk().asMap().dump().find("showStarted"), std::string::npos);
+}
+
+}  // namespace

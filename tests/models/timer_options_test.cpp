@@ -23,12 +23,12 @@ TEST(TimerOptionsMapForm, OptionsAreLeftOutAtTheirDefaultsAndOlderEntriesReadAsB
     EXPECT_EQ(plain->toMap().dump(), R"({"name":"Talk","duration":60000})");
 
     const auto full = MTimerProfile::fromMap(Json::parse(
-        R"({"name":"Panel","duration":2700000,"at_zero":"next","later":[1],"hard_out":"9:05","final_threshold":60000,"warning_threshold":300000})"));
-    const TimerOptions expected{{300s, 60s}, TimeOfDay{9, 5}, AtZero::next};
+        R"({"name":"Panel","duration":2700000,"at_zero":"next","later":[1],"hard_out":"9:05","fixed_start":"8:20","final_threshold":60000,"warning_threshold":300000})"));
+    const TimerOptions expected{{300s, 60s}, TimeOfDay{9, 5}, AtZero::next, TimeOfDay{8, 20}};
     EXPECT_EQ(full->options(), expected);
     // Known members in their order, then the ones a newer version added.
     EXPECT_EQ(full->toMap().dump(),
-              R"({"name":"Panel","duration":2700000,"warning_threshold":300000,"final_threshold":60000,"hard_out":"09:05","at_zero":"next","later":[1]})");
+              R"({"name":"Panel","duration":2700000,"warning_threshold":300000,"final_threshold":60000,"hard_out":"09:05","at_zero":"next","fixed_start":"08:20","later":[1]})");
     // Copies keep them; an edit of the options keeps the rest.
     EXPECT_EQ(full->copyWith(30min)->options(), expected);
     EXPECT_EQ(full->copyWith(std::nullopt, std::nullopt, TimerOptions{})->toMap().dump(),
@@ -51,6 +51,9 @@ TEST(TimerOptionsMapForm, ValuesNoVersionWritesAreRefused)
         {R"("hard_out":1045)", true},
         {R"("at_zero":"pause")", false},
         {R"("at_zero":true)", true},
+        {R"("fixed_start":"9")", false},
+        {R"("fixed_start":"23:60")", false},
+        {R"("fixed_start":930)", true},
     };
     for (const auto& c : cases) {
         const Json map = Json::parse(std::string(R"({"duration":1000,)") + c.members + "}");

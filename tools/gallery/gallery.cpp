@@ -6,6 +6,7 @@
 #include "engine/run_log/run_log_file.h"
 #include "utils/clock.h"
 #include "models/controller_model.h"
+#include "models/plan.h"
 #include "features/core/dialog_service.h"
 #include "features/core/quit_guard.h"
 #include "services/providers/default_database.h"
@@ -103,6 +104,44 @@ db::DocumentPath doc(const std::string& path)
     return *db::DocumentPath::parse(path);
 }
 
+// A morning run to a plan: planned to start half an hour ago, opened two minutes late, the
+// opening ran 1:20 over; the keynote now runs, 3:20 behind the plan.
+struct PlannedMorning {
+    db::Json schedule;
+    db::Json state;
+    db::Json keynote;
+};
+
+PlannedMorning plannedMorning()
+{
+    const auto planned = time_point_cast<minutes>(galleryNow) - minutes(30);
+    const auto openingStarted = planned + minutes(2);
+    const auto keynoteStarted = openingStarted + minutes(21) + seconds(20);
+    PlannedMorning m;
+    m.schedule = {{"name", "Morning Plan"},
+                  {"timers", db::Json::array({{{"name", "Opening"}, {"duration", 1200000}, {"at_zero", "hold"}},
+                                              {{"name", "Keynote"}, {"duration", 2700000}},
+                                              {{"name", "Panel"}, {"duration", 1800000}},
+                                              {{"name", "Lunch"}, {"duration", 3600000}}})},
+                  {"planned_start", instantText(planned)}};
+    m.keynote = {{"duration", 2700000}, {"remaining_duration", 2700000}, {"started", instantText(keynoteStarted)},
+                 {"stopped", nullptr}};
+    const auto idle = [](int ms) {
+        return db::Json{{"duration", ms}, {"remaining_duration", nullptr}, {"started", nullptr}, {"stopped", nullptr}};
+    };
+    m.state = {{"name", "Morning Plan"},
+               {"timers", db::Json::array({{{"timer", {{"duration", 1200000}, {"remaining_duration", 1200000},
+                                                       {"started", instantText(openingStarted)},
+                                                       {"stopped", instantText(keynoteStarted)}}},
+                                            {"name", "Opening"}},
+                                           {{"timer", m.keynote}, {"name", "Keynote"}},
+                                           {{"timer", idle(1800000)}, {"name", "Panel"}},
+                                           {{"timer", idle(3600000)}, {"name", "Lunch"}}})},
+               {"activeIndex", 1},
+               {"showStarted", instantText(openingStarted)}};
+    return m;
+}
+
 void seed(db::DocumentDatabase& database, PreferencesStore& prefs)
 {
     wait(prefs.setString("controller_id", "demo01"));
@@ -121,6 +160,9 @@ void seed(db::DocumentDatabase& database, PreferencesStore& prefs)
                                                    {"name", "Questions"}}})},
                       {"activeIndex", 0}};
     wait(prefs.setString("schedule/demo01/s1", state.dump()));
+    const PlannedMorning morning = plannedMorning();
+    wait(database.set(doc("controllers/demo01/schedules/s3"), morning.schedule));
+    wait(prefs.setString("schedule/demo01/s3", morning.state.dump()));
     wait(prefs.setString("controller_history", R"({"demo01":"Main Stage","x1y2z3":""})"));
 }
 
@@ -502,6 +544,23 @@ int main(int argc, char** argv)
         runtime->router->go("/display");
         pump(200);
         shootQuitDialog(*runtime, *database, out + "/quit-dialog-" + mode + ".png");
+        // The morning run to a plan: the schedule page, then a display that shows the plan.
+        shoot(*runtime, "/controller/demo01/s3", out + "/schedule-plan-" + mode + ".png");
+        {
+            const PlannedMorning morning = plannedMorning();
+            const auto points = planPointsAt(*MSchedule::fromMap(morning.schedule),
+                                             ScheduleState::fromMap(morning.state), galleryNow);
+            wait(state::readNotifier(*runtime->container, preferencesProvider(preference_keys::displayOptions))
+                     ->set(R"({"show_plan":true})"));
+            wait(database->set(doc("controllers/demo01"), morning.keynote));
+            wait(database->set(doc("controllers/demo01/cues/live"),
+                               {{"title", "Keynote"}, {"next_title", "Panel"}, {"plan", points->toMap()}}));
+            shoot(*runtime, "/display/demo01", out + "/display-plan-" + mode + ".png");
+            wait(database->remove(doc("controllers/demo01/cues/live")));
+            wait(state::readNotifier(*runtime->container, preferencesProvider(preference_keys::displayOptions))->set("{}"));
+            runtime->router->go("/display");
+            pump(200);
+        }
         shootSecondScreen(*runtime, out + "/second-screen-" + mode + ".png");
         shootCloudDialog(*runtime, out + "/cloud-connection-" + mode + ".png");
         shootSheetImport(*runtime, out + "/sheet-import-" + mode + ".png");

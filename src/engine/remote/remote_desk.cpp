@@ -9,6 +9,7 @@
 #include "services/preferences/saved_messages.h"
 #include "services/providers/id_service.h"
 #include "services/providers/schedule_list_service.h"
+#include "services/providers/schedule_service.h"
 #include "services/remote/http/live_socket.h"
 #include "services/remote/web/web_assets.h"
 #include "utils/detached_task.h"
@@ -203,8 +204,11 @@ void RemoteDesk::build(state::Ref ref)
         if (current) {
             // Watching the runner keeps it open: its actions at zero go on with the page closed.
             const auto state = ref.watch(localScheduleProvider({current->sourceId, current->scheduleId}));
-            if (state.valueOrNull())
-                next.schedule = RemoteSnapshot::Schedule{*current, *state.valueOrNull()};
+            if (state.valueOrNull()) {
+                const auto document = ref.watch(firestoreScheduleProvider(ScheduleKey{current->sourceId, current->scheduleId, nullptr}));
+                next.schedule = RemoteSnapshot::Schedule{*current, *state.valueOrNull(),
+                                                         document.valueOrNull() ? *document.valueOrNull() : nullptr};
+            }
         }
     }
     snapshot_ = std::move(next);

@@ -1,5 +1,7 @@
 #include "engine/remote/remote_state.h"
 
+#include "models/plan.h"
+
 namespace pacelark {
 namespace {
 
@@ -75,7 +77,49 @@ Json scheduleContent(const RemoteSnapshot::Schedule& schedule, const std::string
         json["controller_id"] = schedule.ref.sourceId;
     json["active_index"] = schedule.state.activeIndex ? Json(*schedule.state.activeIndex) : Json(nullptr);
     json["timers"] = std::move(timers);
+    // The plan's fixed points, so that followers hear of an edit of the plan.
+    if (schedule.document && schedule.document->plannedStart()) {
+        json["planned_start"] = epochMilliseconds(*schedule.document->plannedStart());
+        json["offset_mode"] = std::string(offsetModeText(schedule.document->offsetMode()));
+        Json pins = Json::array();
+        for (const MTimerProfilePtr& entry : schedule.document->timers()) {
+            Json pin = Json::object();
+            if (entry->options().fixedStart)
+                pin["fixed_start"] = entry->options().fixedStart->text();
+            if (entry->options().hardOut)
+                pin["hard_out"] = entry->options().hardOut->text();
+            pins.push_back(std::move(pin));
+        }
+        json["plan_pins"] = std::move(pins);
+    }
     return json;
+}
+
+// Adds where the show stands at `now` to the active timer's and the schedule's members.
+void addStanding(Json& timer, Json& schedule, const ShowStanding& standing, bool timerIsActive)
+{
+    schedule["planned_start"] = epochMilliseconds(standing.plannedStart);
+    schedule["planned_end"] = epochMilliseconds(standing.plannedEnd);
+    schedule["offset_ms"] = wholeMs(standing.offset);
+    schedule["expected_end"] = epochMilliseconds(standing.expectedEnd);
+    auto& timers = schedule["timers"];
+    for (std::size_t i = 0; i < standing.timers.size() && i < timers.size(); ++i) {
+        const TimerStanding& entry = standing.timers[i];
+        timers[i]["planned_start"] = epochMilliseconds(entry.planned.start);
+        timers[i]["planned_end"] = epochMilliseconds(entry.planned.end);
+        if (entry.expectedStart)
+            timers[i]["expected_start"] = epochMilliseconds(*entry.expectedStart);
+        if (entry.expectedEnd)
+            timers[i]["expected_end"] = epochMilliseconds(*entry.expectedEnd);
+    }
+    if (!timerIsActive || !timer.is_object())
+        return;
+    const TimerStanding& active = standing.timers[standing.current];
+    timer["planned_start"] = epochMilliseconds(active.planned.start);
+    timer["planned_end"] = epochMilliseconds(active.planned.end);
+    timer["offset_ms"] = wholeMs(standing.offset);
+    if (active.expectedEnd)
+        timer["expected_end"] = epochMilliseconds(*active.expectedEnd);
 }
 
 }  // namespace
@@ -110,7 +154,15 @@ Json remoteStateJson(const RemoteSnapshot& snapshot, Instant now)
         auto& timers = json["schedule"]["timers"];
         for (std::size_t i = 0; i < snapshot.schedule->state.timers.size(); ++i)
             timers[i]["time_left"] = wholeMs(snapshot.schedule->state.timers[i].timer->remainingAt(now));
+        const auto& document = snapshot.schedule->document;
+        if (const auto standing = document ? showStandingAt(*document, snapshot.schedule->state, now) : std::nullopt) {
+            // The published timer is the schedule's active one when the schedule has one.
+            const bool timerIsActive = snapshot.timer && snapshot.schedule->state.activeTimer();
+            addStanding(json["timer"], json["schedule"], *standing, timerIsActive);
+        }
     }
+    if (json["schedule"].is_object())
+        json["schedule"].erase("plan_pins");
     for (const char* key : {"timer", "cues", "schedule", "schedules", "saved_messages"})
         result[key] = std::move(json[key]);
     return result;

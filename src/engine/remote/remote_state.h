@@ -3,6 +3,7 @@
 #include "engine/current_schedule.h"
 #include "models/controller_model.h"
 #include "models/cues_model.h"
+#include "models/schedule_model.h"
 #include "models/schedule_state.h"
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,8 @@ struct RemoteSnapshot {
     struct Schedule {
         ScheduleRef ref;
         ScheduleState state;
+        // The schedule document, for its plan; null while it is not known.
+        MSchedulePtr document = nullptr;
     };
 
     std::string controllerId;
@@ -30,7 +33,8 @@ struct RemoteSnapshot {
 };
 
 // The state as the HTTP interface and the WebSocket send it, with what changes by itself in
-// time (the time left and the phase) at `now`: see docs/api.md.
+// time (the time left, the phase, and for a schedule with a plan the offset and the expected
+// ends) at `now`: see docs/api.md.
 nlohmann::ordered_json remoteStateJson(const RemoteSnapshot& snapshot, Instant now);
 
 // Only what a change of the snapshot changes: two snapshots that give the same text need no

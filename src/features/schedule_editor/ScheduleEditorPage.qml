@@ -230,6 +230,10 @@ Page {
                         page.addTimerAndFocus()
                 }
             }
+            SchedulePlanSection {
+                width: column.width
+                editorModel: editorModel
+            }
         }
     }
 

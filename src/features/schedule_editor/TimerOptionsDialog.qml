@@ -105,6 +105,19 @@ AppDialog {
                 onAccepted: dialog.save()
                 onActiveFocusChanged: if (activeFocus) Qt.callLater(selectAll)
             }
+            ScheduleTextField {
+                id: fixedStartField
+                objectName: "fixedStartField"
+                label: qsTr("Starts at (time of day, for the plan)")
+                placeholderText: activeFocus ? "HH:MM" : ""
+                text: dialog.initial.fixedStart || ""
+                inputMethodHints: Qt.ImhPreferNumbers
+                surroundColor: dialog.surfaceColor
+                Layout.fillWidth: true
+                onTextEdited: { const masked = dialog.viewModel.maskTimeOfDay(text); if (masked !== text) text = masked }
+                onAccepted: dialog.save()
+                onActiveFocusChanged: if (activeFocus) Qt.callLater(selectAll)
+            }
             Label {
                 text: "At zero"
                 font.pixelSize: Metrics.textCaption
@@ -166,7 +179,8 @@ AppDialog {
             if (atZeroGroup.buttons[i].checked)
                 atZero = atZeroGroup.buttons[i].index
         }
-        problem = viewModel.saveTimerOptions(rowKey, warningField.text, finalField.text, hardOutField.text, atZero)
+        problem = viewModel.saveTimerOptions(rowKey, warningField.text, finalField.text, hardOutField.text, atZero,
+                                           fixedStartField.text)
         if (problem.length === 0)
             close()
     }

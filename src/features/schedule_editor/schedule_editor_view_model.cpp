@@ -207,18 +207,21 @@ QVariantMap ScheduleEditorViewModel::timerOptions(const QString& rowKey) const
     return {{"warning", QString::fromStdString(texts.warning)},
             {"final", QString::fromStdString(texts.final)},
             {"hardOut", QString::fromStdString(texts.hardOut)},
+            {"fixedStart", QString::fromStdString(texts.fixedStart)},
             {"atZero", static_cast<int>(texts.atZero)}};
 }
 
 QString ScheduleEditorViewModel::saveTimerOptions(const QString& rowKey, const QString& warning, const QString& final,
-                                                  const QString& hardOut, int atZero)
+                                                  const QString& hardOut, int atZero, const QString& fixedStart)
 {
     const int position = positionNow(rowKey);
     if (position < 0)
         return "This timer is gone.";
+    const MTimerProfile& timer = *current()->timers()[static_cast<size_t>(position)];
     const AtZero action = atZero == 1 ? AtZero::hold : atZero == 2 ? AtZero::next : AtZero::overtime;
-    const TimerOptionsTexts texts{warning.toStdString(), final.toStdString(), hardOut.toStdString(), action};
-    const auto read = readOptionsTexts(texts, current()->timers()[static_cast<size_t>(position)]->duration());
+    const std::string start = fixedStart.isNull() ? optionsTexts(timer.options()).fixedStart : fixedStart.toStdString();
+    const TimerOptionsTexts texts{warning.toStdString(), final.toStdString(), hardOut.toStdString(), action, start};
+    const auto read = readOptionsTexts(texts, timer.duration());
     if (const auto* problem = std::get_if<std::string>(&read))
         return QString::fromStdString(*problem);
     editor_->setTimerOptions(position, std::get<TimerOptions>(read));

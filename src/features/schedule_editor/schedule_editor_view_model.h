@@ -43,6 +43,9 @@ public:
     QString scheduleName() const { return scheduleName_; }
     bool unsaved() const { return unsaved_; }
     KeyedRowsModel* rows() const { return rows_; }
+    // For the page's other parts (the plan): the schedule as last shown, and its editor.
+    MSchedulePtr shownSchedule() const { return shown_; }
+    const std::shared_ptr<ScheduleEditor>& editor() const { return editor_; }
 
     Q_INVOKABLE static QString maskDuration(const QString& text);
     Q_INVOKABLE static int maskedCursorPosition(const QString& text, int cursor);
@@ -67,13 +70,14 @@ public:
     // after the last), positions as of the latest build. False when nothing was moved.
     Q_INVOKABLE bool moveTimer(int oldIndex, int gap);
 
-    // The row's options as its dialog shows them: "warning", "final", "hardOut" (texts) and
-    // "atZero" (0 overtime, 1 hold, 2 next). Empty when the timer is gone.
+    // The row's options as its dialog shows them: "warning", "final", "hardOut", "fixedStart"
+    // (texts) and "atZero" (0 overtime, 1 hold, 2 next). Empty when the timer is gone.
     Q_INVOKABLE QVariantMap timerOptions(const QString& rowKey) const;
     // Takes the dialog's texts for the row's timer: an empty answer when they were taken, else
-    // why not, in words for the dialog.
+    // why not, in words for the dialog. Without a fixed start given (a null text) the timer keeps
+    // its own.
     Q_INVOKABLE QString saveTimerOptions(const QString& rowKey, const QString& warning, const QString& final,
-                                         const QString& hardOut, int atZero);
+                                         const QString& hardOut, int atZero, const QString& fixedStart = QString());
 
 signals:
     void inputsChanged();

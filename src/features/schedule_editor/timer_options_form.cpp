@@ -35,6 +35,8 @@ TimerOptionsTexts optionsTexts(const TimerOptions& options)
         texts.final = durationText(*options.thresholds.final);
     if (options.hardOut)
         texts.hardOut = options.hardOut->text();
+    if (options.fixedStart)
+        texts.fixedStart = options.fixedStart->text();
     texts.atZero = options.atZero;
     return texts;
 }
@@ -68,6 +70,11 @@ std::variant<TimerOptions, std::string> readOptionsTexts(const TimerOptionsTexts
         if (!options.hardOut)
             return std::string("The end time is not a time of day: type it as HH:MM, from 00:00 to 23:59.");
     }
+    if (texts.fixedStart.find_first_not_of(' ') != std::string::npos) {
+        options.fixedStart = TimeOfDay::parse(texts.fixedStart);
+        if (!options.fixedStart)
+            return std::string("The start time is not a time of day: type it as HH:MM, from 00:00 to 23:59.");
+    }
     return options;
 }
 
@@ -78,6 +85,8 @@ std::string optionsSummary(const TimerOptions& options)
         parts.push_back("warns at " + durationText(*options.thresholds.warning));
     if (options.thresholds.final)
         parts.push_back("final at " + durationText(*options.thresholds.final));
+    if (options.fixedStart)
+        parts.push_back("starts " + options.fixedStart->text());
     if (options.hardOut)
         parts.push_back("ends " + options.hardOut->text());
     if (options.atZero == AtZero::hold)

@@ -8,12 +8,14 @@
 namespace pacelark {
 
 // The options of one timer as its options dialog shows them: thresholds in the duration
-// fields' HH:MM:SS form (empty: the default), the hard-out time as HH:MM (empty: none).
+// fields' HH:MM:SS form (empty: the default), the hard-out and fixed-start times as HH:MM
+// (empty: none).
 struct TimerOptionsTexts {
     std::string warning;
     std::string final;
     std::string hardOut;
     AtZero atZero = AtZero::overtime;
+    std::string fixedStart;
     friend bool operator==(const TimerOptionsTexts&, const TimerOptionsTexts&) = default;
 };
 
@@ -21,11 +23,11 @@ TimerOptionsTexts optionsTexts(const TimerOptions& options);
 
 // The options the texts give for a timer of `duration`, or why they cannot be taken, in words
 // for the dialog: a threshold that is not a duration or is longer than the timer, a final time
-// that would come before the warning, a hard-out time that is not a time of day.
+// that would come before the warning, a hard-out or fixed-start time that is not a time of day.
 std::variant<TimerOptions, std::string> readOptionsTexts(const TimerOptionsTexts& texts, Duration duration);
 
 // A short line for the editor's row, empty without options: "warns at 05:00 · final at 01:00
-// · ends 10:45 · then the next timer".
+// · starts 10:00 · ends 10:45 · then the next timer".
 std::string optionsSummary(const TimerOptions& options);
 
 }  // namespace pacelark

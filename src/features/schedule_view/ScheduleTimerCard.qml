@@ -23,6 +23,8 @@ ThemeScope {
     required property string endsAt
     property ScheduleViewModel viewModel
     property ShowLockViewModel showLock
+    // The schedule's plan, when it has one.
+    property ShowPlanViewModel plan
     // Width of the time column, shared by every card so that names line up and stay put.
     property real timeColumnWidth: 0
     // The width this card's time needs whatever its digits and sign: the column takes the
@@ -133,6 +135,14 @@ ThemeScope {
                 text: card.endsAt
                 color: card.contentColor
                 opacity: 0.8
+                font.pixelSize: Metrics.textBody
+                Layout.rightMargin: Metrics.spacingS
+                Layout.alignment: Qt.AlignBaseline
+            }
+            PlanTimesLabel {
+                plan: card.plan
+                index: card.index
+                color: card.contentColor
                 font.pixelSize: Metrics.textBody
                 Layout.rightMargin: Metrics.spacingS
                 Layout.alignment: Qt.AlignBaseline

@@ -79,12 +79,21 @@ Page {
         scheduleId: view.viewModel.scheduleId
     }
 
+    ShowPlanBar {
+        id: planBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        sourceId: view.viewModel.sourceId
+        scheduleId: view.viewModel.scheduleId
+    }
+
     ListView {
         id: list
         objectName: "timerCards"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: parent.top
+        anchors.top: planBar.bottom
         anchors.bottom: stage.top
         topMargin: Metrics.spacingS
         // Room to scroll the last card clear of the unsaved-writes notice.
@@ -110,6 +119,7 @@ Page {
             width: list.width
             viewModel: view.viewModel
             showLock: view.showLock
+            plan: planBar.viewModel
             timeColumnWidth: list.timeColumnWidth
             onTimeShapeWidthChanged: list.timeColumnWidth = Math.max(list.timeColumnWidth, timeShapeWidth)
             Component.onCompleted: list.timeColumnWidth = Math.max(list.timeColumnWidth, timeShapeWidth)

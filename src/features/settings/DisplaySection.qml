@@ -1,7 +1,9 @@
 import QtQuick
+import QtQuick.Controls
 import Pacelark.Settings
 
-// How this device shows a controller's timer: flashing allowed or not, a clock, and a chime.
+// How this device shows a controller's timer: flashing allowed or not, a clock, a chime, the
+// plan; and how close to the plan still reads "On time", here and on the schedule page.
 SettingsSection {
     id: section
     property SettingsViewModel viewModel
@@ -36,5 +38,40 @@ SettingsSection {
         colors: section.colors
         on: options.chime
         onSwitched: on => options.chime = on
+    }
+    SettingsSwitchTile {
+        objectName: "displayPlanTile"
+        iconName: "event_note"
+        title: qsTr("Show the plan")
+        description: qsTr("How far the show is behind or ahead of its plan, and when it will end.")
+        colors: section.colors
+        on: options.showPlan
+        onSwitched: on => options.showPlan = on
+    }
+    PlanOptionsViewModel { id: plan }
+
+    SettingsTile {
+        id: toleranceTile
+        objectName: "onTimeToleranceTile"
+        iconName: "timer"
+        title: qsTr("On time within")
+        description: qsTr("Seconds behind or ahead of the plan that still read \"On time\".")
+        colors: section.colors
+        pressable: false
+        rightPadding: tolerance.width + 32
+        SpinBox {
+            id: tolerance
+            objectName: "onTimeToleranceBox"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            from: 0
+            to: 600
+            stepSize: 5
+            editable: true
+            value: plan.toleranceSeconds
+            Accessible.name: toleranceTile.title
+            onValueModified: plan.toleranceSeconds = value
+        }
     }
 }

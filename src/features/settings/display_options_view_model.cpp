@@ -15,6 +15,7 @@ void DisplayOptionsViewModel::build(state::Ref ref)
     neverFlash_ = options.neverFlash;
     showClock_ = options.showClock;
     chime_ = options.chime;
+    showPlan_ = options.showPlan;
     emit changed();
 }
 
@@ -44,6 +45,16 @@ void DisplayOptionsViewModel::setChime(bool on)
         return;
     DisplayOptions next = setting_->state();
     next.chime = on;
+    // As for flashing: a lost write only leaves the option as it was at the next start.
+    setting_->showAndStoreLater(next);
+}
+
+void DisplayOptionsViewModel::setShowPlan(bool on)
+{
+    if (!setting_ || on == showPlan_)
+        return;
+    DisplayOptions next = setting_->state();
+    next.showPlan = on;
     // As for flashing: a lost write only leaves the option as it was at the next start.
     setting_->showAndStoreLater(next);
 }

@@ -21,6 +21,7 @@ class DisplayOptionsViewModel : public ViewModel {
     Q_PROPERTY(bool neverFlash READ neverFlash WRITE setNeverFlash NOTIFY changed)
     Q_PROPERTY(bool showClock READ showClock WRITE setShowClock NOTIFY changed)
     Q_PROPERTY(bool chime READ chime WRITE setChime NOTIFY changed)
+    Q_PROPERTY(bool showPlan READ showPlan WRITE setShowPlan NOTIFY changed)
 public:
     explicit DisplayOptionsViewModel(QObject* parent = nullptr);
 
@@ -30,6 +31,8 @@ public:
     void setShowClock(bool on);
     bool chime() const { return chime_; }
     void setChime(bool on);
+    bool showPlan() const { return showPlan_; }
+    void setShowPlan(bool on);
 
 signals:
     void changed();
@@ -42,6 +45,7 @@ private:
     bool neverFlash_ = false;
     bool showClock_ = false;
     bool chime_ = false;
+    bool showPlan_ = false;
 };
 
 }  // namespace pacelark

@@ -118,6 +118,19 @@ ThemedPage {
         }
     }
 
+    DisplayPlanLine {
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.margins: Metrics.spacingL
+        visible: shown && !display.blackout
+        controllerId: page.controllerId
+        ownController: page.ownController
+        record: display.record
+        colors: page.colors
+        textColor: page.Material.foreground
+        textSize: Math.max(Metrics.textBodyLarge, Math.min(page.height * 0.035, 64))
+    }
+
     Item {
         id: area
         objectName: "displayArea"

@@ -13,7 +13,8 @@ bool flag(const nlohmann::ordered_json& object, const char* name)
 
 DisplayOptions DisplayOptionsCodec::fromJson(const nlohmann::ordered_json& object)
 {
-    return DisplayOptions{flag(object, recordMembers[0]), flag(object, recordMembers[1]), flag(object, recordMembers[2])};
+    return DisplayOptions{flag(object, recordMembers[0]), flag(object, recordMembers[1]), flag(object, recordMembers[2]),
+                          flag(object, recordMembers[3])};
 }
 
 nlohmann::ordered_json DisplayOptionsCodec::toJson(const DisplayOptions& options)
@@ -25,6 +26,8 @@ nlohmann::ordered_json DisplayOptionsCodec::toJson(const DisplayOptions& options
         object[recordMembers[1]] = true;
     if (options.chime)
         object[recordMembers[2]] = true;
+    if (options.showPlan)
+        object[recordMembers[3]] = true;
     return object;
 }
 

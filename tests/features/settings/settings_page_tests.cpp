@@ -301,6 +301,31 @@ TEST(SettingsPage, TheDisplayOptionsTurnOnAndOffAndAreKept)
         return f.store->getString("display_options") ==
                std::optional<std::string>(R"({"never_flash":true,"chime":true,"from_a_newer_version":1})");
     }));
+
+    EXPECT_FALSE(switchOf("displayPlanTile")->property("checked").toBool()) << "the plan is off by default";
+    f.scene->click(f.item("displayPlanTile"));
+    ASSERT_TRUE(waitUntil([&] { return switchOf("displayPlanTile")->property("checked").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return f.store->getString("display_options") ==
+               std::optional<std::string>(R"({"never_flash":true,"chime":true,"show_plan":true,"from_a_newer_version":1})");
+    }));
+}
+
+// How close to the plan still reads "On time": 30 s until set, kept on the device, left out of
+// the stored text while it holds its default.
+TEST(SettingsPage, TheOnTimeToleranceIsSetInStepsAndKept)
+{
+    SettingsFixture f;
+    QQuickItem* box = f.item("onTimeToleranceBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->property("value").toInt(), 30);
+    f.scene->click(box);
+    ASSERT_TRUE(waitUntil([&] { return box->hasActiveFocus() || box->property("activeFocus").toBool(); }));
+    f.scene->key(Qt::Key_Up);
+    ASSERT_TRUE(waitUntil([&] { return f.store->getString("plan_options") == std::optional<std::string>(R"({"on_time_tolerance":35000})"); }));
+    EXPECT_EQ(box->property("value").toInt(), 35);
+    f.scene->key(Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] { return f.store->getString("plan_options") == std::optional<std::string>("{}"); }));
 }
 
 // The chime: the switch turns it off and on, the slider sets the volume by key and by pointer,
