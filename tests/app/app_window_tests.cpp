@@ -1,4 +1,5 @@
 // Loads the real root window offscreen and drives it as a user would.
+#include "keyboard_help_titles.h"
 #include "app/startup.h"
 #include "app/window_placement.h"
 #include "services/providers/default_database.h"
@@ -25,23 +26,6 @@ using pacelark::testing::waitUntil;
 
 namespace {
 
-// The group titles the keyboard help shows, in order.
-QStringList groupTitles(QObject* dialog)
-{
-    QStringList titles;
-    QList<QQuickItem*> pending{dialog->property("contentItem").value<QQuickItem*>()};
-    while (!pending.isEmpty()) {
-        QQuickItem* item = pending.takeFirst();
-        if (!item)
-            continue;
-        if (item->objectName() == "shortcutGroupTitle")
-            titles << item->property("text").toString();
-        const auto children = item->childItems();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            pending.prepend(*it);
-    }
-    return titles;
-}
 
 struct App {
     explicit App(const QString& prefsFile)
@@ -235,7 +219,7 @@ TEST(AppWindow, EachPagesKeyboardHelpListsItsOwnKeys)
         QTest::keyClick(app.window, Qt::Key_F1);
         ASSERT_TRUE(waitUntil([&] { return app.popupOpen("keyboardShortcutsDialog"); }));
         QStringList groups;
-        for (const QString& title : groupTitles(app.window->findChild<QObject*>("keyboardShortcutsDialog")))
+        for (const QString& title : pacelark::testing::keyboardHelpGroupTitles(app.window->findChild<QObject*>("keyboardShortcutsDialog")))
             groups << title;
         EXPECT_EQ(groups, c.groups);
         QTest::keyClick(app.window, Qt::Key_Escape);

@@ -2,6 +2,7 @@
 // ("Laptop" 1280×800, primary, and "Projector" 1920×1080 to its right; see two_screens.json):
 // opening it from the schedule page, following the page's commands, full screen and back,
 // closing it, a restart, and a screen that goes away.
+#include "keyboard_help_titles.h"
 #include "app/instance/display_windows.h"
 #include "app/second_screen/screen_placement.h"
 #include "app/window_placement.h"
@@ -32,23 +33,6 @@ using pacelark::testing::waitUntil;
 
 namespace {
 
-// The group titles the keyboard help shows, in order.
-QStringList groupTitles(QObject* dialog)
-{
-    QStringList titles;
-    QList<QQuickItem*> pending{dialog->property("contentItem").value<QQuickItem*>()};
-    while (!pending.isEmpty()) {
-        QQuickItem* item = pending.takeFirst();
-        if (!item)
-            continue;
-        if (item->objectName() == "shortcutGroupTitle")
-            titles << item->property("text").toString();
-        const auto children = item->childItems();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            pending.prepend(*it);
-    }
-    return titles;
-}
 
 QList<QQuickItem*> itemsOf(QQuickWindow* window)
 {
@@ -239,7 +223,7 @@ TEST_F(SecondScreen, OpensFullScreenOnTheOtherScreenAndFollowsTheSchedulePageAtO
         return help && help->property("opened").toBool();
     }));
     QStringList groups;
-    for (const QString& title : groupTitles(help))
+    for (const QString& title : pacelark::testing::keyboardHelpGroupTitles(help))
         groups << title;
     EXPECT_EQ(groups, (QStringList{"Everywhere", "Display"}));
     EXPECT_EQ(app.main->findChild<QObject*>("keyboardShortcutsDialog"), nullptr);
