@@ -164,7 +164,9 @@ TEST(RemoteServer, APeersConnectionsAreBoundedAndSilentOnesGiveWay)
     ASSERT_TRUE(waitUntil([&] { return s.server.connections() == 0; }));
     for (int i = 0; i < 3; ++i)
         open("GET / HTTP/1.1\r\n");
-    ASSERT_TRUE(waitUntil([&] { return s.server.connections() == 3; }));
+    // All three heads read as begun, not merely connected: on a loaded machine the words of one
+    // may still wait in the kernel when the next comes.
+    ASSERT_TRUE(waitUntil([&] { return s.server.connections() == 3 && s.server.unfinished() == 3; }));
     EXPECT_EQ(statusLine(rawExchange(port, "GET / HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK");
     EXPECT_TRUE(waitUntil([&] { return held[0]->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(held[1]->state(), QAbstractSocket::ConnectedState);
