@@ -4,11 +4,7 @@
 #include "engine/carry_out.h"
 #include "engine/live_cues.h"
 #include "engine/local_schedule.h"
-#include "engine/own_timer.h"
-#include "services/preferences/saved_messages.h"
-#include "services/providers/id_service.h"
-#include "services/providers/schedule_list_service.h"
-#include "services/providers/schedule_service.h"
+#include "engine/remote/watched_snapshot.h"
 
 #include <algorithm>
 
@@ -21,8 +17,6 @@ RemoteDesk::RemoteDesk(state::Container& container, std::shared_ptr<remote::Cont
 {
 }
 
-RemoteDesk::~RemoteDesk() = default;
-
 void RemoteDesk::start()
 {
     consumer_ = std::make_unique<state::Consumer>(container_, [this](state::Ref ref) { build(std::move(ref)); }, "remoteDesk");
@@ -31,35 +25,7 @@ void RemoteDesk::start()
 
 void RemoteDesk::build(state::Ref ref)
 {
-    RemoteSnapshot next;
-    const auto id = ref.watch(controllerIdProvider);
-    if (id.valueOrNull())
-        next.controllerId = *id.valueOrNull();
-    const auto timer = ref.watch(ownTimerProvider);
-    if (timer.valueOrNull())
-        next.timer = *timer.valueOrNull();
-    next.cues = ref.watch(liveCuesProvider);
-    next.savedMessages = ref.watch(savedMessagesProvider).messages;
-    if (!next.controllerId.empty()) {
-        const auto list = ref.watch(scheduleListProvider(next.controllerId));
-        if (list.valueOrNull()) {
-            for (const auto& [scheduleId, schedule] : *list.valueOrNull())
-                next.schedules.emplace_back(scheduleId, schedule->name());
-        }
-        std::optional<ScheduleRef> current = ref.watch(currentScheduleProvider);
-        if (!current && !next.schedules.empty())
-            current = ScheduleRef{next.controllerId, next.schedules.front().first};
-        if (current) {
-            // Watching the runner keeps it open: its actions at zero go on with the page closed.
-            const auto state = ref.watch(localScheduleProvider({current->sourceId, current->scheduleId}));
-            if (state.valueOrNull()) {
-                const auto document = ref.watch(firestoreScheduleProvider(ScheduleKey{current->sourceId, current->scheduleId, nullptr}));
-                next.schedule = RemoteSnapshot::Schedule{*current, *state.valueOrNull(),
-                                                         document.valueOrNull() ? *document.valueOrNull() : nullptr};
-            }
-        }
-    }
-    snapshot_ = std::move(next);
+    snapshot_ = watchRemoteSnapshot(ref);
     pushIfChanged();
 }
 
@@ -119,26 +85,23 @@ QCoro::Task<std::optional<RemoteRefusal>> RemoteDesk::carryOut(RemoteCommand com
     // Copied: the snapshot may change while the command waits for the runner.
     const std::vector<std::string> saved = snapshot_.savedMessages;
     CommandContext context{.savedMessages = saved, .blackout = cues->state()->content().blackout};
-    if (!actsOnSchedule(command.command)) {
-        const CommandOutcome outcome = applyCommand(command.command, context, clock::now());
-        if (const auto* refused = std::get_if<Refused>(&outcome))
-            co_return refusalFor(*refused);
-        co_await pacelark::carryOut(outcome, nullptr, cues);
-        co_return std::nullopt;
-    }
     std::optional<ScheduleRef> target;
-    if (command.schedule) {
+    if (actsOnSchedule(command.command) && command.schedule) {
         const bool known = std::any_of(snapshot_.schedules.begin(), snapshot_.schedules.end(),
                                        [&](const auto& entry) { return entry.first == *command.schedule; });
         if (!known)
             co_return RemoteRefusal{404, "not_found", "This controller has no schedule with this id."};
         target = ScheduleRef{snapshot_.controllerId, *command.schedule};
-    } else if (snapshot_.schedule) {
+    } else if (actsOnSchedule(command.command) && snapshot_.schedule) {
         target = snapshot_.schedule->ref;
     }
     if (!target) {
+        // Without a schedule: what needs none is carried out, what needs one is refused.
         const CommandOutcome outcome = applyCommand(command.command, context, clock::now());
-        co_return refusalFor(std::get<Refused>(outcome));
+        if (const auto* refused = std::get_if<Refused>(&outcome))
+            co_return refusalFor(*refused);
+        co_await pacelark::carryOut(outcome, nullptr, cues);
+        co_return std::nullopt;
     }
 
     const auto ids = std::make_pair(target->sourceId, target->scheduleId);

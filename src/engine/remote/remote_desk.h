@@ -31,7 +31,6 @@ public:
 class RemoteDesk : public std::enable_shared_from_this<RemoteDesk> {
 public:
     RemoteDesk(state::Container& container, std::shared_ptr<remote::ControlKey> key);
-    ~RemoteDesk();
 
     // Starts following the state; call once, after construction.
     void start();
