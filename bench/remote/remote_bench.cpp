@@ -14,6 +14,7 @@
 //   remote_bench [runs, default 3] [commands per run, default 40] [followers, default 50]
 //                [seconds per CPU run, default 60]
 #include "cloud_fixture.h"
+#include "engine/remote/http_adapter.h"
 #include "engine/remote/remote_control.h"
 #include "engine/remote/remote_desk.h"
 #include "services/remote/http/remote_server.h"
@@ -209,16 +210,17 @@ int runFollowers(int count, const QUrl& url)
 // to 8 connections: a server of the same desk with room for them stands in for a venue of devices.
 struct RoomyServer {
     explicit RoomyServer(Controller& c)
-        : desk(std::make_shared<RemoteDesk>(*c.f.container, state::read(*c.f.container, controlKeyProvider)))
+        : desk(std::make_shared<RemoteDesk>(*c.f.container, state::read(*c.f.container, controlKeyProvider))), adapter(desk)
     {
         desk->start();
         remote::HttpLimits limits;
         limits.peers.connections = {256, 256};
-        server = std::make_unique<remote::RemoteServer>(*desk, std::vector<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}, 0,
+        server = std::make_unique<remote::RemoteServer>(adapter, std::vector<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}, 0,
                                                         limits);
     }
     QUrl live() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/controllers/own001/live").arg(server->port())); }
     std::shared_ptr<RemoteDesk> desk;
+    HttpAdapter adapter;
     std::unique_ptr<remote::RemoteServer> server;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/remote/remote_command.h"
 
+#include "engine/command_outcome.h"
+
 #include "models/cues_model.h"
 #include "models/text_length.h"
 
@@ -22,13 +24,13 @@ const std::array<OperatorCommand, std::variant_size_v<OperatorCommand>> kKinds{
 // A nudge is at most a day either way.
 constexpr double kLongestNudgeSeconds = 86400;
 
-struct Refused {
+struct BadArguments {
     RemoteRefusal refusal;
 };
 
 [[noreturn]] void refuse(std::string message)
 {
-    throw Refused{{400, "bad_request", std::move(message)}};
+    throw BadArguments{{400, "bad_request", std::move(message)}};
 }
 
 const Json* member(const Json& args, const char* name)
@@ -143,11 +145,27 @@ std::variant<RemoteCommand, RemoteRefusal> readRemoteCommand(std::string_view na
             // Read in the order the checks have always had: the schedule's type first.
             auto schedule = textMember(args, "schedule");
             return RemoteCommand{read(kind, args), std::move(schedule)};
-        } catch (const Refused& refused) {
+        } catch (const BadArguments& refused) {
             return refused.refusal;
         }
     }
     return RemoteRefusal{404, "not_found", "There is no such command."};
+}
+
+RemoteRefusal refusalFor(const Refused& refused)
+{
+    switch (refused.why) {
+    case CommandRefusal::noSchedule:
+        return {409, "no_schedule", "This controller has no schedule to run."};
+    case CommandRefusal::noSuchTimer:
+        return {400, "bad_request",
+                "\"index\" is beyond the schedule's " + std::to_string(refused.count) + " timers (they count from 0)."};
+    case CommandRefusal::noActiveTimer:
+        return {409, "no_active_timer", "There is no active timer to nudge."};
+    case CommandRefusal::noSuchSavedMessage:
+        break;
+    }
+    return {400, "bad_request", "\"saved\" is beyond the saved messages."};
 }
 
 }  // namespace pacelark

@@ -1,9 +1,10 @@
 #include "engine/remote/remote_control.h"
 
+#include "engine/remote/http_adapter.h"
 #include "engine/remote/remote_desk.h"
 #include "services/peer_limits/network_addresses.h"
 #include "services/providers/id_service.h"
-#include "services/remote/http/remote_server.h"
+#include "services/remote/remote_listener.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -71,19 +72,21 @@ RemoteState RemoteControl::start(const std::string& controllerId, std::optional<
     }
     desk_ = std::make_shared<RemoteDesk>(ref().container(), key);
     desk_->start();
+    adapter_ = std::make_unique<HttpAdapter>(desk_);
     const auto addresses = peer_limits::shareListenAddresses();
     requested_ = peer_limits::addressTexts(addresses);
     // The remembered port first, so that control surfaces find it where it was; then the
     // usual one; then any free one.
     for (const int candidate : {port.value_or(kDefaultRemotePort), kDefaultRemotePort, 0}) {
         try {
-            server_ = std::make_unique<remote::RemoteServer>(*desk_, addresses, candidate);
+            server_ = remote::listenForRemote(*adapter_, addresses, candidate);
             break;
         } catch (const std::exception&) {
             server_.reset();
         }
     }
     if (!server_) {
+        adapter_.reset();
         desk_.reset();
         return {.enabled = true, .controllerId = controllerId, .problem = RemoteState::Problem::noPort};
     }
@@ -99,6 +102,7 @@ RemoteState RemoteControl::running() const
 void RemoteControl::stop()
 {
     server_.reset();
+    adapter_.reset();
     desk_.reset();
     requested_.clear();
 }

@@ -15,9 +15,10 @@
 
 namespace pacelark {
 
+class HttpAdapter;
 class RemoteDesk;
 namespace remote {
-class RemoteServer;
+class RemoteListener;
 }
 
 // The port remote control tries first, so that control surfaces set up once keep working.
@@ -68,8 +69,10 @@ private:
     void stop() override;
     void lookAfter() override;
 
-    std::shared_ptr<RemoteDesk> desk_;  // before the server, which answers through it
-    std::unique_ptr<remote::RemoteServer> server_;
+    // In this order: the server answers through the adapter, the adapter through the desk.
+    std::shared_ptr<RemoteDesk> desk_;
+    std::unique_ptr<HttpAdapter> adapter_;
+    std::unique_ptr<remote::RemoteListener> server_;
     std::vector<std::string> requested_;  // the addresses the server was asked to listen on
 };
 

@@ -51,14 +51,14 @@ class GatedHandler : public RemoteHandler {
 public:
     Gate gate;
     int asked = 0;
-    QCoro::Task<HttpAnswer> answer(HttpRequest) override
+    QCoro::Task<RemoteReply> answer(RemoteRequest) override
     {
         ++asked;
         co_await gate.wait();
-        co_return HttpAnswer{.status = 200, .contentType = "text/plain", .body = "done"};
+        co_return RemoteReply{.status = 200, .contentType = "text/plain", .body = "done"};
     }
-    bool carriesKey(const HttpRequest&) override { return false; }
-    std::unique_ptr<Session> openLive(const HttpRequest&, LiveSocket&) override { return nullptr; }
+    bool carriesKey(const RemoteRequest&) override { return false; }
+    std::unique_ptr<Session> openLive(const RemoteRequest&, LiveFollower&) override { return nullptr; }
 };
 
 // What comes back on `peer` until the server closes it, read from any thread (polling).

@@ -24,17 +24,17 @@ namespace {
 class EchoHandler : public RemoteHandler {
 public:
     int answered = 0;
-    QCoro::Task<HttpAnswer> answer(HttpRequest request) override
+    QCoro::Task<RemoteReply> answer(RemoteRequest request) override
     {
         ++answered;
         std::string path;
         for (const auto& segment : request.segments)
             path += "/" + segment;
-        co_return HttpAnswer{.status = 200, .contentType = "text/plain",
+        co_return RemoteReply{.status = 200, .contentType = "text/plain",
                              .body = QByteArray::fromStdString(request.method + " " + path + " " + request.body.toStdString())};
     }
-    bool carriesKey(const HttpRequest& request) override { return request.authorization == "Bearer good"; }
-    std::unique_ptr<Session> openLive(const HttpRequest& request, LiveSocket& socket) override
+    bool carriesKey(const RemoteRequest& request) override { return request.authorization == "Bearer good"; }
+    std::unique_ptr<Session> openLive(const RemoteRequest& request, LiveFollower& socket) override
     {
         if (request.segments != std::vector<std::string>{"echo"})
             return nullptr;

@@ -22,9 +22,9 @@ constexpr int kPong = 0xA;
 
 class EchoHandler : public RemoteHandler {
 public:
-    QCoro::Task<HttpAnswer> answer(HttpRequest) override { co_return HttpAnswer{}; }
-    bool carriesKey(const HttpRequest&) override { return false; }
-    std::unique_ptr<Session> openLive(const HttpRequest&, LiveSocket& socket) override
+    QCoro::Task<RemoteReply> answer(RemoteRequest) override { co_return RemoteReply{}; }
+    bool carriesKey(const RemoteRequest&) override { return false; }
+    std::unique_ptr<Session> openLive(const RemoteRequest&, LiveFollower& socket) override
     {
         socket.onMessage = [&socket](const QByteArray& text) { socket.send(text); };
         return std::make_unique<Session>();

@@ -149,7 +149,7 @@ void ConnectionGuard::requestReceived()
     deadline_.start(limits_.idle);
 }
 
-void ConnectionGuard::answer(const HttpAnswer& answer, bool withBody)
+void ConnectionGuard::answer(const RemoteReply& answer, bool withBody)
 {
     if (stage_ == Stage::closed || stage_ == Stage::webSocket || stage_ == Stage::live)
         return;
@@ -187,7 +187,7 @@ void ConnectionGuard::answer(const HttpAnswer& answer, bool withBody)
 
 void ConnectionGuard::refuse(int status, std::string_view code, std::string_view message)
 {
-    answer(errorAnswer(status, code, message));
+    answer(errorReply(status, code, message));
 }
 
 void ConnectionGuard::drop()

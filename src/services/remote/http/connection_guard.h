@@ -49,7 +49,7 @@ public:
     // once answered (or after the idle time, if no answer comes).
     void requestReceived();
     // Sends `answer` and closes the connection once it is out. Only the first answer is sent.
-    void answer(const HttpAnswer& answer, bool withBody = true);
+    void answer(const RemoteReply& answer, bool withBody = true);
     // Whether this is the connection between these ends.
     bool carries(const QHostAddress& peer, quint16 peerPort, quint16 localPort) const;
     // The upgrade it asked for came about: the WebSocket's session bounds it from now on.

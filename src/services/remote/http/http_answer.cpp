@@ -2,18 +2,6 @@
 
 namespace pacelark::remote {
 
-HttpAnswer jsonAnswer(int status, const nlohmann::ordered_json& body)
-{
-    // Invalid UTF-8 from a stored text is replaced, never a reason to fail the answer.
-    const std::string text = body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    return {.status = status, .contentType = "application/json", .body = QByteArray::fromStdString(text)};
-}
-
-HttpAnswer errorAnswer(int status, std::string_view code, std::string_view message)
-{
-    return jsonAnswer(status, {{"error", code}, {"message", message}});
-}
-
 const char* reasonPhrase(int status)
 {
     switch (status) {
@@ -35,7 +23,7 @@ const char* reasonPhrase(int status)
     }
 }
 
-QByteArray wireForm(const HttpAnswer& answer, bool withBody)
+QByteArray wireForm(const RemoteReply& answer, bool withBody)
 {
     QByteArray wire;
     wire += "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";

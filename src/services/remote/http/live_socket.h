@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/remote/remote_exchange.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -26,7 +28,7 @@ struct LiveLink {
 // A WebSocket of the remote-control server as its handler sees it, on the answering (UI)
 // thread: what it sends goes to the network thread, which holds the socket and its bounds;
 // what the peer sends comes from there. Lives until the socket closes.
-class LiveSocket : public QObject {
+class LiveSocket : public LiveFollower {
     Q_OBJECT
 public:
     static constexpr int kUnknownPlace = 4404;
@@ -37,13 +39,10 @@ public:
 
     // Sends one text message; a socket whose peer does not keep up with what it is sent (more
     // than the write bound on its way) is closed.
-    void send(const QByteArray& text);
+    void send(const QByteArray& text) override;
     void close(int code, const QString& reason);
     QUrl requestUrl() const { return url_; }
     QHostAddress peer() const { return peer_; }
-
-    // Each text message the peer sends, within the bounds.
-    std::function<void(const QByteArray&)> onMessage;
 
 private:
     std::shared_ptr<ThreadBridge> bridge_;

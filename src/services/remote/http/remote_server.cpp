@@ -44,9 +44,9 @@ std::string methodName(QHttpServerRequest::Method method)
 // The WebSocket close code for a server that cannot take more now.
 constexpr int kTryAgainLater = 1013;
 
-HttpAnswer busyAnswer()
+RemoteReply busyAnswer()
 {
-    return errorAnswer(503, "busy", "The server is busy: try again in a moment.");
+    return errorReply(503, "busy", "The server is busy: try again in a moment.");
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ public:
 
     std::shared_ptr<ThreadBridge> bridge;
 
-    void answer(HttpRequest request, bool onReserve, bool withBody, QPointer<ConnectionGuard> guard)
+    void answer(RemoteRequest request, bool onReserve, bool withBody, QPointer<ConnectionGuard> guard)
     {
         // On the room kept for the key, only a request with the key is served.
         if (onReserve && !handler_.carriesKey(request))
@@ -67,7 +67,7 @@ public:
         runDetached(answering(bridge, handler_.answer(std::move(request)), withBody, guard));
     }
 
-    void open(std::shared_ptr<LiveLink> link, HttpRequest request, QUrl url, QHostAddress peer)
+    void open(std::shared_ptr<LiveLink> link, RemoteRequest request, QUrl url, QHostAddress peer)
     {
         auto socket = std::make_unique<LiveSocket>(bridge, link, std::move(url), std::move(peer), writeBytes_);
         auto session = request.segments.empty() ? nullptr : handler_.openLive(request, *socket);
@@ -99,7 +99,7 @@ private:
         std::unique_ptr<RemoteHandler::Session> session;
     };
 
-    static void deliver(const std::shared_ptr<ThreadBridge>& bridge, HttpAnswer answer, bool withBody,
+    static void deliver(const std::shared_ptr<ThreadBridge>& bridge, RemoteReply answer, bool withBody,
                         QPointer<ConnectionGuard> guard)
     {
         bridge->answered();
@@ -110,14 +110,14 @@ private:
     }
 
     // Holds the bridge, not the server: it may finish after the server has gone.
-    static QCoro::Task<void> answering(std::shared_ptr<ThreadBridge> bridge, QCoro::Task<HttpAnswer> task,
+    static QCoro::Task<void> answering(std::shared_ptr<ThreadBridge> bridge, QCoro::Task<RemoteReply> task,
                                        bool withBody, QPointer<ConnectionGuard> guard)
     {
-        HttpAnswer answer;
+        RemoteReply answer;
         try {
             answer = co_await std::move(task);
         } catch (...) {
-            answer = errorAnswer(500, "internal", "The request could not be answered.");
+            answer = errorReply(500, "internal", "The request could not be answered.");
         }
         deliver(bridge, std::move(answer), withBody, guard);
     }
@@ -173,18 +173,18 @@ protected:
         if (!guard || guard->stage() != ConnectionGuard::Stage::reading)
             return true;
         guard->requestReceived();
-        HttpRequest incoming;
+        RemoteRequest incoming;
         incoming.method = methodName(request.method());
         incoming.peer = socket->peerAddress();
         const bool withBody = incoming.method != "HEAD";
         if (!rates_.take(incoming.peer)) {
-            guard->answer(errorAnswer(429, "too_many_requests", "Too many requests: wait a moment."), withBody);
+            guard->answer(errorReply(429, "too_many_requests", "Too many requests: wait a moment."), withBody);
             return true;
         }
         const QUrl url = request.url();
         auto segments = pathSegments(url.path(QUrl::FullyEncoded).toUtf8());
         if (!segments) {
-            guard->answer(errorAnswer(404, "not_found", "Nothing lives at this path."), withBody);
+            guard->answer(errorReply(404, "not_found", "Nothing lives at this path."), withBody);
             return true;
         }
         incoming.segments = std::move(*segments);
@@ -204,7 +204,7 @@ protected:
     void missingHandler(const QHttpServerRequest&, QTcpSocket* socket) override
     {
         if (auto* guard = ConnectionGuard::of(socket))
-            guard->answer(errorAnswer(404, "not_found", "Nothing lives at this path."));
+            guard->answer(errorReply(404, "not_found", "Nothing lives at this path."));
     }
 
 private:
@@ -236,7 +236,7 @@ private:
                 // Not from inside the socket's own signal.
                 QTimer::singleShot(0, this, [this, key] { forget(key); });
             });
-            HttpRequest request;
+            RemoteRequest request;
             request.method = "GET";
             request.peer = key->peer();
             const QUrl url = key->requestUrl();
@@ -345,6 +345,12 @@ std::size_t RemoteServer::unfinished() const
     std::size_t count = 0;
     QMetaObject::invokeMethod(anchor_.get(), [&] { count = network_->speaking(); }, Qt::BlockingQueuedConnection);
     return count;
+}
+
+std::unique_ptr<RemoteListener> listenForRemote(RemoteHandler& handler, const std::vector<QHostAddress>& addresses,
+                                                int port)
+{
+    return std::make_unique<RemoteServer>(handler, addresses, port);
 }
 
 }  // namespace pacelark::remote
