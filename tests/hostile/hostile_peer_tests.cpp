@@ -104,8 +104,11 @@ TEST_F(HostilePeers, IdleConnectionsAndChurnLeaveReadsAnsweredAndTheWindowRespon
     ASSERT_GT(f.floods.at(0).opened, 0) << "no idle connection came about: the probe is broken";
     EXPECT_TRUE(atLeastPercent(f.legit.readsAnswered, f.legit.readsTried, 95));
     // The window's thread answers the automation socket: how much longer it took under the
-    // floods than its quiet median is the stall they caused.
-    EXPECT_LE(f.uiStallMaxMs, kOneFrameMs);
+    // floods than its quiet median is the stall they caused. Within a frame for all but the odd
+    // turn a loaded two-core machine's scheduler takes from any process (the prober floods from
+    // the same cores), and never by three frames.
+    EXPECT_LE(f.uiStallP99Ms, kOneFrameMs);
+    EXPECT_LE(f.uiStallMaxMs, 3 * kOneFrameMs);
 }
 
 class SlowSenders : public HostilePeers, public ::testing::WithParamInterface<bool> {

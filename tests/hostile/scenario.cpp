@@ -4,6 +4,7 @@
 #include <atomic>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace pacelark::hostile {
 namespace {
@@ -71,8 +72,8 @@ std::string Figures::describe() const
                  : status == kClosedUnanswered ? " closed unanswered"
                                                : " answered " + std::to_string(status));
     text << ", RSS " << startRssMiB << " → peak " << peakRssMiB << " MiB, UI thread "
-         << uiQuietMedianMs << " ms quiet, " << uiMaxMs << " ms at most (stall " << uiStallMaxMs << " ms, " << uiSamples
-         << " samples)";
+         << uiQuietMedianMs << " ms quiet, " << uiMaxMs << " ms at most (stall " << uiStallMaxMs << " ms, p99 stall "
+         << uiStallP99Ms << " ms, " << uiSamples << " samples)";
     if (firstFloodClosedAfterS)
         text << ", first flood connection let go after " << *firstFloodClosedAfterS << " s";
     if (openDisplayHeld || openDisplayTexts)
@@ -142,6 +143,7 @@ Figures runScenario(AppUnderTest& app, const ScenarioSpec& spec)
     std::optional<Clock::time_point> firstClosedAt;
     auto lastCheck = start;
     double uiMax = 0;
+    std::vector<double> uiTimes;
     double peak = figures.startRssMiB;
     const bool legitPlanned = spec.reads + spec.commands + spec.displays > 0;
     while (true) {
@@ -158,6 +160,7 @@ Figures runScenario(AppUnderTest& app, const ScenarioSpec& spec)
             break;
         }
         uiMax = std::max(uiMax, *ms);
+        uiTimes.push_back(*ms);
         ++figures.uiSamples;
         const double rss = app.rssMiB();
         peak = std::max(peak, rss);
@@ -199,6 +202,11 @@ Figures runScenario(AppUnderTest& app, const ScenarioSpec& spec)
     }
     figures.uiMaxMs = uiMax;
     figures.uiStallMaxMs = std::max(0.0, uiMax - figures.uiQuietMedianMs);
+    if (!uiTimes.empty()) {
+        const auto p99 = uiTimes.begin() + static_cast<std::ptrdiff_t>((uiTimes.size() - 1) * 99 / 100);
+        std::nth_element(uiTimes.begin(), p99, uiTimes.end());
+        figures.uiStallP99Ms = std::max(0.0, *p99 - figures.uiQuietMedianMs);
+    }
     figures.peakRssMiB = std::max(peak, app.process().running() ? app.peakRssMiB() : 0.0);
     return figures;
 }

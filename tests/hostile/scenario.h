@@ -46,6 +46,9 @@ struct Figures {
     double uiQuietMedianMs = 0;
     double uiMaxMs = 0;
     double uiStallMaxMs = 0;
+    // The same for the 99th percentile of the answer times: what the window does under the
+    // floods, with the odd late turn a shared machine's scheduler gives any process left out.
+    double uiStallP99Ms = 0;
     int uiSamples = 0;
     bool appAnswered = true;  // false: it ended or stopped answering
     bool stoppedForMemory = false;
