@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto read = readRemoteCommand(text.substr(0, newline), args);
             if (const auto* refusal = std::get_if<RemoteRefusal>(&read))
                 fuzz::require(refusal->status == 400 || refusal->status == 404, "a refusal is 400 or 404");
-            else if (std::get<RemoteCommand>(read).kind == RemoteCommand::Kind::nudge)
-                fuzz::require(std::get<RemoteCommand>(read).nudge != Duration::zero(), "a nudge moves the timer");
+            else if (const auto* nudge = std::get_if<NudgeCommand>(&std::get<RemoteCommand>(read).command))
+                fuzz::require(nudge->delta != Duration::zero(), "a nudge moves the timer");
         });
     }
     return 0;
