@@ -67,6 +67,15 @@ void LiveCues::setBlackout(bool on)
     change(std::move(content), true);
 }
 
+void LiveCues::setDisplayLayout(std::optional<std::string> layout)
+{
+    MCues::Content content = state()->content();
+    if (layout && codePointCount(*layout) > MCues::kMaxLayoutNameLength)
+        return;
+    content.displayLayout = std::move(layout);
+    change(std::move(content), true);
+}
+
 MCuesPtr LiveCues::adoptEntry(std::optional<std::string> title, std::optional<std::string> nextTitle,
                               const PhaseThresholds& thresholds)
 {

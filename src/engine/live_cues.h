@@ -30,6 +30,8 @@ public:
     void flash();
     void setBlackout(bool on);
     void toggleBlackout() { setBlackout(!state()->content().blackout); }
+    // The layout the displays open with, by name (nothing: their own default).
+    void setDisplayLayout(std::optional<std::string> layout);
 
     // The cues with the given titles and the active entry's phase thresholds, made current and
     // stored but not published: for the runner, which publishes them together with the timer

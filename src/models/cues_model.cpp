@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kKnownMembers[] = {"message", "message_shown", "message_flash", "flash_count",
                                               "blackout", "title", "next_title", "warning_threshold",
-                                              "final_threshold"};
+                                              "final_threshold", "display_layout"};
 
 // The member whose value the map form cannot carry, or nullptr when the content fits.
 const char* misfit(const MCues::Content& content)
@@ -28,6 +28,8 @@ const char* misfit(const MCues::Content& content)
         return "warning_threshold";
     if (content.finalThreshold && *content.finalThreshold < Duration::zero())
         return "final_threshold";
+    if (content.displayLayout && codePointCount(*content.displayLayout) > MCues::kMaxLayoutNameLength)
+        return "display_layout";
     return nullptr;
 }
 
@@ -61,6 +63,7 @@ MCuesPtr MCues::fromMap(const nlohmann::ordered_json& map)
     content.nextTitle = optionalText(map, "next_title");
     content.warningThreshold = optionalMilliseconds(map, "warning_threshold");
     content.finalThreshold = optionalMilliseconds(map, "final_threshold");
+    content.displayLayout = optionalText(map, "display_layout");
     if (const char* key = misfit(content))
         throw RangeError(misfitMessage(key));
     return std::make_shared<const MCues>(std::move(content), unknownMembersOf(map, kKnownMembers));
@@ -88,6 +91,8 @@ nlohmann::ordered_json MCues::toMap() const
         map["warning_threshold"] = map_fields::toMilliseconds(*content_.warningThreshold);
     if (content_.finalThreshold)
         map["final_threshold"] = map_fields::toMilliseconds(*content_.finalThreshold);
+    if (content_.displayLayout)
+        map["display_layout"] = *content_.displayLayout;
     map_fields::appendMembers(map, unknownMembers_);
     return map;
 }

@@ -41,12 +41,16 @@ public:
         // when it has none. Never negative.
         std::optional<Duration> warningThreshold;
         std::optional<Duration> finalThreshold;
+        // "display_layout": the layout the controller's displays open with, by its name; absent
+        // for the default. A display that does not know the name shows its default.
+        std::optional<std::string> displayLayout;
 
         friend bool operator==(const Content&, const Content&) = default;
     };
 
     static constexpr std::size_t kMaxMessageLength = 200;
     static constexpr std::size_t kMaxTitleLength = 500;
+    static constexpr std::size_t kMaxLayoutNameLength = 32;
 
     MCues();
     // Throws std::invalid_argument for content the map form cannot carry (an over-long text, a

@@ -6,10 +6,14 @@
 #include "features/theme/theme_resolver.h"
 #include "services/providers/controller_service.h"
 #include "services/providers/cues_service.h"
+#include "features/timer_display/display_layout.h"
+#include "services/preferences/display_layouts.h"
 #include "services/preferences/display_options.h"
 #include "services/platform/window_manager.h"
 #include "themes/theme_provider.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QQuickWindow>
 
 namespace pacelark {
@@ -131,8 +135,11 @@ void DisplayViewModel::build(state::Ref ref)
     const DisplayOptions options = ref.watch(displayOptionsProvider);
     showClock_ = options.showClock;
     neverFlash_ = options.neverFlash;
-    const bool flash = takeCues(ownController_ ? ref.watch(liveCuesProvider)
-                                               : ref.watch(followedCuesProvider(controllerId_.toStdString())));
+    const MCuesPtr cues = ownController_ ? ref.watch(liveCuesProvider)
+                                         : ref.watch(followedCuesProvider(controllerId_.toStdString()));
+    const bool flash = takeCues(cues);
+    takeLayout(ref, cues, options);
+    takePhase(shown, shown ? clock::now() : Instant{});
     emit changed();
     if (flash && !neverFlash_)
         emit flashRequested();
@@ -153,6 +160,97 @@ bool DisplayViewModel::takeCues(const MCuesPtr& cues)
     const bool flash = seenFlashCount_ && *seenFlashCount_ != content.flashCount;
     seenFlashCount_ = content.flashCount;
     return flash;
+}
+
+void DisplayViewModel::takeLayout(state::Ref ref, const MCuesPtr& cues, const DisplayOptions& options)
+{
+    const DisplayLayoutChoices choices = ref.watch(displayLayoutChoicesProvider);
+    std::optional<DisplayLayout> layout;
+    if (const auto chosen = choices.byWindow.find(windowKey_.toStdString()); chosen != choices.byWindow.end())
+        layout = displayLayoutFromName(chosen->second);
+    if (!layout && cues && cues->content().displayLayout)
+        layout = displayLayoutFromName(*cues->content().displayLayout);
+    const DisplayLayout shownLayout = layout.value_or(DisplayLayout::ring);
+    layout_ = QString::fromUtf8(displayLayoutName(shownLayout).data(),
+                                static_cast<qsizetype>(displayLayoutName(shownLayout).size()));
+    showPhaseWord_ = options.phaseWords.value_or(phaseWordsByDefault(shownLayout));
+}
+
+void DisplayViewModel::takePhase(const MTimerControllerPtr& shown, Instant now)
+{
+    nextStart_.clear();
+    if (!shown) {
+        phase_.clear();
+        phaseWord_.clear();
+        return;
+    }
+    const std::string_view name = displayPhaseName(displayPhaseAt(*shown, now));
+    phase_ = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    phaseWord_ = phaseWordOf(phase_);
+    // The next entry follows the running one when it reaches zero, as far as a display knows.
+    if (const auto zero = shown->zeroInstant(); zero && shown->isRunning() && !nextTitle_.isEmpty()) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(zero->time_since_epoch()).count();
+        nextStart_ = QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms).time(), QLocale::ShortFormat);
+    }
+}
+
+QString DisplayViewModel::phaseWordOf(const QString& phase)
+{
+    if (phase == QLatin1String("standard"))
+        return tr("On time");
+    if (phase == QLatin1String("warning"))
+        return tr("Wrap up");
+    if (phase == QLatin1String("final"))
+        return tr("Final");
+    if (phase == QLatin1String("overtime"))
+        return tr("Overtime");
+    if (phase == QLatin1String("paused"))
+        return tr("Paused");
+    return {};
+}
+
+void DisplayViewModel::setWindowKey(const QString& key)
+{
+    setInput(windowKey_, key, &DisplayViewModel::controllerIdChanged);
+}
+
+QStringList DisplayViewModel::layouts() const
+{
+    QStringList names;
+    for (DisplayLayout layout : kDisplayLayouts)
+        names << QString::fromUtf8(displayLayoutName(layout).data(), static_cast<qsizetype>(displayLayoutName(layout).size()));
+    return names;
+}
+
+QString DisplayViewModel::layoutLabel(const QString& name) const
+{
+    switch (displayLayoutFromName(name.toStdString()).value_or(DisplayLayout::ring)) {
+    case DisplayLayout::ring: return tr("Ring");
+    case DisplayLayout::digits: return tr("Digits");
+    case DisplayLayout::clock: return tr("Clock");
+    case DisplayLayout::agenda: return tr("Agenda");
+    case DisplayLayout::minimal: return tr("Minimal");
+    }
+    return {};
+}
+
+void DisplayViewModel::chooseLayout(const QString& name)
+{
+    if (!displayLayoutFromName(name.toStdString()))
+        return;
+    auto setting = state::readNotifier(container(), displayLayoutChoicesProvider);
+    DisplayLayoutChoices choices = setting->state();
+    choices.byWindow[windowKey_.toStdString()] = name.toStdString();
+    // A lost write only costs this window its choice at the next start.
+    setting->showAndStoreLater(std::move(choices));
+}
+
+void DisplayViewModel::setControllerDefaultLayout(const QString& name)
+{
+    if (!ownController_ || !displayLayoutFromName(name.toStdString()))
+        return;
+    state::readNotifier(container(), liveCuesProvider)
+        ->setDisplayLayout(name == QLatin1String("ring") ? std::nullopt : std::optional(name.toStdString()));
 }
 
 void DisplayViewModel::retry()

@@ -13,7 +13,12 @@ bool flag(const nlohmann::ordered_json& object, const char* name)
 
 DisplayOptions DisplayOptionsCodec::fromJson(const nlohmann::ordered_json& object)
 {
-    return DisplayOptions{flag(object, recordMembers[0]), flag(object, recordMembers[1]), flag(object, recordMembers[2])};
+    DisplayOptions options{flag(object, recordMembers[0]), flag(object, recordMembers[1]), flag(object, recordMembers[2]),
+                           std::nullopt};
+    const auto words = object.find(recordMembers[3]);
+    if (words != object.end() && words->is_boolean())
+        options.phaseWords = words->get<bool>();
+    return options;
 }
 
 nlohmann::ordered_json DisplayOptionsCodec::toJson(const DisplayOptions& options)
@@ -25,6 +30,8 @@ nlohmann::ordered_json DisplayOptionsCodec::toJson(const DisplayOptions& options
         object[recordMembers[1]] = true;
     if (options.chime)
         object[recordMembers[2]] = true;
+    if (options.phaseWords)
+        object[recordMembers[3]] = *options.phaseWords;
     return object;
 }
 
