@@ -48,15 +48,19 @@ Json timerContent(const MTimerController& timer)
 Json cuesJson(const MCuesPtr& cues)
 {
     const MCues::Content& c = cues->content();
-    return {{"message", c.message},
-            {"message_shown", c.messageShown},
-            {"message_flash", c.messageFlash},
-            {"flash_count", c.flashCount},
-            {"blackout", c.blackout},
-            {"title", optionalText(c.title)},
-            {"next_title", optionalText(c.nextTitle)},
-            {"warning_threshold", optionalMs(c.warningThreshold)},
-            {"final_threshold", optionalMs(c.finalThreshold)}};
+    Json json = {{"message", c.message},
+                 {"message_shown", c.messageShown},
+                 {"message_flash", c.messageFlash},
+                 {"flash_count", c.flashCount},
+                 {"blackout", c.blackout},
+                 {"title", optionalText(c.title)},
+                 {"next_title", optionalText(c.nextTitle)},
+                 {"warning_threshold", optionalMs(c.warningThreshold)},
+                 {"final_threshold", optionalMs(c.finalThreshold)}};
+    // Only when the controller set one, so the form stays as it was for those that do not.
+    if (c.displayLayout)
+        json["display_layout"] = *c.displayLayout;
+    return json;
 }
 
 Json scheduleContent(const RemoteSnapshot::Schedule& schedule, const std::string& controllerId)

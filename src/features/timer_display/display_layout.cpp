@@ -23,6 +23,16 @@ std::optional<DisplayLayout> displayLayoutFromName(std::string_view name)
     return std::nullopt;
 }
 
+DisplayLayout resolveDisplayLayout(const std::optional<std::string>& chosen,
+                                   const std::optional<std::string>& controllerDefault)
+{
+    if (const auto layout = chosen ? displayLayoutFromName(*chosen) : std::nullopt)
+        return *layout;
+    if (const auto layout = controllerDefault ? displayLayoutFromName(*controllerDefault) : std::nullopt)
+        return *layout;
+    return DisplayLayout::ring;
+}
+
 bool phaseWordsByDefault(DisplayLayout layout)
 {
     return layout == DisplayLayout::digits || layout == DisplayLayout::minimal;

@@ -21,6 +21,11 @@ std::string_view displayLayoutName(DisplayLayout layout);
 // The layout of that name; nothing for any other text (case matters, as in stored forms).
 std::optional<DisplayLayout> displayLayoutFromName(std::string_view name);
 
+// The layout a window shows: its own choice when it names a layout, else its controller's
+// default when that names one, else the ring.
+DisplayLayout resolveDisplayLayout(const std::optional<std::string>& chosen,
+                                   const std::optional<std::string>& controllerDefault);
+
 // Whether a layout shows the phase's word unless this device's options say otherwise: those
 // that carry no ring, so that the colour is not the only sign left.
 bool phaseWordsByDefault(DisplayLayout layout);

@@ -165,12 +165,10 @@ bool DisplayViewModel::takeCues(const MCuesPtr& cues)
 void DisplayViewModel::takeLayout(state::Ref ref, const MCuesPtr& cues, const DisplayOptions& options)
 {
     const DisplayLayoutChoices choices = ref.watch(displayLayoutChoicesProvider);
-    std::optional<DisplayLayout> layout;
-    if (const auto chosen = choices.byWindow.find(windowKey_.toStdString()); chosen != choices.byWindow.end())
-        layout = displayLayoutFromName(chosen->second);
-    if (!layout && cues && cues->content().displayLayout)
-        layout = displayLayoutFromName(*cues->content().displayLayout);
-    const DisplayLayout shownLayout = layout.value_or(DisplayLayout::ring);
+    std::optional<std::string> chosen;
+    if (const auto found = choices.byWindow.find(windowKey_.toStdString()); found != choices.byWindow.end())
+        chosen = found->second;
+    const DisplayLayout shownLayout = resolveDisplayLayout(chosen, cues ? cues->content().displayLayout : std::nullopt);
     layout_ = QString::fromUtf8(displayLayoutName(shownLayout).data(),
                                 static_cast<qsizetype>(displayLayoutName(shownLayout).size()));
     showPhaseWord_ = options.phaseWords.value_or(phaseWordsByDefault(shownLayout));
