@@ -15,6 +15,7 @@ void DisplayOptionsViewModel::build(state::Ref ref)
     neverFlash_ = options.neverFlash;
     showClock_ = options.showClock;
     chime_ = options.chime;
+    phaseWordsEverywhere_ = options.phaseWords.value_or(false);
     emit changed();
 }
 
@@ -44,6 +45,17 @@ void DisplayOptionsViewModel::setChime(bool on)
         return;
     DisplayOptions next = setting_->state();
     next.chime = on;
+    // As for flashing: a lost write only leaves the option as it was at the next start.
+    setting_->showAndStoreLater(next);
+}
+
+void DisplayOptionsViewModel::setPhaseWordsEverywhere(bool on)
+{
+    if (!setting_ || on == phaseWordsEverywhere_)
+        return;
+    DisplayOptions next = setting_->state();
+    // Off gives each layout its own default again.
+    next.phaseWords = on ? std::optional(true) : std::nullopt;
     // As for flashing: a lost write only leaves the option as it was at the next start.
     setting_->showAndStoreLater(next);
 }

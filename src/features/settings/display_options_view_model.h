@@ -21,6 +21,8 @@ class DisplayOptionsViewModel : public ViewModel {
     Q_PROPERTY(bool neverFlash READ neverFlash WRITE setNeverFlash NOTIFY changed)
     Q_PROPERTY(bool showClock READ showClock WRITE setShowClock NOTIFY changed)
     Q_PROPERTY(bool chime READ chime WRITE setChime NOTIFY changed)
+    // The phase's word on every layout; off, only on those without a ring (digits, minimal).
+    Q_PROPERTY(bool phaseWordsEverywhere READ phaseWordsEverywhere WRITE setPhaseWordsEverywhere NOTIFY changed)
 public:
     explicit DisplayOptionsViewModel(QObject* parent = nullptr);
 
@@ -30,6 +32,8 @@ public:
     void setShowClock(bool on);
     bool chime() const { return chime_; }
     void setChime(bool on);
+    bool phaseWordsEverywhere() const { return phaseWordsEverywhere_; }
+    void setPhaseWordsEverywhere(bool on);
 
 signals:
     void changed();
@@ -42,6 +46,7 @@ private:
     bool neverFlash_ = false;
     bool showClock_ = false;
     bool chime_ = false;
+    bool phaseWordsEverywhere_ = false;
 };
 
 }  // namespace pacelark

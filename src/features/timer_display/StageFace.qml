@@ -72,7 +72,7 @@ Item {
             visible: face.showPhaseWord && face.phaseWord.length > 0 && face.phase !== "paused"
             text: face.phaseWord
             color: face.foreground
-            font.pixelSize: face.nextSize
+            font.pixelSize: face.titleSize
             font.weight: Font.Bold
             font.capitalization: Font.AllUppercase
             horizontalAlignment: Text.AlignHCenter
