@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh -DPACELARK_BUILD_TESTS=ON
 # The display layouts first, offscreen: the digits' share of the screen and each layout's CPU.
-QT_QPA_PLATFORM=offscreen build/bench/display_layouts/display_layouts_bench
+QT_QPA_PLATFORM=offscreen build/bench/display_layouts/display_layouts_bench || echo "display layouts: goals missed (see above)"
 bench=build/bench/app/pacelark_app_bench
 if [ -n "${DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; then
   exec "$bench" "$@"

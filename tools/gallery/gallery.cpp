@@ -276,7 +276,7 @@ void chooseLayout(AppRuntime& runtime, const char* layout)
     pump(300);
 }
 
-// Every display layout in the phases a speaker meets, full screen at the two common sizes,
+// Every display layout in the phases a speaker meets, in a window of the two common screen sizes,
 // with a title, what comes next and a message.
 void shootLayouts(AppRuntime& runtime, db::DocumentDatabase& database, const QString& out)
 {
