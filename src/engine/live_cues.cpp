@@ -77,9 +77,19 @@ void LiveCues::setDisplayLayout(std::optional<std::string> layout)
 }
 
 MCuesPtr LiveCues::adoptEntry(std::optional<std::string> title, std::optional<std::string> nextTitle,
-                              const PhaseThresholds& thresholds)
+                              const PhaseThresholds& thresholds, const TimerKindOption& kind)
 {
     MCues::Content content = state()->content();
+    content.timerKind.reset();
+    content.countUpLimit = false;
+    content.targetTime.reset();
+    if (kind.type == TimerKind::countUp) {
+        content.timerKind = "count_up";
+        content.countUpLimit = kind.limit;
+    } else if (kind.type == TimerKind::timeOfDay && kind.target) {
+        content.timerKind = "time_of_day";
+        content.targetTime = kind.target->text();
+    }
     content.warningThreshold = thresholds.warning;
     content.finalThreshold = thresholds.final;
     content.title = title ? std::optional(std::string(cutToCodePoints(*title, MCues::kMaxTitleLength))) : std::nullopt;

@@ -37,7 +37,7 @@ public:
     // stored but not published: for the runner, which publishes them together with the timer
     // they describe. Null when the cues already say that.
     MCuesPtr adoptEntry(std::optional<std::string> title, std::optional<std::string> nextTitle,
-                        const PhaseThresholds& thresholds);
+                        const PhaseThresholds& thresholds, const TimerKindOption& kind = {});
 
 private:
     // Makes `content` current, stores it and, when `publish`, writes it to the cue document.

@@ -167,7 +167,8 @@ void LocalSchedule::publish(const ScheduleState& state, std::size_t index)
     const std::optional<std::string> nextTitle
         = index + 1 < state.timers.size() ? state.timers[index + 1].name : std::nullopt;
     MCuesPtr cues
-        = cues_ ? cues_->adoptEntry(state.timers[index].name, nextTitle, entryOptions(index).thresholds) : nullptr;
+        = cues_ ? cues_->adoptEntry(state.timers[index].name, nextTitle, entryOptions(index).thresholds,
+                                            entryOptions(index).kind) : nullptr;
     // Kept before the write starts: the store's copy changes at once, the file soon after.
     // A lost write only leaves start-up's repair of a lost publish without its record; the
     // publish itself goes on.

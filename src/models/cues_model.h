@@ -44,6 +44,12 @@ public:
         // "display_layout": the layout the controller's displays open with, by its name; absent
         // for the default. A display that does not know the name shows its default.
         std::optional<std::string> displayLayout;
+        // "timer_kind": "count_up" or "time_of_day" for the active entry, absent for a countdown;
+        // "count_up_limit": a count-up entry's duration is its limit; "target_time" ("HH:MM"): the
+        // time of day a time-of-day entry counts to.
+        std::optional<std::string> timerKind;
+        bool countUpLimit = false;
+        std::optional<std::string> targetTime;
 
         friend bool operator==(const Content&, const Content&) = default;
     };

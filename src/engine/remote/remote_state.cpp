@@ -60,6 +60,11 @@ Json cuesJson(const MCuesPtr& cues)
     // Only when the controller set one, so the form stays as it was for those that do not.
     if (c.displayLayout)
         json["display_layout"] = *c.displayLayout;
+    if (c.timerKind) {
+        json["timer_kind"] = *c.timerKind;
+        json["count_up_limit"] = c.countUpLimit;
+        json["target_time"] = optionalText(c.targetTime);
+    }
     return json;
 }
 

@@ -108,11 +108,17 @@ void DisplayViewModel::build(state::Ref ref)
     // clock; the view holds its time at that phase until the record comes again for the next.
     const auto& kept = value.valueOrNull();
     const MTimerControllerPtr shown = kept ? *kept : nullptr;
+    // The active entry's kind, as the controller's cues say (a countdown without them).
+    const MCuesPtr cues = ownController_ ? ref.watch(liveCuesProvider)
+                                         : ref.watch(followedCuesProvider(controllerId_.toStdString()));
+    const bool countsUp = cues && cues->content().timerKind == std::optional<std::string>("count_up");
+    // Counting up without a limit, nothing is ever late.
+    unlimitedCountUp_ = countsUp && !cues->content().countUpLimit;
     if (shown) {
         const Instant now = clock::now();
-        const Timing phase = shown->timingAt(now);
-        record_ = TimerRecord(shown, phase);
-        const Timing looks = themedTimingAt(*shown, now);
+        const Timing phase = unlimitedCountUp_ ? Timing::under : shown->timingAt(now);
+        record_ = TimerRecord(shown, phase).withCounting(countsUp ? TimerRecord::Counting::up : TimerRecord::Counting::down);
+        const Timing looks = unlimitedCountUp_ ? Timing::under : themedTimingAt(*shown, now);
         // The same theme object while the look and the user's theme stay, so that a new record
         // in the warning phase does not start the theme's fade again.
         if (looks != shownPhase_ || userTheme != shownUserTheme_ || !theme_.isValid())
@@ -135,8 +141,6 @@ void DisplayViewModel::build(state::Ref ref)
     const DisplayOptions options = ref.watch(displayOptionsProvider);
     showClock_ = options.showClock;
     neverFlash_ = options.neverFlash;
-    const MCuesPtr cues = ownController_ ? ref.watch(liveCuesProvider)
-                                         : ref.watch(followedCuesProvider(controllerId_.toStdString()));
     const bool flash = takeCues(cues);
     takeLayout(ref, cues, options);
     takePhase(shown, shown ? clock::now() : Instant{});
@@ -182,7 +186,9 @@ void DisplayViewModel::takePhase(const MTimerControllerPtr& shown, Instant now)
         phaseWord_.clear();
         return;
     }
-    const std::string_view name = displayPhaseName(displayPhaseAt(*shown, now));
+    const DisplayPhase phase = displayPhaseAt(*shown, now);
+    const std::string_view name = displayPhaseName(unlimitedCountUp_ && phase != DisplayPhase::paused
+                                                       ? DisplayPhase::standard : phase);
     phase_ = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     phaseWord_ = phaseWordOf(phase_);
     // The next entry follows the running one when it reaches zero, as far as a display knows.

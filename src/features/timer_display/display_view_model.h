@@ -160,6 +160,7 @@ private:
     QString phaseWord_;
     bool showPhaseWord_ = false;
     QString nextStart_;
+    bool unlimitedCountUp_ = false;
     // The flash count of the first cues heard and after; none before them, so that a page that
     // opens after a flash does not flash.
     std::optional<std::int64_t> seenFlashCount_;
