@@ -116,8 +116,9 @@ void DisplayViewModel::build(state::Ref ref)
     unlimitedCountUp_ = countsUp && !cues->content().countUpLimit;
     if (shown) {
         const Instant now = clock::now();
-        const Timing phase = unlimitedCountUp_ ? Timing::under : shown->timingAt(now);
-        record_ = TimerRecord(shown, phase).withCounting(countsUp ? TimerRecord::Counting::up : TimerRecord::Counting::down);
+        // Without a limit the look never changes, so the face has no phase to wait for.
+        record_ = (unlimitedCountUp_ ? TimerRecord(shown) : TimerRecord(shown, shown->timingAt(now)))
+                      .withCounting(countsUp ? TimerRecord::Counting::up : TimerRecord::Counting::down);
         const Timing looks = unlimitedCountUp_ ? Timing::under : themedTimingAt(*shown, now);
         // The same theme object while the look and the user's theme stay, so that a new record
         // in the warning phase does not start the theme's fade again.

@@ -152,3 +152,26 @@ TEST(DisplayLayouts, EveryLayoutShowsEachPhase)
         }
     }
 }
+
+// A count-up entry, as the controller's cues say: the time since the start on every layout,
+// never late without a limit, late past its limit with one.
+TEST(DisplayLayouts, ACountUpTimerShowsTheTimeSinceItsStart)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    display.store(preference_keys::displayLayouts, R"({"page":"digits"})");
+    display.cloud.put(kCues, {{"timer_kind", "count_up"}});
+    display.cloud.put(kDoc, timer(5min, clock.now() - 330s));
+    display.open("abc123", {1280, 720});
+    ASSERT_TRUE(waitUntil([&] { return textOf(display, "displayDigits") == "05:30"; }))
+        << textOf(display, "displayDigits").toStdString();
+    EXPECT_EQ(display.viewModel()->phase(), "standard") << "no limit: never late";
+    clock.advance(500ms);
+    pacelark::testing::drainEvents();
+    clock.advance(500ms);
+    ASSERT_TRUE(waitUntil([&] { return textOf(display, "displayDigits") == "05:31"; }));
+
+    display.cloud.put(kCues, {{"timer_kind", "count_up"}, {"count_up_limit", true}});
+    ASSERT_TRUE(waitUntil([&] { return display.viewModel()->phase() == "overtime"; })) << "past its limit";
+    EXPECT_EQ(textOf(display, "displayDigits"), "05:31") << "still counting up, no sign";
+}

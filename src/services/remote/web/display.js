@@ -105,6 +105,19 @@
         return next;
     }
 
+    // What the digits read: the time left, or for a count-up timer the time since its start
+    // (its duration less the time left, never below none).
+    function shownTime(timer, left, kind) {
+        if (kind === "count_up")
+            return formatTime(Math.max(0, timer.duration - left));
+        return formatTime(left);
+    }
+
+    // A count-up timer without a limit is never late.
+    function lookOf(phase, kind, countUpLimit) {
+        return kind === "count_up" && countUpLimit !== true ? "standard" : phase;
+    }
+
     // ---- Layouts and phase words ------------------------------------------------------------
 
     var LAYOUTS = ["ring", "digits", "clock", "agenda", "minimal"];
@@ -328,7 +341,7 @@
             var left = timeLeft(timer, now);
             var warning = cues.warning_threshold;
             var fin = cues.final_threshold;
-            var phase = phaseOf(left, timer.duration, warning, fin);
+            var phase = lookOf(phaseOf(left, timer.duration, warning, fin), cues.timer_kind, cues.count_up_limit);
             if (shown.phase !== phase) {
                 shown.phase = phase;
                 body.dataset.phase = phase;
@@ -342,7 +355,7 @@
                 el.phaseWord.hidden = word.length === 0;
                 layoutChanged = true;
             }
-            var text = formatTime(left);
+            var text = shownTime(timer, left, cues.timer_kind);
             if (shown.text !== text) {
                 shown.text = text;
                 el.time.textContent = text;
@@ -357,6 +370,11 @@
 
             if (isRunning(timer)) {
                 var delay = untilNextChange(left, timer.duration, warning, fin);
+                if (cues.timer_kind === "count_up") {
+                    // The time since the start turns its second when it reaches the next whole one.
+                    var elapsed = timer.duration - left;
+                    delay = Math.min(delay, elapsed < 0 ? -elapsed + 0.001 : 1000 - (elapsed % 1000) + 0.001);
+                }
                 // A wake-up a little late is never seen; one early would only find nothing new.
                 refreshTimer = win.setTimeout(refresh, Math.max(1, Math.ceil(delay)));
             }
@@ -684,6 +702,8 @@
         isPaused: isPaused,
         phaseOf: phaseOf,
         layoutOf: layoutOf,
+        shownTime: shownTime,
+        lookOf: lookOf,
         phaseWordsByDefault: phaseWordsByDefault,
         showsPhaseWords: showsPhaseWords,
         displayPhase: displayPhase,
