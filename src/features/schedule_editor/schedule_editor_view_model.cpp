@@ -191,17 +191,23 @@ QVariantMap ScheduleEditorViewModel::timerOptions(const QString& rowKey) const
     return {{"warning", QString::fromStdString(texts.warning)},
             {"final", QString::fromStdString(texts.final)},
             {"hardOut", QString::fromStdString(texts.hardOut)},
-            {"atZero", static_cast<int>(texts.atZero)}};
+            {"atZero", static_cast<int>(texts.atZero)},
+            {"kind", static_cast<int>(texts.kind)},
+            {"countUpLimit", texts.countUpLimit},
+            {"target", QString::fromStdString(texts.target)}};
 }
 
 QString ScheduleEditorViewModel::saveTimerOptions(const QString& rowKey, const QString& warning, const QString& final,
-                                                  const QString& hardOut, int atZero)
+                                                  const QString& hardOut, int atZero, int kind, bool limit,
+                                                  const QString& target)
 {
     const int position = positionNow(rowKey);
     if (position < 0)
         return "This timer is gone.";
     const AtZero action = atZero == 1 ? AtZero::hold : atZero == 2 ? AtZero::next : AtZero::overtime;
-    const TimerOptionsTexts texts{warning.toStdString(), final.toStdString(), hardOut.toStdString(), action};
+    const TimerKind type = kind == 1 ? TimerKind::countUp : kind == 2 ? TimerKind::timeOfDay : TimerKind::countdown;
+    const TimerOptionsTexts texts{warning.toStdString(), final.toStdString(), hardOut.toStdString(), action, type, limit,
+                                  target.toStdString()};
     const auto read = readOptionsTexts(texts, current()->timers()[static_cast<size_t>(position)]->duration());
     if (const auto* problem = std::get_if<std::string>(&read))
         return QString::fromStdString(*problem);
