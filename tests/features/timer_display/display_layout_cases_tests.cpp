@@ -61,7 +61,8 @@ TEST(DisplayLayoutCases, EveryPhaseHasTheTablesWord)
 // Paused above the look, the look otherwise: for every record of the table.
 TEST(DisplayLayoutCases, TheDisplayPhaseOfEveryRecord)
 {
-    for (const Json& c : loadTable().at("cases")) {
+    const Json table = loadTable();
+    for (const Json& c : table.at("cases")) {
         SCOPED_TRACE(c.at("name").get<std::string>());
         const Json& t = c.at("timer");
         const auto ms = [](const Json& v) {
