@@ -29,8 +29,15 @@ ThemedPage {
     property bool inverted: false
     // Flashes started since the page opened.
     property int flashes: 0
-    Material.background: inverted ? colors.pageForeground : colors.pageBackground
-    Material.foreground: inverted ? colors.pageBackground : colors.pageForeground
+    // The venue's colours while the timer is on time (or paused); the warning and overtime
+    // colours stay the phases' own, so that they still stand out.
+    readonly property bool brandColours: displayModel.branded
+        && (displayModel.phase === "standard" || displayModel.phase === "paused" || displayModel.phase === "")
+    readonly property color shownBackground: brandColours ? displayModel.brandBackground : colors.pageBackground
+    readonly property color shownForeground: brandColours ? displayModel.brandText : colors.pageForeground
+    Material.background: inverted ? shownForeground : shownBackground
+    Material.foreground: inverted ? shownBackground : shownForeground
+    Material.accent: brandColours ? displayModel.brandAccent : colors.pageAccent
     background: Rectangle {
         color: displayModel.blackout || page.layout === "minimal" ? "black" : page.Material.background
     }
@@ -243,6 +250,22 @@ ThemedPage {
                 onTriggered: displayModel.setControllerDefaultLayout(displayModel.layout)
             }
         }
+    }
+
+    // The venue's logo in the bottom-left corner of the margin, where no layout puts text.
+    Image {
+        objectName: "displayLogo"
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: Metrics.spacingS
+        visible: displayModel.logoSource.length > 0 && !displayModel.blackout && page.layout !== "minimal"
+        source: displayModel.logoSource
+        height: Math.max(24, Math.min(page.height * 0.05, 72))
+        width: Math.min(page.width * 0.2, height * 4)
+        fillMode: Image.PreserveAspectFit
+        horizontalAlignment: Image.AlignLeft
+        sourceSize.height: 2 * height
+        asynchronous: false
     }
 
     // In the corner of the margin around the timer, so it never covers a message.

@@ -4,7 +4,10 @@
 #include "engine/own_timer.h"
 #include "engine/updating_timer.h"
 #include "features/theme/theme_resolver.h"
+#include "services/providers/branding_service.h"
 #include "services/providers/controller_service.h"
+#include "services/providers/id_service.h"
+#include "themes/branding_colors.h"
 #include "services/providers/cues_service.h"
 #include "features/timer_display/display_layout.h"
 #include "services/preferences/display_layouts.h"
@@ -144,6 +147,7 @@ void DisplayViewModel::build(state::Ref ref)
     neverFlash_ = options.neverFlash;
     const bool flash = takeCues(cues);
     takeLayout(ref, cues, options);
+    takeBranding(ref);
     takePhase(shown, shown ? clock::now() : Instant{});
     emit changed();
     if (flash && !neverFlash_)
@@ -197,6 +201,29 @@ void DisplayViewModel::takePhase(const MTimerControllerPtr& shown, Instant now)
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(zero->time_since_epoch()).count();
         nextStart_ = QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms).time(), QLocale::ShortFormat);
     }
+}
+
+void DisplayViewModel::takeBranding(state::Ref ref)
+{
+    std::string id = controllerId_.toStdString();
+    if (ownController_) {
+        const auto own = ref.watch(controllerIdProvider);
+        id = own.valueOrNull() ? *own.valueOrNull() : std::string();
+    }
+    const BrandingPtr branding = id.empty() ? nullptr : ref.watch(followedBrandingProvider(id));
+    // The colours come with a background; the logo shows with or without them.
+    branded_ = branding && branding->background;
+    logoSource_.clear();
+    if (branded_) {
+        const BrandingColors colours = brandingColors(*branding->background, branding->accent);
+        brandBackground_ = colours.background;
+        brandText_ = colours.text;
+        brandAccent_ = colours.accent;
+    }
+    if (branding && branding->hasLogo())
+        logoSource_ = QStringLiteral("data:image/%1;base64,").arg(branding->logoType == LogoType::svg ? QStringLiteral("svg+xml")
+                                                               : QString::fromLatin1(logoTypeName(branding->logoType))) +
+                      QString::fromLatin1(branding->logo.toBase64());
 }
 
 QString DisplayViewModel::phaseWordOf(const QString& phase)

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -66,6 +67,13 @@ class DisplayViewModel : public ViewModel {
     // When the next entry is expected to start (the time of day the running timer reaches
     // zero, in the locale's short form), or empty when that is not known.
     Q_PROPERTY(QString nextStart READ nextStart NOTIFY changed)
+    // The controller's branding: whether it has one, its background, the text and accent
+    // colours that read on it, and its logo as an image address (empty: none).
+    Q_PROPERTY(bool branded READ branded NOTIFY changed)
+    Q_PROPERTY(QColor brandBackground READ brandBackground NOTIFY changed)
+    Q_PROPERTY(QColor brandText READ brandText NOTIFY changed)
+    Q_PROPERTY(QColor brandAccent READ brandAccent NOTIFY changed)
+    Q_PROPERTY(QString logoSource READ logoSource NOTIFY changed)
 public:
     explicit DisplayViewModel(QObject* parent = nullptr);
     ~DisplayViewModel() override;
@@ -95,6 +103,11 @@ public:
     QString phaseWord() const { return phaseWord_; }
     bool showPhaseWord() const { return showPhaseWord_; }
     QString nextStart() const { return nextStart_; }
+    bool branded() const { return branded_; }
+    QColor brandBackground() const { return brandBackground_; }
+    QColor brandText() const { return brandText_; }
+    QColor brandAccent() const { return brandAccent_; }
+    QString logoSource() const { return logoSource_; }
 
     // The layout's name as a menu shows it.
     Q_INVOKABLE QString layoutLabel(const QString& name) const;
@@ -161,6 +174,12 @@ private:
     bool showPhaseWord_ = false;
     QString nextStart_;
     bool unlimitedCountUp_ = false;
+    void takeBranding(state::Ref ref);
+    bool branded_ = false;
+    QColor brandBackground_;
+    QColor brandText_;
+    QColor brandAccent_;
+    QString logoSource_;
     // The flash count of the first cues heard and after; none before them, so that a page that
     // opens after a flash does not flash.
     std::optional<std::int64_t> seenFlashCount_;

@@ -2,11 +2,15 @@
 // else the ring), and every layout shows the phase the timer is in, at two window sizes.
 #include "display_fixture.h"
 #include "models/controller_model.h"
+#include "services/branding/branding_model.h"
+#include "themes/color/contrast.h"
 #include "services/preferences/preference_keys.h"
 #include "services/preferences/preferences_provider.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QMetaObject>
 #include <gtest/gtest.h>
 
@@ -174,4 +178,52 @@ TEST(DisplayLayouts, ACountUpTimerShowsTheTimeSinceItsStart)
     display.cloud.put(kCues, {{"timer_kind", "count_up"}, {"count_up_limit", true}});
     ASSERT_TRUE(waitUntil([&] { return display.viewModel()->phase() == "overtime"; })) << "past its limit";
     EXPECT_EQ(textOf(display, "displayDigits"), "05:31") << "still counting up, no sign";
+}
+
+// The controller's branding: its background with text that reads on it while the timer is on
+// time, the phases' own colours once it is late, its logo in the corner; a refused logo and no
+// document look as without branding.
+TEST(DisplayBranding, TheVenuesColoursAndLogoShowWhileTheTimerIsOnTime)
+{
+    FakeClock clock;
+    DisplayFixture display;
+    display.cloud.put(kDoc, timer(5min, clock.now() - 1min));
+    display.open("abc123", {1280, 720});
+    ASSERT_TRUE(waitUntil([&] { return display.viewModel()->status() == AsyncStatus::Ready; }));
+    const QColor plain = display.page()->property("shownBackground").value<QColor>();
+    EXPECT_FALSE(shows(display, "displayLogo"));
+
+    QImage logo(120, 40, QImage::Format_RGB32);
+    logo.fill(QColor("#E03010"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    Branding branding;
+    branding.background = QColor("#1A237E");
+    branding.accent = QColor("#FFC107");
+    branding = std::get<Branding>(withLogo(branding, png));
+    const std::string kBranding = kDoc + "/branding/current";
+    display.cloud.put(kBranding, branding.toMap());
+    ASSERT_TRUE(waitUntil([&] { return display.page()->property("shownBackground").value<QColor>() == QColor("#1A237E"); }));
+    const QColor text = display.page()->property("shownForeground").value<QColor>();
+    EXPECT_GE(color::contrastRatio(text, QColor("#1A237E")), 4.5);
+    ASSERT_TRUE(waitUntil([&] { return shows(display, "displayLogo"); }));
+    QQuickItem* image = display.find("displayLogo");
+    EXPECT_TRUE(waitUntil([&] { return image->property("status").toInt() == 1; })) << "the logo is drawn (Image.Ready)";
+    EXPECT_EQ(display.find("displayTimer")->property("ringColor").value<QColor>(), QColor("#FFC107"));
+    QmlScene::saveShot(display.scene->grab(), "display-branded");
+
+    display.cloud.put(kDoc, timer(5min, clock.now() - 330s));
+    ASSERT_TRUE(waitUntil([&] { return display.viewModel()->phase() == "overtime"; }));
+    EXPECT_NE(display.page()->property("shownBackground").value<QColor>(), QColor("#1A237E")) << "overtime keeps its colours";
+
+    auto bad = branding.toMap();
+    bad["logo"] = QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg"><image href="http://x/y.png"/></svg>)").toBase64().toStdString();
+    bad["logo_type"] = "svg";
+    display.cloud.put(kBranding, bad);
+    ASSERT_TRUE(waitUntil([&] { return !shows(display, "displayLogo"); })) << "a refused logo is not shown";
+    display.cloud.put(kDoc, timer(5min, clock.now() - 1min));
+    ASSERT_TRUE(waitUntil([&] { return display.viewModel()->phase() == "standard"; }));
+    EXPECT_EQ(display.page()->property("shownBackground").value<QColor>(), plain) << "a refused document: no branding at all";
 }
