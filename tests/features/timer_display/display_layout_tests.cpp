@@ -10,7 +10,10 @@
 #include "support/fake_clock.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QMetaObject>
 #include <gtest/gtest.h>
 
@@ -226,4 +229,49 @@ TEST(DisplayBranding, TheVenuesColoursAndLogoShowWhileTheTimerIsOnTime)
     display.cloud.put(kDoc, timer(5min, clock.now() - 1min));
     ASSERT_TRUE(waitUntil([&] { return display.viewModel()->phase() == "standard"; }));
     EXPECT_EQ(display.page()->property("shownBackground").value<QColor>(), plain) << "a refused document: no branding at all";
+}
+
+// Settings' branding of this device's controller: a bad colour or logo is refused with its
+// reason and nothing is written; good ones reach the document that the displays follow.
+TEST(DisplayBranding, SettingsWritesTheBrandingItsDisplaysShow)
+{
+    DisplayFixture display;
+    runTask(display.cloud.preferences->setString("controller_id", "abc123"));
+    display.cloud.put(kDoc, timer(5min));
+    display.load("Item { BrandingViewModel { objectName: \"branding\" } }", {640, 480});
+    QObject* branding = display.scene->find<QObject>("branding");
+    ASSERT_NE(branding, nullptr);
+    QString reason;
+    ASSERT_TRUE(waitUntil([&] {
+        QMetaObject::invokeMethod(branding, "save", Q_RETURN_ARG(QString, reason), Q_ARG(QString, "#12"), Q_ARG(QString, ""));
+        return reason != "This device has no controller id yet.";
+    }));
+    EXPECT_EQ(reason, "The branding's background colour is not of the form #RRGGBB.");
+
+    QTemporaryDir dir;
+    QFile text(dir.filePath("logo.png"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("a text file with an image's name");
+    text.close();
+    QMetaObject::invokeMethod(branding, "chooseLogo", Q_ARG(QUrl, QUrl::fromLocalFile(text.fileName())));
+    EXPECT_EQ(branding->property("problem").toString(), "The logo is not a PNG, JPEG or SVG image.");
+    EXPECT_FALSE(branding->property("hasLogo").toBool());
+
+    QFile svg(dir.filePath("logo.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20"/></svg>)");
+    svg.close();
+    QMetaObject::invokeMethod(branding, "chooseLogo", Q_ARG(QUrl, QUrl::fromLocalFile(svg.fileName())));
+    EXPECT_TRUE(branding->property("hasLogo").toBool());
+    QMetaObject::invokeMethod(branding, "save", Q_RETURN_ARG(QString, reason), Q_ARG(QString, "#102030"),
+                              Q_ARG(QString, "#ffcc00"));
+    EXPECT_EQ(reason, "");
+    std::optional<db::Json> stored;
+    ASSERT_TRUE(waitUntil([&] {
+        stored = runTask(display.cloud.database->get(*db::DocumentPath::parse(kDoc + "/branding/current")));
+        return stored.has_value();
+    }));
+    EXPECT_EQ(stored->at("background"), "#102030");
+    EXPECT_EQ(stored->at("accent"), "#FFCC00");
+    EXPECT_EQ(stored->at("logo_type"), "svg");
 }
