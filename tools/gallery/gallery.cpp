@@ -13,10 +13,12 @@
 #include "services/preferences/preferences_provider.h"
 #include "services/preferences/second_screen_choice.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QQuickStyle>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -304,6 +306,41 @@ void shootLayouts(AppRuntime& runtime, db::DocumentDatabase& database, const QSt
             }
         }
     }
+    // With the venue's branding: its background, accent and logo while the timer is on time.
+    QImage logo(240, 80, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    {
+        QPainter painter(&logo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor("#FFC107"));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(4, 4, 72, 72));
+        painter.setPen(Qt::white);
+        QFont font;
+        font.setPixelSize(40);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRectF(88, 0, 152, 80), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("VENUE"));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    wait(database.set(doc("controllers/demo01/branding/current"),
+                      {{"background", "#1A237E"}, {"accent", "#FFC107"}, {"logo", png.toBase64().toStdString()},
+                       {"logo_type", "png"}}));
+    wait(database.set(doc("controllers/demo01"), runningTimer(1800, 1234)));
+    for (const char* layout : {"ring", "digits", "clock", "agenda", "minimal"}) {
+        chooseLayout(runtime, layout);
+        for (const QSize size : {QSize(1920, 1080), QSize(1280, 720)}) {
+            window->resize(size);
+            shoot(runtime, "/display/demo01",
+                  out + "/layout-" + layout + "-branded" + QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height()));
+            runtime.router->go("/display");
+            pump(200);
+        }
+    }
+    wait(database.remove(doc("controllers/demo01/branding/current")));
     chooseLayout(runtime, "ring");
     wait(database.remove(doc("controllers/demo01/cues/live")));
     runtime.router->go("/display");

@@ -139,6 +139,9 @@ ThemedPage {
         anchors.fill: parent
         // The ring reaches beyond its square; the other layouts use the screen up to a small edge.
         anchors.margins: page.layout === "ring" ? 64 : Math.max(12, Math.min(page.width, page.height) * 0.03)
+        // Room under the layout for the logo, which the ring's wide margin has already.
+        anchors.bottomMargin: page.layout === "ring" || !logo.visible ? anchors.margins
+                                                                        : logo.height + 2 * Metrics.spacingS
         visible: !displayModel.blackout
 
         AsyncSwitch {
@@ -254,6 +257,7 @@ ThemedPage {
 
     // The venue's logo in the bottom-left corner of the margin, where no layout puts text.
     Image {
+        id: logo
         objectName: "displayLogo"
         anchors.left: parent.left
         anchors.bottom: parent.bottom
