@@ -10,7 +10,7 @@ PACKAGES=(
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates
   qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-shapes
   qml6-module-qttest qml6-module-qtquick-dialogs qml6-module-qtqml-models qt6-multimedia-dev
-  qt6-httpserver-dev qt6-websockets-dev
+  qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev
   libgrpc++-dev protobuf-compiler-grpc protobuf-compiler libprotobuf-dev
   nlohmann-json3-dev qcoro-qt6-dev libsqlite3-dev libxcb1-dev
   fonts-material-design-icons-iconfont fonts-dejavu-core

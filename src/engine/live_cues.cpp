@@ -67,11 +67,31 @@ void LiveCues::setBlackout(bool on)
     change(std::move(content), true);
 }
 
+void LiveCues::setDisplayLayout(std::optional<std::string> layout)
+{
+    MCues::Content content = state()->content();
+    if (layout && codePointCount(*layout) > MCues::kMaxLayoutNameLength)
+        return;
+    content.displayLayout = std::move(layout);
+    change(std::move(content), true);
+}
+
 MCuesPtr LiveCues::adoptEntry(std::optional<std::string> title, std::optional<std::string> nextTitle,
-                              const PhaseThresholds& thresholds, std::optional<PlanPoints> plan)
+                              const PhaseThresholds& thresholds, std::optional<PlanPoints> plan,
+                              const TimerKindOption& kind)
 {
     MCues::Content content = state()->content();
     content.plan = std::move(plan);
+    content.timerKind.reset();
+    content.countUpLimit = false;
+    content.targetTime.reset();
+    if (kind.type == TimerKind::countUp) {
+        content.timerKind = "count_up";
+        content.countUpLimit = kind.limit;
+    } else if (kind.type == TimerKind::timeOfDay && kind.target) {
+        content.timerKind = "time_of_day";
+        content.targetTime = kind.target->text();
+    }
     content.warningThreshold = thresholds.warning;
     content.finalThreshold = thresholds.final;
     content.title = title ? std::optional(std::string(cutToCodePoints(*title, MCues::kMaxTitleLength))) : std::nullopt;

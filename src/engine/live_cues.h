@@ -30,6 +30,8 @@ public:
     void flash();
     void setBlackout(bool on);
     void toggleBlackout() { setBlackout(!state()->content().blackout); }
+    // The layout the displays open with, by name (nothing: their own default).
+    void setDisplayLayout(std::optional<std::string> layout);
 
     // The cues with the given titles, the active entry's phase thresholds and the plan's fixed
     // points (none without a plan), made current and
@@ -37,7 +39,7 @@ public:
     // they describe. Null when the cues already say that.
     MCuesPtr adoptEntry(std::optional<std::string> title, std::optional<std::string> nextTitle,
                         const PhaseThresholds& thresholds,
-                        std::optional<PlanPoints> plan = std::nullopt);
+                        std::optional<PlanPoints> plan = std::nullopt, const TimerKindOption& kind = {});
 
     // The cues saying that the schedule of the published timer was deleted, made current and
     // stored but not published (the caller publishes them, with the timer when that changes

@@ -208,7 +208,7 @@ void LocalSchedule::publish(const ScheduleState& state, std::size_t index)
     // The plan's fixed points go out with the timer: displays work out the rest by themselves.
     std::optional<PlanPoints> plan = schedule_ ? planPointsAt(*schedule_, state, clock::now()) : std::nullopt;
     MCuesPtr cues = cues_ ? cues_->adoptEntry(state.timers[index].name, nextTitle, entryOptions(index).thresholds,
-                                              std::move(plan))
+                                              std::move(plan), entryOptions(index).kind)
                           : nullptr;
     // Kept before the write starts: the store's copy changes at once, the file soon after.
     // A lost write only leaves start-up's repair of a lost publish without its record; the

@@ -7,7 +7,7 @@ namespace pacelark {
 namespace {
 constexpr std::size_t kEntryIdLength = 21;
 constexpr std::string_view kKnownMembers[] = {"name", "duration", "warning_threshold", "final_threshold",
-                                              "hard_out", "at_zero", "fixed_start"};
+                                              "hard_out", "at_zero", "fixed_start", "kind"};
 }  // namespace
 
 MTimerProfile::MTimerProfile(Duration duration, std::optional<std::string> name,

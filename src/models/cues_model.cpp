@@ -11,7 +11,8 @@ namespace {
 
 constexpr std::string_view kKnownMembers[] = {"message", "message_shown", "message_flash", "flash_count",
                                               "blackout", "title", "next_title", "warning_threshold",
-                                              "final_threshold", "schedule_deleted", "plan"};
+                                              "final_threshold", "schedule_deleted", "plan", "display_layout", "timer_kind",
+                                              "count_up_limit", "target_time"};
 
 // The member whose value the map form cannot carry, or nullptr when the content fits.
 const char* misfit(const MCues::Content& content)
@@ -28,6 +29,12 @@ const char* misfit(const MCues::Content& content)
         return "warning_threshold";
     if (content.finalThreshold && *content.finalThreshold < Duration::zero())
         return "final_threshold";
+    if (content.displayLayout && codePointCount(*content.displayLayout) > MCues::kMaxLayoutNameLength)
+        return "display_layout";
+    if (content.timerKind && codePointCount(*content.timerKind) > MCues::kMaxLayoutNameLength)
+        return "timer_kind";
+    if (content.targetTime && codePointCount(*content.targetTime) > MCues::kMaxLayoutNameLength)
+        return "target_time";
     return nullptr;
 }
 
@@ -64,6 +71,10 @@ MCuesPtr MCues::fromMap(const nlohmann::ordered_json& map)
     content.scheduleDeleted = optionalBool(map, "schedule_deleted").value_or(false);
     if (const Json* plan = member(map, "plan"))
         content.plan = PlanPoints::fromMap(*plan);
+    content.displayLayout = optionalText(map, "display_layout");
+    content.timerKind = optionalText(map, "timer_kind");
+    content.countUpLimit = optionalBool(map, "count_up_limit").value_or(false);
+    content.targetTime = optionalText(map, "target_time");
     if (const char* key = misfit(content))
         throw RangeError(misfitMessage(key));
     return std::make_shared<const MCues>(std::move(content), unknownMembersOf(map, kKnownMembers));
@@ -95,6 +106,14 @@ nlohmann::ordered_json MCues::toMap() const
         map["schedule_deleted"] = content_.scheduleDeleted;
     if (content_.plan)
         map["plan"] = content_.plan->toMap();
+    if (content_.displayLayout)
+        map["display_layout"] = *content_.displayLayout;
+    if (content_.timerKind)
+        map["timer_kind"] = *content_.timerKind;
+    if (content_.countUpLimit)
+        map["count_up_limit"] = true;
+    if (content_.targetTime)
+        map["target_time"] = *content_.targetTime;
     map_fields::appendMembers(map, unknownMembers_);
     return map;
 }

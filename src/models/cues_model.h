@@ -48,12 +48,22 @@ public:
         // "plan": the plan's fixed points for the active timer, absent when its schedule has no
         // plan (see PlanPoints).
         std::optional<PlanPoints> plan;
+        // "display_layout": the layout the controller's displays open with, by its name; absent
+        // for the default. A display that does not know the name shows its default.
+        std::optional<std::string> displayLayout;
+        // "timer_kind": "count_up" or "time_of_day" for the active entry, absent for a countdown;
+        // "count_up_limit": a count-up entry's duration is its limit; "target_time" ("HH:MM"): the
+        // time of day a time-of-day entry counts to.
+        std::optional<std::string> timerKind;
+        bool countUpLimit = false;
+        std::optional<std::string> targetTime;
 
         friend bool operator==(const Content&, const Content&) = default;
     };
 
     static constexpr std::size_t kMaxMessageLength = 200;
     static constexpr std::size_t kMaxTitleLength = 500;
+    static constexpr std::size_t kMaxLayoutNameLength = 32;
 
     MCues();
     // Throws std::invalid_argument for content the map form cannot carry (an over-long text, a

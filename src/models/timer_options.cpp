@@ -31,6 +31,28 @@ std::optional<Duration> threshold(const nlohmann::ordered_json& map, const char*
     return value;
 }
 
+// {"type": "count_up", "limit": bool} or {"type": "time_of_day", "at": "HH:MM"}; "countdown" is
+// the default and reads as such.
+TimerKindOption kindFromMap(const nlohmann::ordered_json& value)
+{
+    const auto& kind = map_fields::requireMap(value, "Member \"kind\"");
+    const std::string type = map_fields::optionalText(kind, "type").value_or("countdown");
+    TimerKindOption option;
+    if (type == "count_up") {
+        option.type = TimerKind::countUp;
+        option.limit = map_fields::optionalBool(kind, "limit").value_or(false);
+    } else if (type == "time_of_day") {
+        option.type = TimerKind::timeOfDay;
+        const auto at = map_fields::optionalText(kind, "at");
+        option.target = at ? TimeOfDay::parse(*at) : std::nullopt;
+        if (!option.target)
+            throw RangeError("Member \"kind\" has no time of day");
+    } else if (type != "countdown") {
+        throw RangeError("Member \"kind\" is not countdown, count_up or time_of_day");
+    }
+    return option;
+}
+
 }  // namespace
 
 std::optional<TimeOfDay> TimeOfDay::parse(std::string_view text)
@@ -82,6 +104,8 @@ TimerOptions TimerOptions::fromMap(const nlohmann::ordered_json& map)
         if (!options.hardOut)
             throw RangeError("Member \"hard_out\" is not a time of day");
     }
+    if (const auto found = map.find("kind"); found != map.end() && !found->is_null())
+        options.kind = kindFromMap(*found);
     if (const auto text = map_fields::optionalText(map, "at_zero")) {
         if (*text == "hold")
             options.atZero = AtZero::hold;
@@ -110,6 +134,11 @@ void TimerOptions::appendTo(nlohmann::ordered_json& map) const
         map["at_zero"] = std::string(atZeroText(atZero));
     if (fixedStart)
         map["fixed_start"] = fixedStart->text();
+    if (kind.type == TimerKind::countUp)
+        map["kind"] = kind.limit ? nlohmann::ordered_json{{"type", "count_up"}, {"limit", true}}
+                                 : nlohmann::ordered_json{{"type", "count_up"}};
+    else if (kind.type == TimerKind::timeOfDay && kind.target)
+        map["kind"] = {{"type", "time_of_day"}, {"at", kind.target->text()}};
 }
 
 std::string_view atZeroText(AtZero atZero)

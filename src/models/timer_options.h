@@ -43,19 +43,41 @@ struct PhaseThresholds {
     friend bool operator==(const PhaseThresholds&, const PhaseThresholds&) = default;
 };
 
+// How a timer counts: down to zero (the default), up from its start (with the entry's duration
+// as a limit after which it wears the overtime colours, or without one), or down to a time of
+// day. Devices that do not know the kind show every timer as a countdown of its record.
+enum class TimerKind { countdown, countUp, timeOfDay };
+
+struct TimerKindOption {
+    TimerKind type = TimerKind::countdown;
+    // Count up: whether the entry's duration is a limit.
+    bool limit = false;
+    // Time of day: the time it counts to.
+    std::optional<TimeOfDay> target;
+    friend bool operator==(const TimerKindOption&, const TimerKindOption&) = default;
+};
+
 // The programme options of a schedule entry. Every member of the map form is optional and left
 // out while it holds its default, so an entry without options reads as before:
 // "warning_threshold" and "final_threshold" (ms before zero), "hard_out" ("HH:MM"), "at_zero"
 // ("overtime", "hold" or "next"), "fixed_start" ("HH:MM": the time of day the plan starts the
-// entry at, whatever comes before it).
+// entry at, whatever comes before it), "kind" ({"type": "count_up", "limit": true} or {"type":
+// "time_of_day", "at": "HH:MM"}; left out for a countdown).
 struct TimerOptions {
     PhaseThresholds thresholds;
     std::optional<TimeOfDay> hardOut;
     AtZero atZero = AtZero::overtime;
     std::optional<TimeOfDay> fixedStart;
+    TimerKindOption kind;
 
     static constexpr std::string_view kMembers[] = {"warning_threshold", "final_threshold", "hard_out", "at_zero",
-                                                    "fixed_start"};
+                                                    "fixed_start", "kind"};
+
+    // The time of day the timer runs to: a time-of-day timer's target, else the hard out.
+    std::optional<TimeOfDay> endTime() const
+    {
+        return kind.type == TimerKind::timeOfDay && kind.target ? kind.target : hardOut;
+    }
 
     // Reads the options' members of an entry's map. Throws TypeError for a value of the wrong
     // type, RangeError for a negative threshold or a text that is not one of the forms above.

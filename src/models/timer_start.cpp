@@ -6,7 +6,8 @@ namespace pacelark {
 
 bool hardOutPassedAt(const TimerOptions& options, Instant at)
 {
-    return options.hardOut && nearestOccurrence(*options.hardOut, at) <= at;
+    const auto end = options.endTime();
+    return end && nearestOccurrence(*end, at) <= at;
 }
 
 MTimerControllerPtr startedRecord(const MTimerController& record, Duration entryDuration, const TimerOptions& options,
@@ -15,9 +16,10 @@ MTimerControllerPtr startedRecord(const MTimerController& record, Duration entry
     const auto running = [&](Duration length, Duration left) {
         return MTimerController(length, left, at, std::nullopt).withThresholds(options.thresholds);
     };
-    if (!options.hardOut)
+    const auto endTime = options.endTime();
+    if (!endTime)
         return running(record.duration(), record.remainingAt(at));
-    const Instant end = nearestOccurrence(*options.hardOut, at);
+    const Instant end = nearestOccurrence(*endTime, at);
     if (end <= at && passed == PassedHardOut::fullLength)
         return running(entryDuration, entryDuration);
     const Duration left = end - at;

@@ -16,10 +16,12 @@
 #include "services/preferences/preferences_provider.h"
 #include "services/preferences/second_screen_choice.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QQuickStyle>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -465,6 +467,109 @@ void shootReport(AppRuntime& runtime, const QString& file)
     pump(400);
 }
 
+// The display page's layout chosen in its ⋮ menu, as a user chooses it.
+void chooseLayout(AppRuntime& runtime, const char* layout)
+{
+    runtime.router->go("/display/demo01");
+    pump(600);
+    QQuickWindow* window = windowOf(runtime);
+    QQuickItem* button = nullptr;
+    for (QQuickItem* item : window->findChildren<QQuickItem*>("displayMenuButton")) {
+        if (item->isVisible())
+            button = item;
+    }
+    if (!button) {
+        std::fprintf(stderr, "no display menu button\n");
+        return;
+    }
+    QMetaObject::invokeMethod(button, "clicked");
+    pump(300);
+    // The menu's entries stand in the window's overlay, beside the page's items.
+    QObject* entry = nullptr;
+    QList<QQuickItem*> items{window->contentItem()};
+    while (!items.isEmpty() && !entry) {
+        QQuickItem* item = items.takeLast();
+        if (item->objectName() == QStringLiteral("layoutItem_") + layout)
+            entry = item;
+        items += item->childItems();
+    }
+    if (!entry) {
+        std::fprintf(stderr, "no layout entry %s\n", layout);
+        return;
+    }
+    QMetaObject::invokeMethod(entry, "triggered");
+    pump(300);
+}
+
+// Every display layout in the phases a speaker meets, in a window of the two common screen sizes,
+// with a title, what comes next and a message.
+void shootLayouts(AppRuntime& runtime, db::DocumentDatabase& database, const QString& out)
+{
+    QQuickWindow* window = windowOf(runtime);
+    const QSize before = window->size();
+    wait(database.set(doc("controllers/demo01"), runningTimer(1800, 1234)));
+    wait(database.set(doc("controllers/demo01/cues/live"),
+                      {{"message", "Two more questions, please"},
+                       {"message_shown", true},
+                       {"title", "Keynote: Building for the Stage"},
+                       {"next_title", "Questions"}}));
+    for (const char* layout : {"ring", "digits", "clock", "agenda", "minimal"}) {
+        chooseLayout(runtime, layout);
+        for (const QSize size : {QSize(1920, 1080), QSize(1280, 720)}) {
+            window->resize(size);
+            const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
+            const std::pair<db::Json, QString> phases[] = {{runningTimer(1800, 1234), "running"},
+                                                           {runningTimer(1800, 95), "warning"},
+                                                           {runningTimer(1800, -75), "overtime"}};
+            for (const auto& [record, phase] : phases) {
+                wait(database.set(doc("controllers/demo01"), record));
+                shoot(runtime, "/display/demo01", out + "/layout-" + layout + "-" + phase + suffix);
+                runtime.router->go("/display");
+                pump(200);
+            }
+        }
+    }
+    // With the venue's branding: its background, accent and logo while the timer is on time.
+    QImage logo(240, 80, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    {
+        QPainter painter(&logo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor("#FFC107"));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(4, 4, 72, 72));
+        painter.setPen(Qt::white);
+        QFont font;
+        font.setPixelSize(40);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRectF(88, 0, 152, 80), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("VENUE"));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    wait(database.set(doc("controllers/demo01/branding/current"),
+                      {{"background", "#1A237E"}, {"accent", "#FFC107"}, {"logo", png.toBase64().toStdString()},
+                       {"logo_type", "png"}}));
+    wait(database.set(doc("controllers/demo01"), runningTimer(1800, 1234)));
+    for (const char* layout : {"ring", "digits", "clock", "agenda", "minimal"}) {
+        chooseLayout(runtime, layout);
+        for (const QSize size : {QSize(1920, 1080), QSize(1280, 720)}) {
+            window->resize(size);
+            shoot(runtime, "/display/demo01",
+                  out + "/layout-" + layout + "-branded" + QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height()));
+            runtime.router->go("/display");
+            pump(200);
+        }
+    }
+    wait(database.remove(doc("controllers/demo01/branding/current")));
+    chooseLayout(runtime, "ring");
+    wait(database.remove(doc("controllers/demo01/cues/live")));
+    runtime.router->go("/display");
+    window->resize(before);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -498,6 +603,13 @@ int main(int argc, char** argv)
         {"/controller/demo01/s1", "schedule"}, {"/controller/demo01/s1/edit", "schedule-editor"},
         {"/display", "controller-selector"}, {"/display/settings", "settings"},
     };
+    // `pacelark_gallery <folder> layouts` renders the display layouts alone.
+    if (argc > 2 && std::string(argv[2]) == "layouts") {
+        shootLayouts(*runtime, *database, out);
+        runtime->secondScreen.reset();
+        runtime->engine.reset();
+        return 0;
+    }
     for (const char* mode : {"light", "dark"}) {
         // Through the preference provider, so the theme follows at once.
         wait(state::readNotifier(*runtime->container, preferencesProvider("theme_mode"))->set(mode));
@@ -562,6 +674,8 @@ int main(int argc, char** argv)
             pump(200);
         }
         shootSecondScreen(*runtime, out + "/second-screen-" + mode + ".png");
+        if (std::string(mode) == "light")
+            shootLayouts(*runtime, *database, out);
         shootCloudDialog(*runtime, out + "/cloud-connection-" + mode + ".png");
         shootSheetImport(*runtime, out + "/sheet-import-" + mode + ".png");
         shootReport(*runtime, out + "/schedule-report-" + mode + ".png");

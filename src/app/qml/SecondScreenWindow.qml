@@ -34,5 +34,7 @@ Window {
         controllerId: window.controllerId
         ownController: window.controllerId === ""
         appBar: false
+        // Each screen's window keeps its own layout.
+        windowKey: "second-screen/" + (window.screen ? window.screen.name : "")
     }
 }

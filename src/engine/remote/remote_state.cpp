@@ -50,16 +50,25 @@ Json timerContent(const MTimerController& timer)
 Json cuesJson(const MCuesPtr& cues)
 {
     const MCues::Content& c = cues->content();
-    return {{"message", c.message},
-            {"message_shown", c.messageShown},
-            {"message_flash", c.messageFlash},
-            {"flash_count", c.flashCount},
-            {"blackout", c.blackout},
-            {"title", optionalText(c.title)},
-            {"next_title", optionalText(c.nextTitle)},
-            {"warning_threshold", optionalMs(c.warningThreshold)},
-            {"final_threshold", optionalMs(c.finalThreshold)},
-            {"schedule_deleted", c.scheduleDeleted}};
+    Json json = {{"message", c.message},
+                 {"message_shown", c.messageShown},
+                 {"message_flash", c.messageFlash},
+                 {"flash_count", c.flashCount},
+                 {"blackout", c.blackout},
+                 {"title", optionalText(c.title)},
+                 {"next_title", optionalText(c.nextTitle)},
+                 {"warning_threshold", optionalMs(c.warningThreshold)},
+                 {"final_threshold", optionalMs(c.finalThreshold)},
+                 {"schedule_deleted", c.scheduleDeleted}};
+    // Only when the controller set one, so the form stays as it was for those that do not.
+    if (c.displayLayout)
+        json["display_layout"] = *c.displayLayout;
+    if (c.timerKind) {
+        json["timer_kind"] = *c.timerKind;
+        json["count_up_limit"] = c.countUpLimit;
+        json["target_time"] = optionalText(c.targetTime);
+    }
+    return json;
 }
 
 Json scheduleContent(const RemoteSnapshot::Schedule& schedule, const std::string& controllerId)

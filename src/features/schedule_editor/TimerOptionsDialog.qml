@@ -142,6 +142,55 @@ AppDialog {
                     }
                 }
             }
+            // How the timer counts. Devices that know only countdowns show it as one.
+            Label {
+                text: qsTr("Counts")
+                font.pixelSize: Metrics.textCaption
+                color: AppColors.current.onSurfaceVariant
+            }
+            ColumnLayout {
+                spacing: 0
+                ButtonGroup { id: kindGroup }
+                Repeater {
+                    model: [qsTr("Down to zero"), qsTr("Up from the start"), qsTr("Down to a time of day")]
+                    RadioButton {
+                        id: kindOption
+                        required property int index
+                        required property string modelData
+                        FocusRing { control: kindOption }
+                        objectName: "kindOption" + index
+                        text: modelData
+                        ButtonGroup.group: kindGroup
+                        checked: (dialog.initial.kind || 0) === index
+                        Keys.onReturnPressed: dialog.save()
+                        Keys.onEnterPressed: dialog.save()
+                    }
+                }
+            }
+            CheckBox {
+                id: limitBox
+                objectName: "countUpLimitBox"
+                visible: kindGroup.checkedButton !== null && kindGroup.checkedButton.index === 1
+                text: qsTr("Overtime colours after its duration")
+                checked: dialog.initial.countUpLimit || false
+            }
+            ScheduleTextField {
+                id: targetField
+                objectName: "targetTimeField"
+                visible: kindGroup.checkedButton !== null && kindGroup.checkedButton.index === 2
+                label: qsTr("Counts to (time of day)")
+                placeholderText: activeFocus ? "HH:MM" : ""
+                text: dialog.initial.target || ""
+                inputMethodHints: Qt.ImhPreferNumbers
+                surroundColor: dialog.surfaceColor
+                Layout.fillWidth: true
+                onTextEdited: {
+                    const masked = dialog.viewModel.maskTimeOfDay(text)
+                    if (masked !== text)
+                        text = masked
+                }
+                onAccepted: dialog.save()
+            }
             Label {
                 objectName: "timerOptionsProblem"
                 visible: dialog.problem.length > 0
@@ -179,8 +228,9 @@ AppDialog {
             if (atZeroGroup.buttons[i].checked)
                 atZero = atZeroGroup.buttons[i].index
         }
+        const kind = kindGroup.checkedButton ? kindGroup.checkedButton.index : 0
         problem = viewModel.saveTimerOptions(rowKey, warningField.text, finalField.text, hardOutField.text, atZero,
-                                           fixedStartField.text)
+                                             fixedStartField.text, kind, limitBox.checked, targetField.text)
         if (problem.length === 0)
             close()
     }

@@ -208,11 +208,15 @@ QVariantMap ScheduleEditorViewModel::timerOptions(const QString& rowKey) const
             {"final", QString::fromStdString(texts.final)},
             {"hardOut", QString::fromStdString(texts.hardOut)},
             {"fixedStart", QString::fromStdString(texts.fixedStart)},
-            {"atZero", static_cast<int>(texts.atZero)}};
+            {"atZero", static_cast<int>(texts.atZero)},
+            {"kind", static_cast<int>(texts.kind)},
+            {"countUpLimit", texts.countUpLimit},
+            {"target", QString::fromStdString(texts.target)}};
 }
 
 QString ScheduleEditorViewModel::saveTimerOptions(const QString& rowKey, const QString& warning, const QString& final,
-                                                  const QString& hardOut, int atZero, const QString& fixedStart)
+                                                  const QString& hardOut, int atZero, const QString& fixedStart,
+                                                  int kind, bool limit, const QString& target)
 {
     const int position = positionNow(rowKey);
     if (position < 0)
@@ -220,7 +224,9 @@ QString ScheduleEditorViewModel::saveTimerOptions(const QString& rowKey, const Q
     const MTimerProfile& timer = *current()->timers()[static_cast<size_t>(position)];
     const AtZero action = atZero == 1 ? AtZero::hold : atZero == 2 ? AtZero::next : AtZero::overtime;
     const std::string start = fixedStart.isNull() ? optionsTexts(timer.options()).fixedStart : fixedStart.toStdString();
-    const TimerOptionsTexts texts{warning.toStdString(), final.toStdString(), hardOut.toStdString(), action, start};
+    const TimerKind type = kind == 1 ? TimerKind::countUp : kind == 2 ? TimerKind::timeOfDay : TimerKind::countdown;
+    const TimerOptionsTexts texts{warning.toStdString(), final.toStdString(), hardOut.toStdString(), action, start, type,
+                                  limit, target.toStdString()};
     const auto read = readOptionsTexts(texts, timer.duration());
     if (const auto* problem = std::get_if<std::string>(&read))
         return QString::fromStdString(*problem);

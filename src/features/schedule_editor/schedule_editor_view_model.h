@@ -75,9 +75,11 @@ public:
     Q_INVOKABLE QVariantMap timerOptions(const QString& rowKey) const;
     // Takes the dialog's texts for the row's timer: an empty answer when they were taken, else
     // why not, in words for the dialog. Without a fixed start given (a null text) the timer keeps
-    // its own.
+    // its own. `kind`: 0 countdown, 1 count up (with `limit`: its duration is a limit), 2 to the
+    // time of day `target`.
     Q_INVOKABLE QString saveTimerOptions(const QString& rowKey, const QString& warning, const QString& final,
-                                         const QString& hardOut, int atZero, const QString& fixedStart = QString());
+                                         const QString& hardOut, int atZero, const QString& fixedStart = QString(),
+                                         int kind = 0, bool limit = false, const QString& target = {});
 
 signals:
     void inputsChanged();

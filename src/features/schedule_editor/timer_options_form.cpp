@@ -38,6 +38,10 @@ TimerOptionsTexts optionsTexts(const TimerOptions& options)
     if (options.fixedStart)
         texts.fixedStart = options.fixedStart->text();
     texts.atZero = options.atZero;
+    texts.kind = options.kind.type;
+    texts.countUpLimit = options.kind.limit;
+    if (options.kind.target)
+        texts.target = options.kind.target->text();
     return texts;
 }
 
@@ -75,6 +79,14 @@ std::variant<TimerOptions, std::string> readOptionsTexts(const TimerOptionsTexts
         if (!options.fixedStart)
             return std::string("The start time is not a time of day: type it as HH:MM, from 00:00 to 23:59.");
     }
+    options.kind.type = texts.kind;
+    if (texts.kind == TimerKind::countUp)
+        options.kind.limit = texts.countUpLimit;
+    if (texts.kind == TimerKind::timeOfDay) {
+        options.kind.target = TimeOfDay::parse(texts.target);
+        if (!options.kind.target)
+            return std::string("The time to count to is not a time of day: type it as HH:MM, from 00:00 to 23:59.");
+    }
     return options;
 }
 
@@ -89,6 +101,10 @@ std::string optionsSummary(const TimerOptions& options)
         parts.push_back("starts " + options.fixedStart->text());
     if (options.hardOut)
         parts.push_back("ends " + options.hardOut->text());
+    if (options.kind.type == TimerKind::countUp)
+        parts.push_back(options.kind.limit ? "counts up to its time" : "counts up");
+    else if (options.kind.type == TimerKind::timeOfDay && options.kind.target)
+        parts.push_back("counts to " + options.kind.target->text());
     if (options.atZero == AtZero::hold)
         parts.push_back("holds at zero");
     else if (options.atZero == AtZero::next)

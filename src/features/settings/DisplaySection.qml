@@ -31,6 +31,15 @@ SettingsSection {
         onSwitched: on => options.showClock = on
     }
     SettingsSwitchTile {
+        objectName: "phaseWordsTile"
+        iconName: "text_fields"
+        title: qsTr("Name the phase in words")
+        description: qsTr("On time, Wrap up, Final, Overtime or Paused on every layout, not by colour alone. The digits and minimal layouts always show them.")
+        colors: section.colors
+        on: options.phaseWordsEverywhere
+        onSwitched: on => options.phaseWordsEverywhere = on
+    }
+    SettingsSwitchTile {
         objectName: "displayChimeTile"
         iconName: "notifications"
         title: "Chime on this display"

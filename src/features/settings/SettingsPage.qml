@@ -36,6 +36,7 @@ Page {
             x: (flickable.width - width) / 2
             ThemeSection { viewModel: settingsModel }
             DisplaySection { viewModel: settingsModel }
+            BrandingSection { viewModel: settingsModel }
             SoundSection { viewModel: settingsModel }
             CloudSection { viewModel: settingsModel }
             RemoteControlSection { viewModel: settingsModel }

@@ -16,6 +16,7 @@ void DisplayOptionsViewModel::build(state::Ref ref)
     showClock_ = options.showClock;
     chime_ = options.chime;
     showPlan_ = options.showPlan;
+    phaseWordsEverywhere_ = options.phaseWords.value_or(false);
     emit changed();
 }
 
@@ -55,6 +56,17 @@ void DisplayOptionsViewModel::setShowPlan(bool on)
         return;
     DisplayOptions next = setting_->state();
     next.showPlan = on;
+    // As for flashing: a lost write only leaves the option as it was at the next start.
+    setting_->showAndStoreLater(next);
+}
+
+void DisplayOptionsViewModel::setPhaseWordsEverywhere(bool on)
+{
+    if (!setting_ || on == phaseWordsEverywhere_)
+        return;
+    DisplayOptions next = setting_->state();
+    // Off gives each layout its own default again.
+    next.phaseWords = on ? std::optional(true) : std::nullopt;
     // As for flashing: a lost write only leaves the option as it was at the next start.
     setting_->showAndStoreLater(next);
 }

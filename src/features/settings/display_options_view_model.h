@@ -22,6 +22,8 @@ class DisplayOptionsViewModel : public ViewModel {
     Q_PROPERTY(bool showClock READ showClock WRITE setShowClock NOTIFY changed)
     Q_PROPERTY(bool chime READ chime WRITE setChime NOTIFY changed)
     Q_PROPERTY(bool showPlan READ showPlan WRITE setShowPlan NOTIFY changed)
+    // The phase's word on every layout; off, only on those without a ring (digits, minimal).
+    Q_PROPERTY(bool phaseWordsEverywhere READ phaseWordsEverywhere WRITE setPhaseWordsEverywhere NOTIFY changed)
 public:
     explicit DisplayOptionsViewModel(QObject* parent = nullptr);
 
@@ -33,6 +35,8 @@ public:
     void setChime(bool on);
     bool showPlan() const { return showPlan_; }
     void setShowPlan(bool on);
+    bool phaseWordsEverywhere() const { return phaseWordsEverywhere_; }
+    void setPhaseWordsEverywhere(bool on);
 
 signals:
     void changed();
@@ -46,6 +50,7 @@ private:
     bool showClock_ = false;
     bool chime_ = false;
     bool showPlan_ = false;
+    bool phaseWordsEverywhere_ = false;
 };
 
 }  // namespace pacelark

@@ -4,12 +4,19 @@
 #include "engine/own_timer.h"
 #include "engine/updating_timer.h"
 #include "features/theme/theme_resolver.h"
+#include "services/providers/branding_service.h"
 #include "services/providers/controller_service.h"
+#include "services/providers/id_service.h"
+#include "themes/branding_colors.h"
 #include "services/providers/cues_service.h"
+#include "features/timer_display/display_layout.h"
+#include "services/preferences/display_layouts.h"
 #include "services/preferences/display_options.h"
 #include "services/platform/window_manager.h"
 #include "themes/theme_provider.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QQuickWindow>
 
 namespace pacelark {
@@ -106,18 +113,25 @@ void DisplayViewModel::build(state::Ref ref)
     const auto value = ref.watch(ownController_ ? ownTimerProvider
                                                 : updatingTimerControllerProvider(followedId(controllerId_)));
     const ThemeStatePtr userTheme = ref.watch(themeProvider);
-    const bool flash = takeCues(ownController_ ? ref.watch(liveCuesProvider)
-                                               : ref.watch(followedCuesProvider(controllerId_.toStdString())));
     // The record at hand: the current one, or the last one kept while reloading or failed. It
     // goes to the timer view with the phase the page's theme shows, both of one reading of the
     // clock; the view holds its time at that phase until the record comes again for the next.
     const auto& kept = value.valueOrNull();
     const MTimerControllerPtr shown = kept ? *kept : nullptr;
+    // The active entry's kind, as the controller's cues say (a countdown without them).
+    const MCuesPtr cues = ownController_ ? ref.watch(liveCuesProvider)
+                                         : ref.watch(followedCuesProvider(controllerId_.toStdString()));
+    // Taken before the theme: a deleted schedule's page is calm whatever its timer's phase.
+    const bool flash = takeCues(cues);
+    const bool countsUp = cues && cues->content().timerKind == std::optional<std::string>("count_up");
+    // Counting up without a limit, nothing is ever late.
+    unlimitedCountUp_ = countsUp && !cues->content().countUpLimit;
     if (shown) {
         const Instant now = clock::now();
-        const Timing phase = shown->timingAt(now);
-        record_ = TimerRecord(shown, phase);
-        const Timing looks = themedTimingAt(*shown, now);
+        // Without a limit the look never changes, so the face has no phase to wait for.
+        record_ = (unlimitedCountUp_ ? TimerRecord(shown) : TimerRecord(shown, shown->timingAt(now)))
+                      .withCounting(countsUp ? TimerRecord::Counting::up : TimerRecord::Counting::down);
+        const Timing looks = unlimitedCountUp_ ? Timing::under : themedTimingAt(*shown, now);
         // The same theme object while the look and the user's theme stay, so that a new record
         // in the warning phase does not start the theme's fade again.
         if (looks != shownPhase_ || userTheme != shownUserTheme_ || !theme_.isValid())
@@ -145,6 +159,9 @@ void DisplayViewModel::build(state::Ref ref)
     const DisplayOptions options = ref.watch(displayOptionsProvider);
     showClock_ = options.showClock;
     neverFlash_ = options.neverFlash;
+    takeLayout(ref, cues, options);
+    takeBranding(ref);
+    takePhase(shown, shown ? clock::now() : Instant{});
     emit changed();
     if (flash && !neverFlash_)
         emit flashRequested();
@@ -166,6 +183,120 @@ bool DisplayViewModel::takeCues(const MCuesPtr& cues)
     const bool flash = seenFlashCount_ && *seenFlashCount_ != content.flashCount;
     seenFlashCount_ = content.flashCount;
     return flash;
+}
+
+void DisplayViewModel::takeLayout(state::Ref ref, const MCuesPtr& cues, const DisplayOptions& options)
+{
+    const DisplayLayoutChoices choices = ref.watch(displayLayoutChoicesProvider);
+    std::optional<std::string> chosen;
+    if (const auto found = choices.byWindow.find(windowKey_.toStdString()); found != choices.byWindow.end())
+        chosen = found->second;
+    const DisplayLayout shownLayout = resolveDisplayLayout(chosen, cues ? cues->content().displayLayout : std::nullopt);
+    layout_ = QString::fromUtf8(displayLayoutName(shownLayout).data(),
+                                static_cast<qsizetype>(displayLayoutName(shownLayout).size()));
+    showPhaseWord_ = options.phaseWords.value_or(phaseWordsByDefault(shownLayout));
+}
+
+void DisplayViewModel::takePhase(const MTimerControllerPtr& shown, Instant now)
+{
+    nextStart_.clear();
+    if (!shown) {
+        phase_.clear();
+        phaseWord_.clear();
+        return;
+    }
+    const DisplayPhase phase = displayPhaseAt(*shown, now);
+    const std::string_view name = displayPhaseName(unlimitedCountUp_ && phase != DisplayPhase::paused
+                                                       ? DisplayPhase::standard : phase);
+    phase_ = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    phaseWord_ = phaseWordOf(phase_);
+    // The next entry follows the running one when it reaches zero, as far as a display knows.
+    if (const auto zero = shown->zeroInstant(); zero && shown->isRunning() && !nextTitle_.isEmpty()) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(zero->time_since_epoch()).count();
+        nextStart_ = QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms).time(), QLocale::ShortFormat);
+    }
+}
+
+void DisplayViewModel::takeBranding(state::Ref ref)
+{
+    std::string id = controllerId_.toStdString();
+    if (ownController_) {
+        const auto own = ref.watch(controllerIdProvider);
+        id = own.valueOrNull() ? *own.valueOrNull() : std::string();
+    }
+    const BrandingPtr branding = id.empty() ? nullptr : ref.watch(followedBrandingProvider(id));
+    // The colours come with a background; the logo shows with or without them.
+    branded_ = branding && branding->background;
+    logoSource_.clear();
+    if (branded_) {
+        const BrandingColors colours = brandingColors(*branding->background, branding->accent);
+        brandBackground_ = colours.background;
+        brandText_ = colours.text;
+        brandAccent_ = colours.accent;
+    }
+    if (branding && branding->hasLogo())
+        logoSource_ = QStringLiteral("data:image/%1;base64,").arg(branding->logoType == LogoType::svg ? QStringLiteral("svg+xml")
+                                                               : QString::fromLatin1(logoTypeName(branding->logoType))) +
+                      QString::fromLatin1(branding->logo.toBase64());
+}
+
+QString DisplayViewModel::phaseWordOf(const QString& phase)
+{
+    if (phase == QLatin1String("standard"))
+        return tr("On time");
+    if (phase == QLatin1String("warning"))
+        return tr("Wrap up");
+    if (phase == QLatin1String("final"))
+        return tr("Final");
+    if (phase == QLatin1String("overtime"))
+        return tr("Overtime");
+    if (phase == QLatin1String("paused"))
+        return tr("Paused");
+    return {};
+}
+
+void DisplayViewModel::setWindowKey(const QString& key)
+{
+    setInput(windowKey_, key, &DisplayViewModel::controllerIdChanged);
+}
+
+QStringList DisplayViewModel::layouts() const
+{
+    QStringList names;
+    for (DisplayLayout layout : kDisplayLayouts)
+        names << QString::fromUtf8(displayLayoutName(layout).data(), static_cast<qsizetype>(displayLayoutName(layout).size()));
+    return names;
+}
+
+QString DisplayViewModel::layoutLabel(const QString& name) const
+{
+    switch (displayLayoutFromName(name.toStdString()).value_or(DisplayLayout::ring)) {
+    case DisplayLayout::ring: return tr("Ring");
+    case DisplayLayout::digits: return tr("Digits");
+    case DisplayLayout::clock: return tr("Clock");
+    case DisplayLayout::agenda: return tr("Agenda");
+    case DisplayLayout::minimal: return tr("Minimal");
+    }
+    return {};
+}
+
+void DisplayViewModel::chooseLayout(const QString& name)
+{
+    if (!displayLayoutFromName(name.toStdString()))
+        return;
+    auto setting = state::readNotifier(container(), displayLayoutChoicesProvider);
+    DisplayLayoutChoices choices = setting->state();
+    choices.byWindow[windowKey_.toStdString()] = name.toStdString();
+    // A lost write only costs this window its choice at the next start.
+    setting->showAndStoreLater(std::move(choices));
+}
+
+void DisplayViewModel::setControllerDefaultLayout(const QString& name)
+{
+    if (!ownController_ || !displayLayoutFromName(name.toStdString()))
+        return;
+    state::readNotifier(container(), liveCuesProvider)
+        ->setDisplayLayout(name == QLatin1String("ring") ? std::nullopt : std::optional(name.toStdString()));
 }
 
 void DisplayViewModel::retry()

@@ -7,13 +7,16 @@
 #include "models/cues_model.h"
 #include "models/timing.h"
 #include "services/platform/screen_wake_lock.h"
+#include "services/preferences/display_options.h"
 #include "services/platform/window_modes.h"
 #include "themes/theme_state.h"
 
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -53,6 +56,27 @@ class DisplayViewModel : public ViewModel {
     // This device's display options.
     Q_PROPERTY(bool showClock READ showClock NOTIFY changed)
     Q_PROPERTY(bool neverFlash READ neverFlash NOTIFY changed)
+    // Which window this is, for the layout it remembers: "page" for the display page, or a
+    // second-screen window's key with its screen's name.
+    Q_PROPERTY(QString windowKey READ windowKey WRITE setWindowKey NOTIFY controllerIdChanged)
+    // The layout shown, by name: this window's choice, else the controller's default, else ring.
+    Q_PROPERTY(QString layout READ layout NOTIFY changed)
+    Q_PROPERTY(QStringList layouts READ layouts CONSTANT)
+    // The shown phase by name ("standard", "warning", "final", "overtime", "paused"; empty
+    // without a timer), its word, and whether the layout shows the word.
+    Q_PROPERTY(QString phase READ phase NOTIFY changed)
+    Q_PROPERTY(QString phaseWord READ phaseWord NOTIFY changed)
+    Q_PROPERTY(bool showPhaseWord READ showPhaseWord NOTIFY changed)
+    // When the next entry is expected to start (the time of day the running timer reaches
+    // zero, in the locale's short form), or empty when that is not known.
+    Q_PROPERTY(QString nextStart READ nextStart NOTIFY changed)
+    // The controller's branding: whether it has one, its background, the text and accent
+    // colours that read on it, and its logo as an image address (empty: none).
+    Q_PROPERTY(bool branded READ branded NOTIFY changed)
+    Q_PROPERTY(QColor brandBackground READ brandBackground NOTIFY changed)
+    Q_PROPERTY(QColor brandText READ brandText NOTIFY changed)
+    Q_PROPERTY(QColor brandAccent READ brandAccent NOTIFY changed)
+    Q_PROPERTY(QString logoSource READ logoSource NOTIFY changed)
 public:
     explicit DisplayViewModel(QObject* parent = nullptr);
     ~DisplayViewModel() override;
@@ -75,6 +99,29 @@ public:
     bool scheduleDeleted() const { return scheduleDeleted_; }
     bool showClock() const { return showClock_; }
     bool neverFlash() const { return neverFlash_; }
+    QString windowKey() const { return windowKey_; }
+    void setWindowKey(const QString& key);
+    QString layout() const { return layout_; }
+    QStringList layouts() const;
+    QString phase() const { return phase_; }
+    QString phaseWord() const { return phaseWord_; }
+    bool showPhaseWord() const { return showPhaseWord_; }
+    QString nextStart() const { return nextStart_; }
+    bool branded() const { return branded_; }
+    QColor brandBackground() const { return brandBackground_; }
+    QColor brandText() const { return brandText_; }
+    QColor brandAccent() const { return brandAccent_; }
+    QString logoSource() const { return logoSource_; }
+
+    // The layout's name as a menu shows it.
+    Q_INVOKABLE QString layoutLabel(const QString& name) const;
+    // Remembers `name` as this window's layout (an unknown name is ignored).
+    Q_INVOKABLE void chooseLayout(const QString& name);
+    // Makes `name` the layout this device's controller's displays open with (own controller
+    // only).
+    Q_INVOKABLE void setControllerDefaultLayout(const QString& name);
+    // The word a display shows for a phase, by the phase's name.
+    static QString phaseWordOf(const QString& phase);
 
     Q_INVOKABLE void toggleFullScreen();
     Q_INVOKABLE void setFullScreen(bool on);
@@ -100,6 +147,8 @@ private:
     void setFullScreenShown(bool on);
     // Takes the cues (null: none heard yet) and says whether they ask for a flash.
     bool takeCues(const MCuesPtr& cues);
+    void takeLayout(state::Ref ref, const MCuesPtr& cues, const DisplayOptions& options);
+    void takePhase(const MTimerControllerPtr& shown, Instant now);
 
     QString controllerId_;
     bool ownController_ = false;
@@ -123,6 +172,19 @@ private:
     bool scheduleDeleted_ = false;
     bool showClock_ = false;
     bool neverFlash_ = false;
+    QString windowKey_ = QStringLiteral("page");
+    QString layout_ = QStringLiteral("ring");
+    QString phase_;
+    QString phaseWord_;
+    bool showPhaseWord_ = false;
+    QString nextStart_;
+    bool unlimitedCountUp_ = false;
+    void takeBranding(state::Ref ref);
+    bool branded_ = false;
+    QColor brandBackground_;
+    QColor brandText_;
+    QColor brandAccent_;
+    QString logoSource_;
     // The flash count of the first cues heard and after; none before them, so that a page that
     // opens after a flash does not flash.
     std::optional<std::int64_t> seenFlashCount_;

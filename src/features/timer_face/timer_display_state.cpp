@@ -52,11 +52,15 @@ void TimerDisplayState::refresh()
         return;
     }
     const Duration remaining = record->remainingAt(now);
-    publish(QString::fromStdString(DurationFormatter::formatHHMMSS(remaining)),
+    const bool up = controller_.counting() == TimerRecord::Counting::up;
+    // Counting up: the time since the start, which is never less than none.
+    const Duration elapsed = std::max(Duration::zero(), record->duration() - remaining);
+    publish(QString::fromStdString(DurationFormatter::formatHHMMSS(up ? elapsed : remaining)),
             timer_arc::fraction(remaining, record->duration()));
     if (!record->isRunning())
         return;
-    Duration next = timer_refresh::untilTextChanges(remaining);
+    Duration next = up ? timer_refresh::untilElapsedTextChanges(record->duration() - remaining)
+                       : timer_refresh::untilTextChanges(remaining);
     if (const auto ring = timer_refresh::untilRingMoves(remaining, record->duration(), fractionStep_))
         next = std::min(next, std::max(*ring, kFrameInterval));
     scheduleRefresh(next);

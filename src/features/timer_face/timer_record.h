@@ -27,6 +27,17 @@ public:
     TimerRecord(MTimerControllerPtr record) : record_(std::move(record)) {}  // NOLINT: implicit by design
     TimerRecord(MTimerControllerPtr record, Timing shownPhase) : record_(std::move(record)), phase_(shownPhase) {}
 
+    // How the face counts the record: down (the default), or up from the start, the time since
+    // its start being the record's duration less its time left.
+    enum class Counting { down, up };
+    TimerRecord withCounting(Counting counting) const
+    {
+        TimerRecord copy = *this;
+        copy.counting_ = counting;
+        return copy;
+    }
+    Counting counting() const { return counting_; }
+
     const MTimerControllerPtr& record() const { return record_; }
     const std::optional<Timing>& shownPhase() const { return phase_; }
     bool isPresent() const { return record_ != nullptr; }
@@ -35,13 +46,14 @@ public:
 
     friend bool operator==(const TimerRecord& a, const TimerRecord& b)
     {
-        return a.record_ == b.record_ && a.phase_ == b.phase_;
+        return a.record_ == b.record_ && a.phase_ == b.phase_ && a.counting_ == b.counting_;
     }
     friend bool operator!=(const TimerRecord& a, const TimerRecord& b) { return !(a == b); }
 
 private:
     MTimerControllerPtr record_;
     std::optional<Timing> phase_;
+    Counting counting_ = Counting::down;
 };
 
 }  // namespace pacelark

@@ -54,4 +54,13 @@ std::optional<Duration> untilRingMoves(Duration remaining, Duration duration, do
     return Duration(std::max<std::int64_t>(delay, 1));
 }
 
+
+Duration untilElapsedTextChanges(Duration elapsed)
+{
+    const Duration second = std::chrono::seconds(1);
+    if (elapsed < Duration::zero())
+        return -elapsed;
+    return second - elapsed % second;
+}
+
 }  // namespace pacelark::timer_refresh

@@ -11,6 +11,10 @@ namespace pacelark::timer_refresh {
 // toward zero, "-" below zero) reads differently. Always positive.
 Duration untilTextChanges(Duration remaining);
 
+// Time from a reading `elapsed` after a timer's start (never negative) until the count-up
+// text (whole seconds toward zero) reads differently. Always positive.
+Duration untilElapsedTextChanges(Duration elapsed);
+
 // Time from a reading with `remaining` left until the ring's fraction (remaining over
 // `duration`, both in whole milliseconds) has moved by `step` or more on the ring, where a
 // fraction beyond one turn either way shows as one turn; at the end of that movement the ring

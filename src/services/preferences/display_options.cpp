@@ -13,8 +13,12 @@ bool flag(const nlohmann::ordered_json& object, const char* name)
 
 DisplayOptions DisplayOptionsCodec::fromJson(const nlohmann::ordered_json& object)
 {
-    return DisplayOptions{flag(object, recordMembers[0]), flag(object, recordMembers[1]), flag(object, recordMembers[2]),
-                          flag(object, recordMembers[3])};
+    DisplayOptions options{flag(object, recordMembers[0]), flag(object, recordMembers[1]), flag(object, recordMembers[2]),
+                           flag(object, recordMembers[3]), std::nullopt};
+    const auto words = object.find(recordMembers[4]);
+    if (words != object.end() && words->is_boolean())
+        options.phaseWords = words->get<bool>();
+    return options;
 }
 
 nlohmann::ordered_json DisplayOptionsCodec::toJson(const DisplayOptions& options)
@@ -28,6 +32,8 @@ nlohmann::ordered_json DisplayOptionsCodec::toJson(const DisplayOptions& options
         object[recordMembers[2]] = true;
     if (options.showPlan)
         object[recordMembers[3]] = true;
+    if (options.phaseWords)
+        object[recordMembers[4]] = *options.phaseWords;
     return object;
 }
 

@@ -26,6 +26,8 @@ inline constexpr const char* savedMessages = "saved_messages";
 inline constexpr const char* displayOptions = "display_options";
 // How the schedule page speaks of the plan (JSON text, see plan_options.h).
 inline constexpr const char* planOptions = "plan_options";
+// The layout each display window chose (JSON text, see display_layouts.h).
+inline constexpr const char* displayLayouts = "display_layouts";
 // Whether this device chimes when it runs the timers, and how loud (JSON text, see chime_preference.h).
 inline constexpr const char* chime = "chime";
 // JSON text of the map form of the cues last published beside the own controller document.

@@ -18,6 +18,15 @@ std::optional<db::DocumentPath> cuesPath(const std::string& controllerId)
     return cues ? cues->document("live") : std::nullopt;
 }
 
+std::optional<db::DocumentPath> brandingPath(const std::string& controllerId)
+{
+    auto controller = controllerPath(controllerId);
+    if (!controller)
+        return std::nullopt;
+    const auto branding = controller->collection("branding");
+    return branding ? branding->document("current") : std::nullopt;
+}
+
 std::optional<db::CollectionPath> schedulesPath(const std::string& controllerId)
 {
     auto controller = controllerPath(controllerId);

@@ -125,6 +125,8 @@ private:
 std::optional<db::DocumentPath> controllerPath(const std::string& controllerId);
 // The controller's live cues for its displays (message, flash, blackout, titles).
 std::optional<db::DocumentPath> cuesPath(const std::string& controllerId);
+// The controller's branding for its displays (logo, background, accent).
+std::optional<db::DocumentPath> brandingPath(const std::string& controllerId);
 std::optional<db::CollectionPath> schedulesPath(const std::string& controllerId);
 std::optional<db::DocumentPath> schedulePath(const std::string& controllerId, const std::string& scheduleId);
 

@@ -293,6 +293,11 @@ void AppProcess::waitForFocus(const QString& name, Ms timeout)
         fail("the keyboard focus stayed on \"" + last + "\", not " + name);
 }
 
+QString AppProcess::focusedName()
+{
+    return request({{"op", "focus"}}).value("name").toString();
+}
+
 QString AppProcess::waitForRoute(const std::function<bool(const QString&)>& accept, Ms timeout)
 {
     QString last;

@@ -99,6 +99,8 @@ public:
     void type(const QString& text);
     // Waits until the item with the keyboard focus is called `name`.
     void waitForFocus(const QString& name, Ms timeout = kWait);
+    // The name of the item with the keyboard focus now (empty for none).
+    QString focusedName();
     void key(const QString& name);
     QString route();
     QString waitForRoute(const std::function<bool(const QString&)>& accept, Ms timeout = kWait);

@@ -36,7 +36,13 @@ CreatedSchedule createScheduleOnFirstStart(AppProcess& controller, const QString
         controller.key("Escape");
         if (const int atZero = timers[static_cast<size_t>(i)].atZero; atZero != 0) {
             controller.click(Selector::in("timerRow", i, "timerOptionsButton"));
-            controller.click(Selector("atZeroOption" + QString::number(atZero)));
+            // The choice lies below the dialog's fold: Tab brings it into view, Space takes it.
+            controller.waitFor("warningField");
+            const QString option = "atZeroOption" + QString::number(atZero);
+            for (int tab = 0; tab < 30 && controller.focusedName() != option; ++tab)
+                controller.key("Tab");
+            controller.waitForFocus(option);
+            controller.key("Space");
             controller.click("dialogButton_Save");
             controller.waitForCount("warningField", 0);
             // The row grows by its options line once the schedule has them: wait for it, so the

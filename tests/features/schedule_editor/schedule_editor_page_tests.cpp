@@ -377,6 +377,9 @@ TEST(ScheduleEditorPage, TimerOptionsAreSetInTheirDialogAndRefusedWhenTheyMakeNo
     fill("finalField", "100");
     fill("hardOutField", "10451");
     EXPECT_EQ(textOf(scene.find("hardOutField")), "10:45") << "four digits at most";
+    // Below the fold of the dialog: in focus it is scrolled into view, as Tab would.
+    scene.find("atZeroOption2")->forceActiveFocus();
+    pacelark::testing::drainEvents();
     scene.click(scene.find("atZeroOption2"));
     scene.click(scene.find("dialogButton_Save"));
     ASSERT_TRUE(waitUntil([&] { return scene.find("warningField") == nullptr; })) << "closed";
@@ -411,6 +414,77 @@ TEST(ScheduleEditorPage, TimerOptionsAreSetInTheirDialogAndRefusedWhenTheyMakeNo
     }
     EXPECT_EQ(nlohmann::json::parse(scene.document()->at("timers").at(0).dump()),
               nlohmann::json::parse(R"({"name":"Intro","duration":300000})"));
+}
+
+// How a timer counts, chosen in its options dialog: up from its start with its duration as a
+// limit, or down to a time of day (refused when that is no time of day); a countdown again
+// leaves the member out.
+TEST(ScheduleEditorPage, TimerKindsAreChosenInTheOptionsDialog)
+{
+    ControllerDevice device;
+    putTalks(device);
+    EditorScene scene(device);
+    ASSERT_TRUE(scene.showsRows(3));
+    // The section lies below the dialog's first screen: its controls are taken as the keyboard
+    // would take them, without scrolling to them.
+    const auto fill = [&](const char* name, const QString& text) {
+        QQuickItem* item = scene.find(name);
+        ASSERT_NE(item, nullptr) << name;
+        QMetaObject::invokeMethod(item, "forceActiveFocus");
+        EXPECT_TRUE(waitUntil([&] { return item->hasActiveFocus(); })) << name;
+        scene.type(text);
+    };
+    const auto choose = [&](const char* name) {
+        QQuickItem* item = scene.find(name);
+        ASSERT_NE(item, nullptr) << name;
+        QMetaObject::invokeMethod(item, "toggle");
+    };
+    const auto entry = [&](int index) { return nlohmann::json::parse(scene.document()->at("timers").at(index).dump()); };
+
+    scene.click(scene.field(1, "timerOptionsButton"));
+    ASSERT_TRUE(scene.waitFor("warningField"));
+    const auto shows = [&](const char* name) {
+        QQuickItem* item = scene.find(name);
+        return item && item->isVisible();
+    };
+    ASSERT_NE(scene.find("kindOption1"), nullptr);
+    EXPECT_FALSE(shows("countUpLimitBox")) << "a countdown has no limit to set";
+    choose("kindOption1");
+    ASSERT_TRUE(waitUntil([&] { return shows("countUpLimitBox"); }));
+    choose("countUpLimitBox");
+    scene.click(scene.find("dialogButton_Save"));
+    ASSERT_TRUE(waitUntil([&] { return scene.find("warningField") == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return scene.document() && scene.document()->at("timers").at(1).contains("kind"); }));
+    EXPECT_EQ(entry(1), nlohmann::json::parse(R"({"name":"Keynote","duration":1800000,"kind":{"type":"count_up","limit":true}})"));
+    EXPECT_TRUE(waitUntil([&] { return textOf(scene.field(1, "timerOptionsSummary")) == "counts up to its time"; }));
+
+    scene.click(scene.field(0, "timerOptionsButton"));
+    ASSERT_TRUE(scene.waitFor("warningField"));
+    choose("kindOption2");
+    ASSERT_TRUE(waitUntil([&] { return shows("targetTimeField"); }));
+    fill("targetTimeField", "2561");
+    scene.click(scene.find("dialogButton_Save"));
+    EXPECT_TRUE(waitUntil([&] {
+        return textOf(scene.find("timerOptionsProblem")) ==
+               "The time to count to is not a time of day: type it as HH:MM, from 00:00 to 23:59.";
+    }));
+    QQuickItem* target = scene.find("targetTimeField");
+    ASSERT_NE(target, nullptr);
+    target->setProperty("text", "");
+    fill("targetTimeField", "1930");
+    scene.click(scene.find("dialogButton_Save"));
+    ASSERT_TRUE(waitUntil([&] { return scene.find("warningField") == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return scene.document()->at("timers").at(0).contains("kind"); }));
+    EXPECT_EQ(entry(0), nlohmann::json::parse(R"({"name":"Intro","duration":300000,"kind":{"type":"time_of_day","at":"19:30"}})"));
+
+    scene.click(scene.field(1, "timerOptionsButton"));
+    ASSERT_TRUE(scene.waitFor("warningField"));
+    ASSERT_NE(scene.find("kindOption1"), nullptr);
+    EXPECT_TRUE(scene.find("kindOption1")->property("checked").toBool()) << "the dialog shows what is stored";
+    choose("kindOption0");
+    scene.click(scene.find("dialogButton_Save"));
+    ASSERT_TRUE(waitUntil([&] { return !scene.document()->at("timers").at(1).contains("kind"); }));
+    EXPECT_EQ(entry(1), nlohmann::json::parse(R"({"name":"Keynote","duration":1800000})"));
 }
 
 // A schedule is put together by keys alone: Ctrl+Enter or Insert adds a timer and takes the
@@ -577,5 +651,5 @@ TEST(ScheduleEditorPage, TheOptionsDialogShowsThatItScrollsAndKeepsTheFocusedFie
     ASSERT_NE(next, nullptr) << "Tab reaches \"Start the next timer\"";
     EXPECT_EQ(textOf(next), "Start the next timer");
     EXPECT_TRUE(inView(next));
-    EXPECT_EQ(scene.find("timerOptionsMoreBelow"), nullptr) << "scrolled to its end, nothing more below";
+    EXPECT_NE(scene.find("timerOptionsMoreBelow"), nullptr) << "how the timer counts lies below: the shade says so";
 }

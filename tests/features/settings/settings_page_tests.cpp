@@ -98,8 +98,8 @@ TEST(SettingsPage, ShowsItsSectionsAndTilesInOrder)
     QStringList titles;
     for (const auto& section : sections)
         titles << section.second;
-    EXPECT_EQ(titles, (QStringList{"Theme", "Display", "Sound", "Cloud connection", "Remote control", "Contact & Support",
-                                   "About"}));
+    EXPECT_EQ(titles, (QStringList{"Theme", "Display", "Branding", "Sound", "Cloud connection", "Remote control",
+                                   "Contact & Support", "About"}));
 
     struct Tile {
         const char* name;

@@ -472,3 +472,43 @@ TEST(TimerArc, RepaintingOnlyChangedTilesShowsTheWholeRing)
     }
     EXPECT_GT(tiles.size(), 20u);
 }
+
+// Counting up: the time since the start, to the millisecond, waking only as its second turns;
+// on past the entry's duration (the limit), and still while paused.
+TEST(TimerDisplay, CountingUpShowsTheTimeSinceTheStart)
+{
+    FakeClock clock;
+    TimerDisplayState state;
+    QSignalSpy changes(&state, &TimerDisplayState::textChanged);
+    const auto up = [](MTimerControllerPtr record) {
+        return TimerRecord(std::move(record)).withCounting(TimerRecord::Counting::up);
+    };
+    state.setController(up(std::make_shared<const MTimerController>(10min, std::nullopt, clock.now() - 59'999ms,
+                                                                     std::nullopt)));
+    EXPECT_EQ(state.text(), "00:59");
+    EXPECT_EQ(clock.pendingTimers(), 1);
+    changes.clear();
+    clock.advance(1ms);
+    EXPECT_EQ(state.text(), "01:00") << "at the second's turn, not a millisecond later";
+    EXPECT_EQ(changes.count(), 1);
+    clock.advance(999ms);
+    EXPECT_EQ(state.text(), "01:00");
+    EXPECT_EQ(changes.count(), 1) << "no change before the next second";
+    clock.advance(1ms);
+    EXPECT_EQ(state.text(), "01:01");
+
+    // Past the limit it counts on, with no sign.
+    state.setController(up(std::make_shared<const MTimerController>(10min, std::nullopt, clock.now() - 10min - 5s,
+                                                                     std::nullopt)));
+    EXPECT_EQ(state.text(), "10:05");
+    // A count-up resumed from a pause goes on from the time it had run.
+    state.setController(up(std::make_shared<const MTimerController>(10min, 7min, clock.now() - 20s, std::nullopt)));
+    EXPECT_EQ(state.text(), "03:20");
+    state.setController(up(std::make_shared<const MTimerController>(10min, 7min, clock.now() - 20s, clock.now())));
+    clock.advance(1h);
+    EXPECT_EQ(state.text(), "03:20") << "paused: it stands";
+    EXPECT_EQ(clock.pendingTimers(), 0);
+    // Never started: nothing run yet.
+    state.setController(up(std::make_shared<const MTimerController>(10min)));
+    EXPECT_EQ(state.text(), "00:00");
+}

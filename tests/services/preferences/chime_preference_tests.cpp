@@ -2,6 +2,7 @@
 // controller's and the displays' chimes follow.
 #include "services/preferences/chime_preference.h"
 #include "services/preferences/chime_settings.h"
+#include "services/preferences/display_layouts.h"
 #include "services/preferences/display_options.h"
 #include "themes/memory_preferences.h"
 
@@ -77,6 +78,29 @@ TEST(DisplayOptions, TheChimeIsAMemberOfItsOwnLeftOutWhenOff)
               R"({"chime":true,"later":1})");
     EXPECT_EQ(encodeSetting<DisplayOptionsCodec>({true, true, false}, R"({"chime":true})"),
               R"({"never_flash":true,"show_clock":true})");
+}
+
+// The phase's words: absent is the layout's own default, and stays absent when written again.
+TEST(DisplayOptions, PhaseWordsAreLeftOutForTheLayoutsDefault)
+{
+    EXPECT_EQ(decodeSetting<DisplayOptionsCodec>(R"({"phase_words":true})").phaseWords, std::optional(true));
+    EXPECT_EQ(decodeSetting<DisplayOptionsCodec>(R"({"phase_words":false})").phaseWords, std::optional(false));
+    EXPECT_EQ(decodeSetting<DisplayOptionsCodec>(R"({"phase_words":"on"})").phaseWords, std::nullopt);
+    EXPECT_EQ(decodeSetting<DisplayOptionsCodec>(R"({"chime":true})").phaseWords, std::nullopt);
+    DisplayOptions words;
+    words.phaseWords = false;
+    EXPECT_EQ(encodeSetting<DisplayOptionsCodec>(words, R"({"later":1})"), R"({"phase_words":false,"later":1})");
+    EXPECT_EQ(encodeSetting<DisplayOptionsCodec>(DisplayOptions{}, R"({"phase_words":true})"), "{}");
+}
+
+// The layouts each window chose: strings kept by window, anything else left out.
+TEST(DisplayLayoutChoices, KeepsEachWindowsNameAndDropsTheRest)
+{
+    const DisplayLayoutChoices read =
+        decodeSetting<DisplayLayoutChoicesCodec>(R"({"page":"digits","second-screen/HDMI-1":"clock","x":3})");
+    EXPECT_EQ(read.byWindow, (std::map<std::string, std::string>{{"page", "digits"}, {"second-screen/HDMI-1", "clock"}}));
+    EXPECT_EQ(encodeSetting<DisplayLayoutChoicesCodec>(read), R"({"page":"digits","second-screen/HDMI-1":"clock"})");
+    EXPECT_TRUE(decodeSetting<DisplayLayoutChoicesCodec>("not json").byWindow.empty());
 }
 
 TEST(ChimeSettings, TheControllerFollowsTheChimeAndDisplaysTheirOptionAtTheDevicesVolume)

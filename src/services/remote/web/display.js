@@ -105,6 +105,58 @@
         return next;
     }
 
+    // What the digits read: the time left, or for a count-up timer the time since its start
+    // (its duration less the time left, never below none).
+    function shownTime(timer, left, kind) {
+        if (kind === "count_up")
+            return formatTime(Math.max(0, timer.duration - left));
+        return formatTime(left);
+    }
+
+    // A count-up timer without a limit is never late.
+    function lookOf(phase, kind, countUpLimit) {
+        return kind === "count_up" && countUpLimit !== true ? "standard" : phase;
+    }
+
+    // ---- Layouts and phase words ------------------------------------------------------------
+
+    var LAYOUTS = ["ring", "digits", "clock", "agenda", "minimal"];
+
+    // The layout a page shows: ?layout= when it names one, else the controller's default when
+    // it names one, else the ring.
+    function layoutOf(search, controllerDefault) {
+        var asked = new URLSearchParams(search || "").get("layout");
+        if (LAYOUTS.indexOf(asked) >= 0)
+            return asked;
+        if (LAYOUTS.indexOf(controllerDefault) >= 0)
+            return controllerDefault;
+        return "ring";
+    }
+
+    // Layouts without a ring say the phase in a word as well, so colour is never the only sign.
+    function phaseWordsByDefault(layout) {
+        return layout === "digits" || layout === "minimal";
+    }
+
+    // ?phase_words=on|off, else the layout's default.
+    function showsPhaseWords(search, layout) {
+        var asked = new URLSearchParams(search || "").get("phase_words");
+        if (asked === "on" || asked === "off")
+            return asked === "on";
+        return phaseWordsByDefault(layout);
+    }
+
+    // What the display tells apart beyond colour: paused above the look.
+    function displayPhase(look, paused) {
+        return paused ? "paused" : look;
+    }
+
+    var PHASE_WORDS = { standard: "On time", warning: "Wrap up", final: "Final", overtime: "Overtime", paused: "Paused" };
+
+    function phaseWord(phase) {
+        return PHASE_WORDS[phase] || "";
+    }
+
     // ---- Clock -----------------------------------------------------------------------------
 
     // Adds an answer to a clock ask ({sent, received} on this browser's clock, serverTime on
@@ -177,6 +229,9 @@
             ringTurn: doc.getElementById("ring-turn"),
             ringArc: doc.getElementById("ring-arc"),
             time: doc.getElementById("time"),
+            phaseWord: doc.getElementById("phase-word"),
+            clock: doc.getElementById("clock"),
+            bar: doc.getElementById("bar-fill"),
             paused: doc.getElementById("paused"),
             next: doc.getElementById("next"),
             message: doc.getElementById("message"),
@@ -205,7 +260,9 @@
 
         // What the DOM shows, so a refresh touches only what changed.
         var shown = { text: null, textShape: null, fraction: null, phase: null, paused: null, title: null,
-                      next: null, message: null, messageFlash: null, notice: null, face: null };
+                      next: null, message: null, messageFlash: null, notice: null, face: null, layout: null,
+                      word: null, clock: null };
+        var clockTick = null;
         var ring = { side: 0, circumference: 0 };
         var reducedMotion = win.matchMedia && win.matchMedia("(prefers-reduced-motion: reduce)");
 
@@ -256,6 +313,13 @@
                 return;
             }
 
+            var layout = layoutOf(win.location.search, cues.display_layout);
+            if (shown.layout !== layout) {
+                shown.layout = layout;
+                body.dataset.layout = layout;
+                layoutChanged = true;
+                showClock(layout === "clock" || layout === "agenda");
+            }
             var title = typeof cues.title === "string" ? cues.title : "";
             var nextTitle = typeof cues.next_title === "string" ? cues.next_title : "";
             var messageShown = cues.message_shown === true && typeof cues.message === "string" &&
@@ -279,14 +343,21 @@
             var left = timeLeft(timer, now);
             var warning = cues.warning_threshold;
             var fin = cues.final_threshold;
-            var phase = phaseOf(left, timer.duration, warning, fin);
+            var phase = lookOf(phaseOf(left, timer.duration, warning, fin), cues.timer_kind, cues.count_up_limit);
             if (shown.phase !== phase) {
                 shown.phase = phase;
                 body.dataset.phase = phase;
             }
             // Dimmed digits and the word under them, in the same frame as the record that pauses.
             showPaused(isPaused(timer));
-            var text = formatTime(left);
+            var word = showsPhaseWords(win.location.search, layout) ? phaseWord(displayPhase(phase, isPaused(timer))) : "";
+            if (shown.word !== word) {
+                shown.word = word;
+                el.phaseWord.textContent = word;
+                el.phaseWord.hidden = word.length === 0;
+                layoutChanged = true;
+            }
+            var text = shownTime(timer, left, cues.timer_kind);
             if (shown.text !== text) {
                 shown.text = text;
                 el.time.textContent = text;
@@ -301,6 +372,11 @@
 
             if (isRunning(timer)) {
                 var delay = untilNextChange(left, timer.duration, warning, fin);
+                if (cues.timer_kind === "count_up") {
+                    // The time since the start turns its second when it reaches the next whole one.
+                    var elapsed = timer.duration - left;
+                    delay = Math.min(delay, elapsed < 0 ? -elapsed + 0.001 : 1000 - (elapsed % 1000) + 0.001);
+                }
                 // A wake-up a little late is never seen; one early would only find nothing new.
                 refreshTimer = win.setTimeout(refresh, Math.max(1, Math.ceil(delay)));
             }
@@ -314,7 +390,36 @@
             el.paused.hidden = !paused;
         }
 
+        // The time of day, for the clock and agenda layouts: woken at each second's turn.
+        function showClock(on) {
+            if (clockTick !== null) {
+                win.clearTimeout(clockTick);
+                clockTick = null;
+            }
+            el.clock.hidden = !on;
+            if (!on)
+                return;
+            var tick = function () {
+                var now = new Date(serverNow());
+                var text = pad2(now.getHours()) + ":" + pad2(now.getMinutes()) + ":" + pad2(now.getSeconds());
+                if (shown.clock !== text) {
+                    shown.clock = text;
+                    el.clock.textContent = text;
+                }
+                clockTick = win.setTimeout(tick, 1001 - (serverNow() % 1000));
+            };
+            tick();
+        }
+
         function drawRing(fraction) {
+            if (shown.layout !== "ring") {
+                if (shown.fraction !== fraction) {
+                    shown.fraction = fraction;
+                    el.bar.style.width = (Math.abs(fraction) * 100) + "%";
+                    el.bar.classList.toggle("over", fraction < 0);
+                }
+                return;
+            }
             if (shown.fraction === fraction || ring.circumference === 0)
                 return;
             shown.fraction = fraction;
@@ -333,6 +438,10 @@
             var side = Math.min(box.clientWidth, box.clientHeight);
             if (side <= 0)
                 return;
+            if (shown.layout !== null && shown.layout !== "ring") {
+                fitDigits(box);
+                return;
+            }
             var vmin = Math.min(win.innerWidth, win.innerHeight) / 100;
             var outset = Math.max(8, Math.min(2.1 * vmin, 24));
             var stroke = Math.max(4, Math.min(1.05 * vmin, 12));
@@ -364,6 +473,24 @@
             var room = (side - digits) / 2;
             el.paused.style.fontSize = Math.max(8, Math.min(room * 0.5, side * 0.09)) + "px";
             el.paused.style.top = (box.clientHeight / 2 + digits / 2 + room * 0.1) + "px";
+        }
+
+        // Without a ring the digits take the whole box, sized by their width and line height:
+        // the digits layout's "as large as the screen allows". The clock layout gives the box to
+        // the time of day.
+        function fitDigits(box) {
+            var big = shown.layout === "clock" ? el.clock : el.time;
+            var small = shown.layout === "clock" ? el.time : null;
+            big.style.fontSize = "100px";
+            var w = big.scrollWidth;
+            var h = big.scrollHeight;
+            if (w > 0 && h > 0) {
+                // The line box is about 1.2 em; the figures' ink about 0.73 em of it.
+                var size = Math.floor(100 * Math.min(box.clientWidth / w, box.clientHeight / (h * 0.75)));
+                big.style.fontSize = Math.max(8, size) + "px";
+            }
+            if (small)
+                small.style.fontSize = "";
         }
 
         // A message gets the band's full size up to two lines; a longer one is set smaller.
@@ -576,6 +703,13 @@
         isRunning: isRunning,
         isPaused: isPaused,
         phaseOf: phaseOf,
+        layoutOf: layoutOf,
+        shownTime: shownTime,
+        lookOf: lookOf,
+        phaseWordsByDefault: phaseWordsByDefault,
+        showsPhaseWords: showsPhaseWords,
+        displayPhase: displayPhase,
+        phaseWord: phaseWord,
         ringFraction: ringFraction,
         untilTextChanges: untilTextChanges,
         untilNextChange: untilNextChange,

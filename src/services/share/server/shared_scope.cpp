@@ -7,6 +7,8 @@ constexpr const char* kControllers = "controllers";
 constexpr const char* kSchedules = "schedules";
 constexpr const char* kCues = "cues";
 constexpr const char* kLiveCues = "live";
+constexpr const char* kBranding = "branding";
+constexpr const char* kCurrentBranding = "current";
 constexpr const char* kNameField = "__name__";
 
 DatabaseError notFound()
@@ -52,6 +54,9 @@ std::optional<DocumentPath> SharedScope::document(std::string_view name) const
     if (segments.size() == 2 || (segments.size() == 4 && segments[2] == kSchedules))
         return path;
     if (segments.size() == 4 && segments[2] == kCues && segments[3] == kLiveCues)
+        return path;
+    // The venue's branding, which every display of the controller shows.
+    if (segments.size() == 4 && segments[2] == kBranding && segments[3] == kCurrentBranding)
         return path;
     return std::nullopt;
 }
