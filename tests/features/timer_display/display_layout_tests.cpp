@@ -228,7 +228,9 @@ TEST(DisplayBranding, TheVenuesColoursAndLogoShowWhileTheTimerIsOnTime)
     ASSERT_TRUE(waitUntil([&] { return !shows(display, "displayLogo"); })) << "a refused logo is not shown";
     display.cloud.put(kDoc, timer(5min, clock.now() - 1min));
     ASSERT_TRUE(waitUntil([&] { return display.viewModel()->phase() == "standard"; }));
-    EXPECT_EQ(display.page()->property("shownBackground").value<QColor>(), plain) << "a refused document: no branding at all";
+    // (Once the theme's fade from the overtime colours has ended.)
+    EXPECT_TRUE(waitUntil([&] { return display.page()->property("shownBackground").value<QColor>() == plain; }))
+        << "a refused document: no branding at all";
 }
 
 // Settings' branding of this device's controller: a bad colour or logo is refused with its
