@@ -3,6 +3,7 @@
 #include "services/peer_limits/peer_listener.h"
 #include "services/peer_limits/peer_room.h"
 #include "support/event_loop.h"
+#include "support/raw_peer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,44 +13,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 using namespace pacelark::peer_limits;
 using namespace std::chrono_literals;
 using pacelark::testing::waitUntil;
+using pacelark::testing::RawPeer;
 
 namespace {
 
 QHostAddress address(const char* text)
 {
     return QHostAddress(QString::fromLatin1(text));
-}
-
-// A connection from `source` (a 127/8 address) that says nothing; -1 when it could not be made.
-int silentConnection(const char* source, int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    ::inet_pton(AF_INET, source, &from.sin_addr);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<std::uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof(from)) != 0
-        || ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Whether the other end has closed `fd` (without waiting).
-bool closedByOtherEnd(int fd)
-{
-    char byte = 0;
-    const auto got = ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
-    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
 }  // namespace
@@ -132,23 +108,20 @@ TEST(PeerListener, TheOldestSilentConnectionOfTheHostHoldingMostGivesWay)
         ++handedOver;
         ::close(fd);
     });
-    std::vector<int> held;
+    std::vector<std::unique_ptr<RawPeer>> held;
     for (const char* host : {"127.0.0.3", "127.0.0.2", "127.0.0.2", "127.0.0.2"}) {
-        held.push_back(silentConnection(host, listener.port()));
-        ASSERT_GE(held.back(), 0);
+        held.push_back(std::make_unique<RawPeer>(host, listener.port()));
+        ASSERT_TRUE(held.back()->connected());
         const std::size_t count = held.size();
         ASSERT_TRUE(waitUntil([&] { return listener.connections() == count; }));
     }
-    const int newcomer = silentConnection("127.0.0.9", listener.port());
-    EXPECT_TRUE(waitUntil([&] { return closedByOtherEnd(held[1]); })) << "the oldest of the host holding three";
-    EXPECT_FALSE(closedByOtherEnd(held[0]));
-    EXPECT_FALSE(closedByOtherEnd(held[2]));
-    EXPECT_FALSE(closedByOtherEnd(newcomer));
-    ASSERT_EQ(::send(newcomer, "x", 1, MSG_NOSIGNAL), 1);
+    RawPeer newcomer("127.0.0.9", listener.port());
+    EXPECT_TRUE(waitUntil([&] { return held[1]->closedByServer(); })) << "the oldest of the host holding three";
+    EXPECT_FALSE(held[0]->closedByServer());
+    EXPECT_FALSE(held[2]->closedByServer());
+    EXPECT_FALSE(newcomer.closedByServer());
+    ASSERT_EQ(newcomer.send("x"), 1u);
     EXPECT_TRUE(waitUntil([&] { return handedOver == 1; })) << "the newcomer was let in";
-    for (const int fd : held)
-        ::close(fd);
-    ::close(newcomer);
 }
 
 TEST(PeerListener, AHostHoldingTwoMoreGivesUpAConnectionItHasSpokenOn)
@@ -166,29 +139,25 @@ TEST(PeerListener, AHostHoldingTwoMoreGivesUpAConnectionItHasSpokenOn)
         std::lock_guard lock(mutex);
         return owned.size();
     };
-    std::vector<int> held;
+    std::vector<std::unique_ptr<RawPeer>> held;
     for (const char* host : {"127.0.0.2", "127.0.0.2", "127.0.0.2", "127.0.0.3"}) {
-        held.push_back(silentConnection(host, listener.port()));
-        ASSERT_EQ(::send(held.back(), "x", 1, MSG_NOSIGNAL), 1);
+        held.push_back(std::make_unique<RawPeer>(host, listener.port()));
+        ASSERT_EQ(held.back()->send("x"), 1u);
         const std::size_t count = held.size();
         ASSERT_TRUE(waitUntil([&] { return handedOver() == count; }));
     }
-    const int newcomer = silentConnection("127.0.0.9", listener.port());
-    EXPECT_TRUE(waitUntil([&] { return closedByOtherEnd(held[0]); })) << "the oldest of the host holding three";
-    EXPECT_FALSE(closedByOtherEnd(held[1]));
-    EXPECT_FALSE(closedByOtherEnd(held[3]));
-    EXPECT_FALSE(closedByOtherEnd(newcomer));
+    RawPeer newcomer("127.0.0.9", listener.port());
+    EXPECT_TRUE(waitUntil([&] { return held[0]->closedByServer(); })) << "the oldest of the host holding three";
+    EXPECT_FALSE(held[1]->closedByServer());
+    EXPECT_FALSE(held[3]->closedByServer());
+    EXPECT_FALSE(newcomer.closedByServer());
 
     // One that holds only one more than the newcomer's host keeps what it has.
-    ASSERT_EQ(::send(newcomer, "x", 1, MSG_NOSIGNAL), 1);
+    ASSERT_EQ(newcomer.send("x"), 1u);
     ASSERT_TRUE(waitUntil([&] { return handedOver() == 5; }));
-    const int second = silentConnection("127.0.0.9", listener.port());
-    EXPECT_TRUE(waitUntil([&] { return closedByOtherEnd(second); })) << "refused";
-    EXPECT_FALSE(closedByOtherEnd(held[1]));
-    for (const int fd : held)
-        ::close(fd);
-    ::close(newcomer);
-    ::close(second);
+    RawPeer second("127.0.0.9", listener.port());
+    EXPECT_TRUE(waitUntil([&] { return second.closedByServer(); })) << "refused";
+    EXPECT_FALSE(held[1]->closedByServer());
     std::lock_guard lock(mutex);
     for (const int fd : owned)
         ::close(fd);
