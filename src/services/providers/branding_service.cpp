@@ -1,6 +1,6 @@
 #include "services/providers/branding_service.h"
 
-#include "services/providers/controller_databases.h"
+#include "services/providers/followed_document.h"
 #include "services/providers/model_ref.h"
 
 namespace pacelark {
@@ -20,28 +20,21 @@ BrandingPtr FollowedBranding::build()
     const auto path = brandingPath(controllerId_);
     if (!path)
         return shown;
-    auto database = controllerDatabase(ref(), controllerId_);
     std::weak_ptr<FollowedBranding> weak = shared_from_this();
-    auto registration = std::make_shared<db::ListenRegistration>(database->listen(
-        *path,
-        [weak](std::optional<db::Json> content) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (!content) {
-                self->follow(nullptr);
-                return;
-            }
-            auto read = Branding::fromMap(*content);
-            self->follow(std::holds_alternative<Branding>(read)
-                             ? std::make_shared<const Branding>(std::get<Branding>(std::move(read)))
-                             : nullptr);
-        },
-        [](std::exception_ptr) {
-            // Refused (rules that predate branding) or failed for good: no branding.
-        }));
-    if (!ref().onDispose([registration, database] { registration->cancel(); }))
-        registration->cancel();
+    // A listen refused (rules that predate branding) or failed for good leaves no branding.
+    followControllerDocument(ref(), controllerId_, *path, [weak](std::optional<db::Json> content) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!content) {
+            self->follow(nullptr);
+            return;
+        }
+        auto read = Branding::fromMap(*content);
+        self->follow(std::holds_alternative<Branding>(read)
+                         ? std::make_shared<const Branding>(std::get<Branding>(std::move(read)))
+                         : nullptr);
+    });
     return shown;
 }
 

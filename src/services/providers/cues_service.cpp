@@ -1,6 +1,6 @@
 #include "services/providers/cues_service.h"
 
-#include "services/providers/controller_databases.h"
+#include "services/providers/followed_document.h"
 #include "services/providers/model_ref.h"
 
 namespace pacelark {
@@ -21,30 +21,22 @@ MCuesPtr FollowedCues::build()
     const auto path = cuesPath(controllerId_);
     if (!path)
         return shown;
-    auto database = controllerDatabase(ref(), controllerId_);
     std::weak_ptr<FollowedCues> weak = shared_from_this();
-    auto registration = std::make_shared<db::ListenRegistration>(database->listen(
-        *path,
-        [weak](std::optional<db::Json> content) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (!content) {
-                self->follow(std::make_shared<const MCues>());
-                return;
-            }
-            try {
-                self->follow(MCues::fromMap(*content));
-            } catch (const std::exception&) {
-                // An unreadable version leaves the last good cues in place.
-            }
-        },
-        [](std::exception_ptr) {
-            // Refused or failed for good: the defaults (or the last cues heard) stay.
-        }));
-    // The database is held while the listen lasts: a share's client ends its listens with it.
-    if (!ref().onDispose([registration, database] { registration->cancel(); }))
-        registration->cancel();
+    // A listen refused or failed for good leaves the defaults (or the last cues heard).
+    followControllerDocument(ref(), controllerId_, *path, [weak](std::optional<db::Json> content) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!content) {
+            self->follow(std::make_shared<const MCues>());
+            return;
+        }
+        try {
+            self->follow(MCues::fromMap(*content));
+        } catch (const std::exception&) {
+            // An unreadable version leaves the last good cues in place.
+        }
+    });
     return shown;
 }
 
