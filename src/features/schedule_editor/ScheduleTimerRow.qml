@@ -202,7 +202,7 @@ Item {
                 Accessible.name: "Drag to move this timer"
 
                 ToolTip.visible: handleArea.containsMouse && !handleArea.tooltipDismissed
-                ToolTip.text: "Drag to move this timer (or Alt+Up, Alt+Down)"
+                ToolTip.text: qsTr("Drag to move this timer (or Alt+Up, Alt+Down)")
                 ToolTip.delay: 500
 
                 MouseArea {

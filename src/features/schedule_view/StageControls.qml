@@ -142,7 +142,7 @@ Rectangle {
                 objectName: "hideMessageButton"
                 text: "Hide"
                 iconName: "speaker_notes_off"
-                tooltip: "Hide the message from the displays (H)"
+                tooltip: qsTr("Hide the message from the displays (H)")
                 enabled: panel.cues.messageShown
                 onClicked: panel.cues.hideMessage()
             }
@@ -154,14 +154,14 @@ Rectangle {
             TonalButton {
                 objectName: "removeMinuteButton"
                 text: "\u22121 min"
-                tooltip: "One minute less (\u2212; Alt+\u2212: ten seconds)"
+                tooltip: qsTr("One minute less (\u2212; Alt+\u2212: ten seconds)")
                 enabled: panel.viewModel.hasActive
                 onClicked: panel.viewModel.nudge(-60)
             }
             TonalButton {
                 objectName: "addMinuteButton"
                 text: "+1 min"
-                tooltip: "One minute more (+; Alt++: ten seconds)"
+                tooltip: qsTr("One minute more (+; Alt++: ten seconds)")
                 enabled: panel.viewModel.hasActive
                 onClicked: panel.viewModel.nudge(60)
             }
